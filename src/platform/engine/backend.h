@@ -1,0 +1,84 @@
+#pragma once
+// The small drawing, sound and device API that a front end implements. The engine decides what a
+// frame looks like (triangles in screen pixels, text boxes); a front end only puts them on a screen.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace engine {
+
+using TextureId = uint32_t;  // 0: none
+using ClipId = uint32_t;     // 0: none
+using VoiceId = uint32_t;    // 0: none
+
+// One vertex in screen pixels (origin top left, y down), with its colour and texture coordinate.
+struct Vertex {
+    Vec2 position;
+    Color color;
+    Vec2 uv;
+};
+
+enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+struct TextDraw {
+    std::string text;
+    std::string font;   // family name, for example "DejaVuSans" or "DejaVuSans-Bold"
+    float pixelSize = 0;  // font size in screen pixels
+    Color color;
+    Rect box;           // screen pixels, origin top left
+    TextAlign align = TextAlign::MiddleCenter;
+    bool wrap = false;
+};
+
+struct RgbaImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // rows top to bottom, 4 bytes a pixel (r, g, b, a)
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual Vec2i OutputSize() const = 0;  // drawable size in pixels
+    // Starts a frame; clears it with the colour when one is given, else keeps what was drawn.
+    virtual void BeginFrame(std::optional<Color> clear) = 0;
+    virtual void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices, TextureId texture) = 0;
+    virtual void DrawText(const TextDraw& text) = 0;
+    // Finishes the frame; presents it when asked (a frame drawn only for capture is not shown).
+    virtual void EndFrame(bool present) = 0;
+    virtual TextureId LoadTexture(const std::string& path, Vec2i* size) = 0;  // 0 when it cannot be read
+    // Reads back what the current frame holds, before it is presented.
+    virtual bool ReadPixels(RgbaImage& out) = 0;
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual ClipId LoadClip(const std::string& path) = 0;  // 0 when it cannot be read
+    virtual float ClipLength(ClipId clip) const = 0;       // seconds
+    virtual VoiceId Play(ClipId clip, float gain, bool loop) = 0;
+    virtual void SetGain(VoiceId voice, float gain) = 0;
+    virtual void Stop(VoiceId voice) = 0;
+    virtual bool IsPlaying(VoiceId voice) const = 0;
+};
+
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WindowsPlayer, OSXPlayer };
+
+// What the game may ask of the device. Tests replace it to pose as another device.
+class DeviceServices {
+public:
+    virtual ~DeviceServices() = default;
+    virtual Vec2i ScreenSize() const = 0;  // pixels
+    virtual Rect SafeArea() const = 0;     // pixels, origin lower left
+    virtual RuntimePlatform Platform() const = 0;
+    virtual bool InternetReachable() const = 0;
+    virtual bool OpenURL(const std::string& url) = 0;
+    virtual std::vector<std::string> PreferredLanguages() const = 0;  // "en", "de", ... most preferred first
+    virtual std::string DataDirectory() const = 0;                    // where saved files live, ending in '/'
+};
+
+}  // namespace engine
