@@ -1,0 +1,209 @@
+// hexfill-levels: the designers' command-line view of a level, through the same rules the game uses.
+// Answers go to stdout as JSON; faults go to stderr with exit status 1 and nothing on stdout.
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "puzzle/game_level.h"
+#include "puzzle/grid_coord.h"
+#include "puzzle/hex_grid.h"
+#include "puzzle/layout_error.h"
+#include "puzzle/layout_strings.h"
+#include "puzzle/level_check.h"
+#include "puzzle/level_file.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using hexfill::GridCoord;
+
+constexpr const char* USAGE =
+    "usage:\n"
+    "  hexfill-levels parse FILE\n"
+    "  hexfill-levels parse --positions TEXT --pieces TEXT\n"
+    "  hexfill-levels shape --pieces TEXT --piece ID --anchor C,R\n"
+    "  hexfill-levels board FILE\n"
+    "  hexfill-levels check FILE...\n";
+
+// A wrong command line: answered with the usage text.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Coordinates hold whole numbers; 64 bits keep even the far ends of the 32-bit range exact.
+Json CoordJson(GridCoord c) {
+    return Json::array({static_cast<std::int64_t>(c.x), static_cast<std::int64_t>(c.y)});
+}
+
+Json CoordListJson(const std::vector<GridCoord>& cells) {
+    Json list = Json::array();
+    for (GridCoord c : cells) list.push_back(CoordJson(c));
+    return list;
+}
+
+// A float as the shortest decimal that reads back to it, so 36.372f prints as 36.372 and not as the
+// double nearest to the float.
+Json FloatJson(float value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (result.ec != std::errc()) return static_cast<double>(value);
+    return std::strtod(std::string(buffer, result.ptr).c_str(), nullptr);
+}
+
+// Reads "--name value" pairs; every name must be one of `names` and appear once.
+std::vector<std::optional<std::string>> ReadOptions(const std::vector<std::string>& args,
+                                                    const std::vector<std::string>& names) {
+    std::vector<std::optional<std::string>> values(names.size());
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        std::size_t which = names.size();
+        for (std::size_t n = 0; n < names.size(); ++n) {
+            if (args[i] == "--" + names[n]) which = n;
+        }
+        if (which == names.size()) throw UsageError("unexpected argument \"" + args[i] + "\"");
+        if (i + 1 >= args.size()) throw UsageError("option " + args[i] + " needs a value");
+        if (values[which]) throw UsageError("option " + args[i] + " given twice");
+        values[which] = args[i + 1];
+    }
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        if (!values[n]) throw UsageError("option --" + names[n] + " is missing");
+    }
+    return values;
+}
+
+Json ParseCommand(const std::vector<std::string>& args) {
+    hexfill::GameLevel level;
+    if (args.size() == 1 && args[0].rfind("--", 0) != 0) {
+        level = hexfill::ReadLevelFile(args[0]);
+    } else {
+        const auto values = ReadOptions(args, {"positions", "pieces"});
+        level.positions = *values[0];
+        level.pieces = *values[1];
+    }
+    const auto positions = hexfill::ParsePositions(level.positions);
+    const auto pieces = hexfill::ParsePieces(level.pieces);
+    Json cells = Json::array();
+    Json stones = Json::array();
+    for (const auto& entry : positions) (entry.isStone ? stones : cells).push_back(CoordJson(entry.coord));
+    Json pieceList = Json::array();
+    for (const auto& piece : pieces) {
+        Json item = Json::object();
+        item["id"] = piece.id;
+        item["cells"] = CoordListJson(piece.cells);
+        item["tray"] = CoordJson(piece.bottomPosition);
+        item["redundant"] = piece.isRedundant;
+        pieceList.push_back(std::move(item));
+    }
+    Json out = Json::object();
+    out["cells"] = std::move(cells);
+    out["stones"] = std::move(stones);
+    out["pieces"] = std::move(pieceList);
+    return out;
+}
+
+Json ShapeCommand(const std::vector<std::string>& args) {
+    const auto values = ReadOptions(args, {"pieces", "piece", "anchor"});
+    const auto pieces = hexfill::ParsePieces(*values[0]);
+    int id = 0;
+    if (!hexfill::TryParseInt32(*values[1], id))
+        throw UsageError("--piece \"" + *values[1] + "\" is not a number");
+    if (id < 0 || static_cast<std::size_t>(id) >= pieces.size()) {
+        throw std::runtime_error("no piece with id " + std::to_string(id) + " (the pieces text holds " +
+                                 std::to_string(pieces.size()) + ")");
+    }
+    GridCoord anchor;
+    try {
+        anchor = hexfill::ConvertToVector2(*values[2]);
+    } catch (const hexfill::LayoutFormatError& error) {
+        throw std::runtime_error(std::string("--anchor: ") + error.what());
+    }
+    return CoordListJson(hexfill::MoveShape(pieces[static_cast<std::size_t>(id)].cells, anchor));
+}
+
+Json BoardCommand(const std::vector<std::string>& args) {
+    if (args.size() != 1) throw UsageError("board takes exactly one level file");
+    const hexfill::GameLevel level = hexfill::ReadLevelFile(args[0]);
+    const auto positions = hexfill::ParsePositions(level.positions);
+    const hexfill::BoardArea area = hexfill::ComputeBoardArea(positions);
+    Json cells = Json::array();
+    for (const auto& entry : positions) {
+        if (entry.isStone) continue;
+        const auto local = hexfill::GetLocalPosition(entry.coord);
+        Json item = Json::object();
+        item["at"] = CoordJson(entry.coord);
+        item["local"] = Json::array({FloatJson(local.x), FloatJson(local.y)});
+        cells.push_back(std::move(item));
+    }
+    Json out = Json::object();
+    out["regionWidth"] = FloatJson(area.regionWidth);
+    out["regionHeight"] = FloatJson(area.regionHeight);
+    out["cells"] = std::move(cells);
+    return out;
+}
+
+// Returns the summary, or nothing after writing every problem to stderr.
+std::optional<Json> CheckCommand(const std::vector<std::string>& args) {
+    if (args.empty()) throw UsageError("check needs at least one level file");
+    std::size_t problemCount = 0;
+    for (const std::string& file : args) {
+        std::vector<std::string> problems;
+        try {
+            problems = hexfill::CheckLevel(hexfill::ReadLevelFile(file));
+        } catch (const hexfill::LevelFileError& error) {
+            // The message already names the file.
+            std::cerr << error.what() << "\n";
+            ++problemCount;
+            continue;
+        }
+        for (const std::string& problem : problems) std::cerr << file << ": " << problem << "\n";
+        problemCount += problems.size();
+    }
+    if (problemCount > 0) return std::nullopt;
+    Json out = Json::object();
+    out["checked"] = args.size();
+    out["problems"] = 0;
+    return out;
+}
+
+int Run(const std::vector<std::string>& argv) {
+    if (argv.empty()) throw UsageError("no command given");
+    const std::string& command = argv[0];
+    const std::vector<std::string> args(argv.begin() + 1, argv.end());
+    std::optional<Json> out;
+    if (command == "parse") {
+        out = ParseCommand(args);
+    } else if (command == "shape") {
+        out = ShapeCommand(args);
+    } else if (command == "board") {
+        out = BoardCommand(args);
+    } else if (command == "check") {
+        out = CheckCommand(args);
+    } else {
+        throw UsageError("unknown command \"" + command + "\"");
+    }
+    if (!out) return EXIT_FAILURE;
+    std::cout << out->dump() << "\n";
+    std::cout.flush();
+    return std::cout ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        return Run(args);
+    } catch (const UsageError& error) {
+        std::cerr << "hexfill-levels: " << error.what() << "\n" << USAGE;
+    } catch (const std::exception& error) {
+        std::cerr << "hexfill-levels: " << error.what() << "\n";
+    }
+    return EXIT_FAILURE;
+}
