@@ -1,0 +1,533 @@
+#include "platform/store/key_value_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/engine/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::KeyValueStore;
+using engine::Log;
+using engine::LogLevel;
+using engine::StoreError;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Runs SQL on a database with SQLite itself, bypassing the store.
+void RunSql(const fs::path& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+// How many rows another connection sees in the store's table: what is really on disk.
+int RowsSeenFromOutside(const fs::path& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    int rows = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        rows = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+template <typename T>
+bool SameBits(T a, T b) {
+    if (std::isnan(a) && std::isnan(b)) return true;
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+class KeyValueStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir_ = fs::temp_directory_path() / ("hexfill-store-" + name + "-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        Log::Clear();
+    }
+    void TearDown() override {
+        KeyValueStore::ResetCurrent();
+        fs::remove_all(dir_);
+    }
+
+    fs::path DbPath() const { return dir_ / "hexfill.db"; }
+    std::unique_ptr<KeyValueStore> OpenStore() const { return KeyValueStore::Open(DbPath().string()); }
+
+    std::vector<fs::path> Backups() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind("hexfill.db.bad-", 0) == 0 && file.find("-journal") == std::string::npos)
+                found.push_back(entry.path());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    fs::path dir_;
+};
+
+const std::vector<int32_t> INTS{
+    0, 1, -1, 42, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+const std::vector<float> FLOATS{0.0f,
+                                -0.0f,
+                                0.1f,
+                                -3.75f,
+                                1.0f / 3.0f,
+                                std::numeric_limits<float>::max(),
+                                std::numeric_limits<float>::lowest(),
+                                std::numeric_limits<float>::denorm_min(),
+                                std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN()};
+const std::vector<double> DOUBLES{0.0,
+                                  -0.0,
+                                  0.1,
+                                  1.0 / 3.0,
+                                  -123456789.123456789,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+const std::vector<std::string> STRINGS{"",
+                                       "hello",
+                                       "{\"selectedWorldId\":0,\"worldDatas\":[]}",
+                                       "Grüße, 世界 ✓",
+                                       std::string("zero\0byte", 9),
+                                       std::string(100000, 'x')};
+
+void WriteEveryKind(KeyValueStore& store) {
+    for (size_t i = 0; i < INTS.size(); ++i) store.SetInt("int_" + std::to_string(i), INTS[i]);
+    for (size_t i = 0; i < FLOATS.size(); ++i) store.SetFloat("float_" + std::to_string(i), FLOATS[i]);
+    for (size_t i = 0; i < DOUBLES.size(); ++i) store.SetDouble("double_" + std::to_string(i), DOUBLES[i]);
+    for (size_t i = 0; i < STRINGS.size(); ++i) store.SetString("string_" + std::to_string(i), STRINGS[i]);
+}
+
+void ExpectEveryKind(const KeyValueStore& store) {
+    for (size_t i = 0; i < INTS.size(); ++i) EXPECT_EQ(store.GetInt("int_" + std::to_string(i), 7), INTS[i]);
+    for (size_t i = 0; i < FLOATS.size(); ++i) {
+        const float got = store.GetFloat("float_" + std::to_string(i), 7.0f);
+        EXPECT_TRUE(SameBits(got, FLOATS[i])) << i << ": " << got << " != " << FLOATS[i];
+    }
+    for (size_t i = 0; i < DOUBLES.size(); ++i) {
+        const double got = store.GetDouble("double_" + std::to_string(i), 7.0);
+        EXPECT_TRUE(SameBits(got, DOUBLES[i])) << i << ": " << got << " != " << DOUBLES[i];
+    }
+    for (size_t i = 0; i < STRINGS.size(); ++i)
+        EXPECT_EQ(store.GetString("string_" + std::to_string(i), "default"), STRINGS[i]) << i;
+}
+
+TEST_F(KeyValueStoreTest, EveryKindRoundTripsExactlyBeforeAndAfterReopening) {
+    {
+        auto store = OpenStore();
+        WriteEveryKind(*store);
+        ExpectEveryKind(*store);  // pending writes are visible to the store's own reads
+        store->Flush();
+    }
+    auto reopened = OpenStore();
+    ExpectEveryKind(*reopened);
+    EXPECT_TRUE(Log::Texts(LogLevel::Error).empty());
+}
+
+TEST_F(KeyValueStoreTest, AbsentKeysGiveTheCallersDefaultAndReadingWritesNothing) {
+    {
+        auto store = OpenStore();
+        EXPECT_EQ(store->GetInt("num_hint", 5), 5);
+        EXPECT_EQ(store->GetInt("num_hint"), 0);
+        EXPECT_EQ(store->GetFloat("volume", 0.5f), 0.5f);
+        EXPECT_EQ(store->GetFloat("volume"), 0.0f);
+        EXPECT_EQ(store->GetDouble("scale", 2.5), 2.5);
+        EXPECT_EQ(store->GetString("Data"), "");
+        EXPECT_EQ(store->GetString("Data", "{}"), "{}");
+        EXPECT_FALSE(store->HasKey("num_hint"));
+        EXPECT_FALSE(store->HasKey("Data"));
+    }
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 0);
+}
+
+TEST_F(KeyValueStoreTest, AKeyOfAnotherKindReadsAsTheDefault) {
+    auto store = OpenStore();
+    store->SetInt("i", 1);
+    store->SetFloat("f", 1.0f);
+    store->SetDouble("d", 1.0);
+    store->SetString("s", "1");
+    for (const char* key : {"i", "f", "d", "s"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(store->HasKey(key));
+        const std::string k = key;
+        EXPECT_EQ(store->GetInt(key, -9), k == "i" ? 1 : -9);
+        EXPECT_EQ(store->GetFloat(key, -9.0f), k == "f" ? 1.0f : -9.0f);
+        EXPECT_EQ(store->GetDouble(key, -9.0), k == "d" ? 1.0 : -9.0);
+        EXPECT_EQ(store->GetString(key, "none"), k == "s" ? "1" : "none");
+    }
+    // Setting another kind replaces the value and its kind.
+    store->SetString("i", "now a text");
+    EXPECT_EQ(store->GetInt("i", -9), -9);
+    EXPECT_EQ(store->GetString("i"), "now a text");
+}
+
+TEST_F(KeyValueStoreTest, DeleteKeyRemovesOneAndDeleteAllRemovesEverything) {
+    {
+        auto store = OpenStore();
+        store->SetInt("a", 1);
+        store->SetInt("b", 2);
+        store->SetString("c", "three");
+        store->DeleteKey("a");
+        store->DeleteKey("never-set");
+        EXPECT_FALSE(store->HasKey("a"));
+        EXPECT_EQ(store->GetInt("b"), 2);
+        store->Flush();
+    }
+    {
+        auto store = OpenStore();
+        EXPECT_FALSE(store->HasKey("a"));
+        EXPECT_EQ(store->GetInt("b"), 2);
+        EXPECT_EQ(store->GetString("c"), "three");
+        store->DeleteAll();
+        EXPECT_FALSE(store->HasKey("b"));
+        store->SetInt("after", 1);  // the store goes on working after a clear
+        store->Flush();
+    }
+    auto store = OpenStore();
+    EXPECT_FALSE(store->HasKey("b"));
+    EXPECT_FALSE(store->HasKey("c"));
+    EXPECT_EQ(store->GetInt("after"), 1);
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 1);
+}
+
+TEST_F(KeyValueStoreTest, KeysAndTextsWithQuotesAndSqlRoundTrip) {
+    const std::vector<std::string> keys{"it's",
+                                        "\"quoted\"",
+                                        "'; DROP TABLE prefs; --",
+                                        "Robert'); DELETE FROM prefs WHERE ('1'='1",
+                                        "%",
+                                        "_",
+                                        "a%b_c*?",
+                                        "back\\slash",
+                                        "",
+                                        std::string("nul\0inside", 10),
+                                        std::string("nul\0other", 9),
+                                        "ключ"};
+    {
+        auto store = OpenStore();
+        for (size_t i = 0; i < keys.size(); ++i) {
+            store->SetInt(keys[i], int32_t(i) + 100);
+            store->SetString(keys[i] + "#text", keys[i] + "' OR 1=1 --");
+        }
+        store->Flush();
+    }
+    auto store = OpenStore();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(store->GetInt(keys[i], -1), int32_t(i) + 100);
+        EXPECT_EQ(store->GetString(keys[i] + "#text"), keys[i] + "' OR 1=1 --");
+    }
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), int(keys.size() * 2));
+    store->DeleteKey("%");
+    EXPECT_TRUE(store->HasKey("a%b_c*?"));  // no pattern matching on keys
+    EXPECT_FALSE(store->HasKey("%"));
+}
+
+TEST_F(KeyValueStoreTest, WritesReachTheFileOnlyAtFlushOrClose) {
+    auto store = OpenStore();
+    store->SetInt("a", 1);
+    store->SetInt("b", 2);
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 0);
+    store->Flush();
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 2);
+    store->Flush();  // nothing pending: a no-op
+    store->SetInt("c", 3);
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 2);
+    store.reset();  // closing flushes
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 3);
+    EXPECT_EQ(OpenStore()->GetInt("c"), 3);
+}
+
+// The child process stands for the game: it writes and then dies without flushing or closing, as a
+// crash or a killed app would. No destructor runs in it.
+template <typename Work>
+int RunAndCrash(Work work) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 0;
+        try {
+            code = work();
+        } catch (...) {
+            code = 99;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(KeyValueStoreTest, ACrashLosesTheUnflushedWritesTogetherAndKeepsTheFlushedOnes) {
+    const int code = RunAndCrash([this] {
+        auto store = OpenStore();
+        store->SetInt("a", 1);
+        store->SetString("b", "flushed");
+        store->Flush();
+        store->SetInt("a", 2);
+        store->SetString("c", "pending");
+        store->DeleteKey("b");
+        (void)store.release();  // crash: the store is never closed
+        return 0;
+    });
+    ASSERT_EQ(code, 0);
+
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetInt("a"), 1);
+    EXPECT_EQ(store->GetString("b"), "flushed");
+    EXPECT_FALSE(store->HasKey("c"));
+    EXPECT_TRUE(Log::Texts(LogLevel::Error).empty());
+    EXPECT_TRUE(Backups().empty());
+}
+
+TEST_F(KeyValueStoreTest, ACrashInALargeWriteThatAlreadyReachedTheFileIsRolledBack) {
+    constexpr int OLD_KEYS = 200;
+    {
+        auto store = OpenStore();
+        for (int i = 0; i < OLD_KEYS; ++i)
+            store->SetString("k" + std::to_string(i), "old-" + std::to_string(i));
+    }
+    const std::string before = ReadBytes(DbPath());
+
+    // Megabytes in one transaction overflow SQLite's page cache, so it starts writing pages into the
+    // file before the commit; the crash leaves a half-changed file and its journal behind.
+    const int code = RunAndCrash([this] {
+        auto store = OpenStore();
+        const std::string big(4000, 'n');
+        for (int i = 0; i < 2000; ++i) store->SetString("k" + std::to_string(i), big + std::to_string(i));
+        (void)store.release();
+        return 0;
+    });
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(fs::exists(DbPath().string() + "-journal")) << "the crash was meant to leave a journal";
+    ASSERT_NE(ReadBytes(DbPath()), before) << "the crash was meant to leave a half-written file";
+
+    auto store = OpenStore();
+    for (int i = 0; i < OLD_KEYS; ++i)
+        ASSERT_EQ(store->GetString("k" + std::to_string(i)), "old-" + std::to_string(i)) << i;
+    EXPECT_FALSE(store->HasKey("k" + std::to_string(OLD_KEYS)));
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), OLD_KEYS);
+    EXPECT_TRUE(Log::Texts(LogLevel::Error).empty());
+    EXPECT_TRUE(Backups().empty());
+}
+
+// A file that is not a store, and what the error line must say about it.
+struct BadFile {
+    const char* name;
+    void (*make)(const fs::path& file);
+    const char* problem;
+};
+
+void PlainText(const fs::path& file) {
+    WriteBytes(file, "best score: 12\nthese are notes, not a database\n");
+}
+
+void GarbageAfterHeader(const fs::path& file) {
+    std::string bytes("SQLite format 3\0", 16);
+    std::mt19937 random(7);
+    for (int i = 0; i < 8192; ++i) bytes.push_back(char(random() & 0xff));
+    WriteBytes(file, bytes);
+}
+
+void TruncatedStore(const fs::path& file) {
+    {
+        auto store = KeyValueStore::Open(file.string());
+        for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(1000, 'v'));
+    }
+    const std::string bytes = ReadBytes(file);
+    WriteBytes(file, bytes.substr(0, bytes.size() / 3));
+}
+
+// The header of the table's first page wiped out: the file opens, but its pages no longer add up.
+void DamagedPage(const fs::path& file) {
+    {
+        auto store = KeyValueStore::Open(file.string());
+        for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(1000, 'v'));
+    }
+    std::string bytes = ReadBytes(file);
+    const size_t pageSize = 4096;
+    ASSERT_GT(bytes.size(), 3 * pageSize);
+    std::fill_n(bytes.begin() + pageSize, 12, '\0');
+    WriteBytes(file, bytes);
+}
+
+void OtherSchema(const fs::path& file) {
+    RunSql(file, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('ann', 3);");
+}
+
+void PrefsOfAnotherShape(const fs::path& file) {
+    RunSql(file, "CREATE TABLE prefs (name TEXT, value TEXT); INSERT INTO prefs VALUES ('a', 'b');");
+}
+
+void PrintTo(const BadFile& file, std::ostream* out) {
+    *out << file.name;
+}
+
+class KeyValueStoreBadFileTest : public KeyValueStoreTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(KeyValueStoreBadFileTest, IsLoggedKeptAsABackupAndReplacedByAFreshStore) {
+    GetParam().make(DbPath());
+    const std::string original = ReadBytes(DbPath());
+    ASSERT_FALSE(original.empty());
+    Log::Clear();
+
+    {
+        auto store = OpenStore();
+        const std::vector<std::string> errors = Log::Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(DbPath().string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(GetParam().problem), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[0].find('\n'), std::string::npos) << errors[0];
+
+        const std::vector<fs::path> backups = Backups();
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_EQ(ReadBytes(backups[0]), original);
+        EXPECT_NE(errors[0].find(backups[0].string()), std::string::npos) << errors[0];
+
+        EXPECT_FALSE(store->HasKey("a"));
+        store->SetInt("a", 5);
+    }
+    Log::Clear();
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetInt("a"), 5);
+    EXPECT_TRUE(Log::Texts(LogLevel::Error).empty());
+    EXPECT_EQ(Backups().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeyValueStoreBadFileTest,
+    ::testing::Values(BadFile{"PlainText", PlainText, "not an SQLite database"},
+                      BadFile{"GarbageAfterHeader", GarbageAfterHeader, "is not usable"},
+                      BadFile{"TruncatedStore", TruncatedStore, "damaged"},
+                      BadFile{"DamagedPage", DamagedPage, "damaged"},
+                      BadFile{"OtherSchema", OtherSchema, "no table \"prefs\""},
+                      BadFile{"PrefsOfAnotherShape", PrefsOfAnotherShape, "another shape"}),
+    [](const ::testing::TestParamInfo<BadFile>& param) { return std::string(param.param.name); });
+
+TEST_F(KeyValueStoreTest, ASecondBadFileNeverOverwritesTheFirstBackup) {
+    WriteBytes(DbPath(), "first bad file");
+    OpenStore();
+    WriteBytes(DbPath(), "second bad file");
+    OpenStore();  // most likely within the same second as the first
+    const std::vector<fs::path> backups = Backups();
+    ASSERT_EQ(backups.size(), 2u);
+    std::vector<std::string> contents{ReadBytes(backups[0]), ReadBytes(backups[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first bad file", "second bad file"}));
+}
+
+TEST_F(KeyValueStoreTest, AnEmptyFileOrAnEmptyDatabaseBecomesAStoreWithoutComplaint) {
+    for (bool emptyDatabase : {false, true}) {
+        SCOPED_TRACE(emptyDatabase);
+        fs::remove(DbPath());
+        if (emptyDatabase)
+            RunSql(DbPath(), "PRAGMA user_version = 0");
+        else
+            WriteBytes(DbPath(), "");
+        Log::Clear();
+        OpenStore()->SetInt("a", 1);
+        EXPECT_EQ(OpenStore()->GetInt("a"), 1);
+        EXPECT_TRUE(Log::Texts(LogLevel::Error).empty());
+        EXPECT_TRUE(Backups().empty());
+    }
+}
+
+TEST_F(KeyValueStoreTest, AMissingFolderIsCreated) {
+    const fs::path nested = dir_ / "a" / "b" / "hexfill.db";
+    KeyValueStore::Open(nested.string())->SetInt("a", 1);
+    EXPECT_EQ(KeyValueStore::Open(nested.string())->GetInt("a"), 1);
+}
+
+TEST_F(KeyValueStoreTest, APathThatCannotHoldAStoreThrowsNamingTheFile) {
+    const fs::path directory = dir_ / "is-a-folder.db";
+    fs::create_directories(directory);
+    const fs::path blocker = dir_ / "plain-file";
+    WriteBytes(blocker, "x");
+    for (const fs::path& path : {directory, blocker / "hexfill.db"}) {
+        SCOPED_TRACE(path.string());
+        try {
+            KeyValueStore::Open(path.string());
+            ADD_FAILURE() << "no StoreError";
+        } catch (const StoreError& error) {
+            EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(directory));  // never moved aside as a "bad file"
+    EXPECT_EQ(ReadBytes(blocker), "x");
+}
+
+TEST_F(KeyValueStoreTest, TheCurrentStoreIsSetReplacedAndResetAndFlushesWhenItGoes) {
+    KeyValueStore::ResetCurrent();
+    EXPECT_FALSE(KeyValueStore::HasCurrent());
+    EXPECT_THROW(KeyValueStore::Current(), StoreError);
+
+    KeyValueStore::SetCurrent(OpenStore());
+    ASSERT_TRUE(KeyValueStore::HasCurrent());
+    KeyValueStore::Current().SetInt("a", 1);
+    KeyValueStore::SetCurrent(OpenStore());  // the first store flushes as it is replaced
+    EXPECT_EQ(KeyValueStore::Current().GetInt("a"), 1);
+    KeyValueStore::Current().SetInt("b", 2);
+    KeyValueStore::ResetCurrent();
+    EXPECT_THROW(KeyValueStore::Current(), StoreError);
+    EXPECT_EQ(OpenStore()->GetInt("b"), 2);
+}
+
+TEST(ResolveDataDirectoryTest, TheEnvironmentOverridesThePlatformFolderWhenSetAndNotEmpty) {
+    const char* saved = std::getenv("HEXFILL_DATA_DIR");
+    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+
+    unsetenv("HEXFILL_DATA_DIR");
+    EXPECT_EQ(engine::ResolveDataDirectory("/home/p/.local/share/hexfill/"), "/home/p/.local/share/hexfill/");
+    setenv("HEXFILL_DATA_DIR", "", 1);
+    EXPECT_EQ(engine::ResolveDataDirectory("/platform"), "/platform");
+    setenv("HEXFILL_DATA_DIR", "/tmp/elsewhere", 1);
+    EXPECT_EQ(engine::ResolveDataDirectory("/platform"), "/tmp/elsewhere");
+
+    if (previous)
+        setenv("HEXFILL_DATA_DIR", previous->c_str(), 1);
+    else
+        unsetenv("HEXFILL_DATA_DIR");
+}
+
+}  // namespace
