@@ -116,11 +116,9 @@ std::vector<std::string> CheckLevel(const GameLevel& level) {
     } catch (const LayoutFormatError& error) {
         problems.push_back(error.what());
     }
-    if (pieces) {
-        CheckDuplicateCells(*pieces, problems);
-        CheckTray(*pieces, problems);
-    }
+    if (pieces) CheckDuplicateCells(*pieces, problems);
     if (positions && pieces) CheckSolution(*positions, *pieces, problems);
+    if (pieces) CheckTray(*pieces, problems);
     return problems;
 }
 

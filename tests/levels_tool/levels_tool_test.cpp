@@ -1,0 +1,220 @@
+// Runs the hexfill-levels binary and checks what it prints and how it exits.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+class LevelsTool : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("hexfill-levels-tool-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path WriteLevel(const std::string& name, const std::string& positions, const std::string& pieces) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path) << json{{"positions", positions}, {"pieces", pieces}}.dump();
+        return path;
+    }
+
+    // Runs the tool with exactly these arguments (no shell), capturing stdout and stderr apart.
+    Result Run(const std::vector<std::string>& args) {
+        const fs::path outPath = dir_ / "stdout";
+        const fs::path errPath = dir_ / "stderr";
+        std::vector<std::string> argv = {HEXFILL_LEVELS_TOOL};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargv;
+        for (std::string& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || err < 0) ::_exit(127);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(err, STDERR_FILENO);
+            ::execv(cargv[0], cargv.data());
+            ::_exit(127);
+        }
+        Result result;
+        int status = 0;
+        if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+            result.status = WEXITSTATUS(status);
+        result.out = ReadAll(outPath);
+        result.err = ReadAll(errPath);
+        return result;
+    }
+
+    // An error: status 1, nothing on stdout, the given text on stderr.
+    void ExpectError(const Result& r, const std::string& message) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    }
+
+    fs::path dir_;
+};
+
+const std::string POSITIONS = "0,0|0,1|1,0|1,1|2,1|3,0,s|";
+const std::string PIECES = "0,0-0,1-1,0-2,2|1,1-2,1-6,2|4,4-5,4-0,0-r|";
+
+TEST_F(LevelsTool, ParseGivesCellsStonesAndPiecesInOrder) {
+    const json expected = json::parse(R"({
+        "cells": [[0,0],[0,1],[1,0],[1,1],[2,1]],
+        "stones": [[3,0]],
+        "pieces": [
+            {"id": 0, "cells": [[0,0],[0,1],[1,0]], "tray": [2,2], "redundant": false},
+            {"id": 1, "cells": [[1,1],[2,1]], "tray": [6,2], "redundant": false},
+            {"id": 2, "cells": [[4,4],[5,4]], "tray": [0,0], "redundant": true}]})");
+    const Result fromText = Run({"parse", "--positions", POSITIONS, "--pieces", PIECES});
+    EXPECT_EQ(fromText.status, 0) << fromText.err;
+    EXPECT_EQ(fromText.err, "");
+    EXPECT_EQ(json::parse(fromText.out), expected);
+    // The keys of a piece come in the documented order.
+    EXPECT_NE(fromText.out.find(R"({"id":0,"cells":[[0,0],[0,1],[1,0]],"tray":[2,2],"redundant":false})"),
+              std::string::npos);
+
+    const Result swapped = Run({"parse", "--pieces", PIECES, "--positions", POSITIONS});
+    EXPECT_EQ(swapped.out, fromText.out);
+    const Result fromFile = Run({"parse", WriteLevel("level.json", POSITIONS, PIECES).string()});
+    EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, fromText.out);
+
+    const Result empty = Run({"parse", "--positions", "", "--pieces", ""});
+    EXPECT_EQ(json::parse(empty.out), json::parse(R"({"cells": [], "stones": [], "pieces": []})"));
+}
+
+TEST_F(LevelsTool, ParseReportsFormatErrors) {
+    ExpectError(Run({"parse", "--positions", POSITIONS, "--pieces", "0,0-1,1|0,0-R|"}),
+                "pieces entry 1 \"0,0-R\": coordinate \"R\" has fewer than two fields");
+    ExpectError(Run({"parse", "--positions", "0,0|0,0|", "--pieces", ""}),
+                "positions entry 1 \"0,0\": playable cell 0,0 repeats entry 0");
+    const fs::path missing = dir_ / "missing.json";
+    ExpectError(Run({"parse", missing.string()}), missing.string() + ": cannot open the file");
+    const fs::path typo = dir_ / "typo.json";
+    std::ofstream(typo) << R"({"positions": "0,0|", "piece": ""})";
+    ExpectError(Run({"parse", typo.string()}), typo.string() + ": unknown key \"piece\"");
+}
+
+TEST_F(LevelsTool, ShapeMovesAPieceToAnAnchor) {
+    const std::string pieces = "5,5-5,5|0,1-1,1-1,0-8,2|";
+    struct Case {
+        std::string anchor;
+        json cells;
+    };
+    const std::vector<Case> cases = {
+        {"1,0", json::parse("[[1,0],[2,1],[2,0]]")},
+        {"2,5", json::parse("[[2,5],[3,5],[3,4]]")},
+        {" -1 , 0 ", json::parse("[[-1,0],[0,1],[0,0]]")},  // -1 is an odd column
+    };
+    for (const Case& c : cases) {
+        const Result r = Run({"shape", "--pieces", pieces, "--piece", "1", "--anchor", c.anchor});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(json::parse(r.out), c.cells) << c.anchor;
+    }
+    ExpectError(Run({"shape", "--pieces", pieces, "--piece", "2", "--anchor", "1,0"}),
+                "no piece with id 2 (the pieces text holds 2)");
+    ExpectError(Run({"shape", "--pieces", pieces, "--piece", "-1", "--anchor", "1,0"}),
+                "no piece with id -1");
+    ExpectError(Run({"shape", "--pieces", pieces, "--piece", "one", "--anchor", "1,0"}), "is not a number");
+    ExpectError(Run({"shape", "--pieces", pieces, "--piece", "0", "--anchor", "1"}),
+                "--anchor: coordinate \"1\" has fewer than two fields");
+    ExpectError(Run({"shape", "--pieces", pieces, "--piece", "0"}), "option --anchor is missing");
+}
+
+TEST_F(LevelsTool, BoardGivesTheAreaAndTheCellCentres) {
+    const Result r = Run({"board", WriteLevel("board.json", POSITIONS, PIECES).string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json out = json::parse(r.out);
+    // The stone at (3,0) widens the area but is not listed among the cells.
+    EXPECT_NEAR(out["regionWidth"].get<double>(), 273.0, 1e-3);
+    EXPECT_NEAR(out["regionHeight"].get<double>(), 181.86, 1e-3);
+    const json expected = json::parse(R"([
+        {"at": [0,0], "local": [42, 36.372]}, {"at": [0,1], "local": [42, 109.116]},
+        {"at": [1,0], "local": [105, 72.744]}, {"at": [1,1], "local": [105, 145.488]},
+        {"at": [2,1], "local": [168, 109.116]}])");
+    ASSERT_EQ(out["cells"].size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(out["cells"][i]["at"], expected[i]["at"]);
+        EXPECT_NEAR(out["cells"][i]["local"][0].get<double>(), expected[i]["local"][0].get<double>(), 1e-3);
+        EXPECT_NEAR(out["cells"][i]["local"][1].get<double>(), expected[i]["local"][1].get<double>(), 1e-3);
+    }
+    // Floats are printed in their shortest form, not as the nearest double's long tail.
+    EXPECT_NE(r.out.find("[42.0,36.372]"), std::string::npos) << r.out;
+    ExpectError(Run({"board"}), "usage:");
+}
+
+TEST_F(LevelsTool, CheckPassesSoundLevelsAndNamesTheFileOfEveryProblem) {
+    const fs::path good = WriteLevel("good.json", "0,0|0,1|1,0|1,1|", "0,0-0,1-1,2|1,0-1,1-4,2|");
+    const fs::path bad = WriteLevel("bad.json", "0,0|0,1|1,0|1,1|", "0,0-0,1-1,2|1,0-1,3|");
+    const Result passed = Run({"check", good.string(), good.string()});
+    EXPECT_EQ(passed.status, 0) << passed.err;
+    EXPECT_EQ(json::parse(passed.out), json::parse(R"({"checked": 2, "problems": 0})"));
+    EXPECT_EQ(passed.err, "");
+
+    const Result failed = Run({"check", good.string(), bad.string(), (dir_ / "nothing.json").string()});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err, bad.string() + ": no piece covers the cells (1,1)\n" + bad.string() +
+                              ": the tray outlines of piece 0 and piece 1 overlap at (1,3)\n" +
+                              (dir_ / "nothing.json").string() + ": cannot open the file\n");
+}
+
+TEST_F(LevelsTool, ShippedLevelsPassTheCheck) {
+    std::vector<std::string> args = {"check"};
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(HEXFILL_TEST_ASSETS_DIR) / "levels")) {
+        if (entry.path().extension() == ".json") args.push_back(entry.path().string());
+    }
+    ASSERT_GT(args.size(), 1u);
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out)["checked"].get<std::size_t>(), args.size() - 1);
+}
+
+TEST_F(LevelsTool, UsageErrorsPrintTheUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"unknown"},
+        {"check"},
+        {"parse"},
+        {"parse", "a.json", "b.json"},
+        {"parse", "--positions", "0,0|"},
+        {"parse", "--positions", "0,0|", "--pieces", "", "--pieces", ""},
+        {"parse", "--positions", "0,0|", "--pieces", "", "--extra", "x"},
+        {"board", "a.json", "b.json"},
+    };
+    for (const auto& args : cases) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("usage:\n  hexfill-levels parse FILE\n"), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
