@@ -280,6 +280,37 @@ TEST_F(KeyValueStoreTest, WritesReachTheFileOnlyAtFlushOrClose) {
     EXPECT_EQ(OpenStore()->GetInt("c"), 3);
 }
 
+// Another connection stands for a second copy of the game holding the file. Each refusal waits out
+// the store's busy timeout, so this test takes a few seconds.
+TEST_F(KeyValueStoreTest, AWriteOrFlushTheFileRefusesRaisesStoreErrorAndAFlushCanBeRetried) {
+    auto store = OpenStore();
+    store->SetInt("a", 1);
+    store->Flush();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+    auto exec = [other](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr); };
+
+    ASSERT_EQ(exec("BEGIN IMMEDIATE"), SQLITE_OK);  // the other copy is writing
+    try {
+        store->SetInt("b", 2);
+        ADD_FAILURE() << "no StoreError";
+    } catch (const StoreError& error) {
+        EXPECT_NE(std::string(error.what()).find(DbPath().string()), std::string::npos) << error.what();
+    }
+    ASSERT_EQ(exec("ROLLBACK"), SQLITE_OK);
+
+    store->SetInt("b", 2);
+    ASSERT_EQ(exec("BEGIN; SELECT count(*) FROM prefs"), SQLITE_OK);  // the other copy is reading
+    EXPECT_THROW(store->Flush(), StoreError);
+    ASSERT_EQ(exec("COMMIT"), SQLITE_OK);
+    store->Flush();  // the pending write survived the refused commit
+    sqlite3_close(other);
+
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 2);
+    EXPECT_EQ(OpenStore()->GetInt("b"), 2);
+}
+
 // The child process stands for the game: it writes and then dies without flushing or closing, as a
 // crash or a killed app would. No destructor runs in it.
 template <typename Work>

@@ -205,6 +205,14 @@ struct KeyValueStore::Impl {
         throw StoreError("Preference store " + path + ": " + what + ": " + ErrorText(db));
     }
 
+    // A failed write may make SQLite roll back the whole open transaction (disk full, I/O error);
+    // the caller must then hear that the earlier writes since the last flush are gone too.
+    [[noreturn]] void FailWrite(const std::string& what) const {
+        const bool rolledBack = sqlite3_get_autocommit(db) != 0;
+        throw StoreError("Preference store " + path + ": " + what + ": " + ErrorText(db) +
+                         (rolledBack ? " (the writes since the last flush were rolled back)" : ""));
+    }
+
     void Exec(const char* sql, const char* what) {
         if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(what);
     }
@@ -221,7 +229,7 @@ struct KeyValueStore::Impl {
         StatementUse use(upsert);
         if (use.BindBytes(1, key) != SQLITE_OK || use.BindText(2, kind) != SQLITE_OK ||
             bindValue(use) != SQLITE_OK || use.Step() != SQLITE_DONE)
-            Fail("cannot write a value");
+            FailWrite("cannot write a value");
     }
 
     // Calls `read` with the row of `key` when it holds a value of `kind`.
@@ -472,13 +480,14 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
 void KeyValueStore::DeleteKey(std::string_view key) {
     impl_->BeginWriteIfNeeded();
     StatementUse use(impl_->deleteKey);
-    if (use.BindBytes(1, key) != SQLITE_OK || use.Step() != SQLITE_DONE) impl_->Fail("cannot delete a value");
+    if (use.BindBytes(1, key) != SQLITE_OK || use.Step() != SQLITE_DONE)
+        impl_->FailWrite("cannot delete a value");
 }
 
 void KeyValueStore::DeleteAll() {
     impl_->BeginWriteIfNeeded();
     StatementUse use(impl_->deleteAll);
-    if (use.Step() != SQLITE_DONE) impl_->Fail("cannot delete the values");
+    if (use.Step() != SQLITE_DONE) impl_->FailWrite("cannot delete the values");
 }
 
 void KeyValueStore::Flush() {
