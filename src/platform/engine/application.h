@@ -1,0 +1,27 @@
+#pragma once
+// The application as the game sees it: quit, pause state, the device it runs on.
+#include <string>
+
+#include "platform/engine/backend.h"
+
+namespace engine {
+
+class Application {
+public:
+    static void Quit();  // asks the front end to end the run after this frame
+    static bool isPaused();
+    static RuntimePlatform platform();
+    static bool internetReachable();
+    static bool OpenURL(const std::string& url);
+    static std::string dataDirectory();
+    static DeviceServices& device();
+};
+
+class Screen {
+public:
+    static int width();
+    static int height();
+    static Rect safeArea();
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// One frame as the engine describes it: batches of triangles and text boxes, in drawing order, in
+// screen pixels with the origin at the top left. The renderer hands it to the backend; tests read it.
+#include <variant>
+#include <vector>
+
+#include "platform/engine/backend.h"
+
+namespace engine {
+
+struct TriangleBatch {
+    TextureId texture = 0;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+};
+
+class DrawList {
+public:
+    using Command = std::variant<TriangleBatch, TextDraw>;
+
+    void Clear() { commands_.clear(); }
+    const std::vector<Command>& commands() const { return commands_; }
+
+    // The batch to append triangles with this texture to (a new one when the last differs).
+    TriangleBatch& Batch(TextureId texture);
+    void AddText(TextDraw text) { commands_.emplace_back(std::move(text)); }
+
+    // Appends a convex polygon (screen pixels, any winding) with a one-pixel soft edge, so that
+    // shapes drawn as geometry are anti-aliased.
+    void AddConvex(const std::vector<Vec2>& points, Color color, bool antiAlias = true);
+    // A ring between two convex outlines with the same number of points (outer and inner).
+    void AddRing(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color color);
+    void AddQuad(Rect screen, Color color, TextureId texture = 0);
+
+    size_t triangleCount() const;
+
+private:
+    std::vector<Command> commands_;
+};
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#include "platform/engine/frame_renderer.h"
+
+#include <algorithm>
+
+#include "platform/engine/application.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/canvas.h"
+#include "platform/engine/canvas_group.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
+
+namespace engine {
+namespace {
+
+std::vector<Canvas*> RootCanvases() {
+    std::vector<Canvas*> all = SceneManager::FindObjectsOfType<Canvas>();
+    std::vector<Canvas*> roots;
+    for (Canvas* c : all) {
+        if (!c->isActiveAndEnabled()) continue;
+        const Object* p = c->object()->parent();
+        if (p && p->GetComponentInParent<Canvas>()) continue;  // drawn with its enclosing canvas
+        roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return roots;
+}
+
+float CanvasPixelsPerWorldUnit(const Canvas& c) {
+    if (c.renderMode == RenderMode::ScreenSpaceCamera)
+        if (const Camera* cam = c.worldCamera()) return cam->pixelsPerUnit();
+    return c.scaleFactor();
+}
+
+}  // namespace
+
+void FrameRenderer::UpdateLayouts() const {
+    for (Canvas* c : RootCanvases()) c->UpdateLayout();
+}
+
+void FrameRenderer::ForEachGraphic(const std::function<void(const Visit&)>& visit) const {
+    const float screenH = float(Application::device().ScreenSize().y);
+    for (Canvas* canvas : RootCanvases()) {
+        const float ppu = CanvasPixelsPerWorldUnit(*canvas);
+        struct Frame {
+            Vec3 worldPos;
+            Vec3 worldScale;
+            float alpha;
+            bool raycastable;
+        };
+        auto walk = [&](auto& self, const Object* o, const Frame& parent) -> void {
+            if (!o->activeSelf()) return;
+            Frame f;
+            f.worldScale = parent.worldScale * o->localScale();
+            f.worldPos = parent.worldPos + parent.worldScale * o->localPosition();
+            f.alpha = parent.alpha;
+            f.raycastable = parent.raycastable;
+            for (const auto& c : o->components()) {
+                const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+                if (!g || !g->enabled()) continue;
+                f.alpha = g->ignoreParentGroups ? g->alpha : f.alpha * g->alpha;
+                f.raycastable = f.raycastable && g->blocksRaycasts;
+            }
+            const Vec2 ll = canvas->WorldToScreen(f.worldPos);
+            const ScreenMap map{{ll.x, screenH - ll.y}, {f.worldScale.x * ppu, f.worldScale.y * ppu}};
+            for (const auto& c : o->components()) {
+                const auto* g = dynamic_cast<const Graphic*>(c.get());
+                if (g && g->enabled()) visit({g, canvas, map, f.alpha, f.raycastable});
+            }
+            for (const auto& ch : o->children()) self(self, ch.get(), f);
+        };
+        const Object* root = canvas->object();
+        Frame top{{0, 0, 0}, Vec3::One(), 1, true};
+        if (const Object* p = root->parent()) {
+            top.worldPos = p->TransformPoint({0, 0, 0});
+            top.worldScale = p->lossyScale();
+        }
+        walk(walk, root, top);
+    }
+}
+
+void FrameRenderer::Build(DrawList& out) const {
+    UpdateLayouts();
+    const Vec2i screen = Application::device().ScreenSize();
+    const Rect bounds{0, 0, float(screen.x), float(screen.y)};
+    ForEachGraphic([&](const Visit& v) {
+        // Skip what lies wholly off the screen: a long scroll list costs nothing off view.
+        const Rect r = v.map.ApplyRect(v.graphic->object()->localRect());
+        if (r.xMax() < bounds.x || r.x > bounds.xMax() || r.yMax() < bounds.y || r.y > bounds.yMax()) return;
+        v.graphic->Build(v.map, v.groupAlpha, out);
+    });
+}
+
+void FrameRenderer::Draw(RenderBackend& backend, std::optional<Color> clearOverride, bool present) {
+    list_.Clear();
+    Build(list_);
+    std::optional<Color> clear = clearOverride;
+    if (!clear) {
+        if (const Camera* cam = Camera::main())
+            clear = cam->ClearColor();
+        else
+            clear = Color::Black();
+    }
+    backend.BeginFrame(clear);
+    for (const auto& cmd : list_.commands()) {
+        if (const auto* b = std::get_if<TriangleBatch>(&cmd))
+            backend.DrawTriangles(b->vertices, b->indices, b->texture);
+        else
+            backend.DrawText(std::get<TextDraw>(cmd));
+    }
+    backend.EndFrame(present);
+}
+
+Object* FrameRenderer::Raycast(Vec2 screen) const {
+    UpdateLayouts();
+    Object* top = nullptr;
+    const float screenH = float(Application::device().ScreenSize().y);
+    ForEachGraphic([&](const Visit& v) {
+        if (!v.raycastable || !v.graphic->raycastTarget) return;
+        // Back from screen pixels (origin top left) to the object's local units.
+        const Vec2 s{screen.x, screenH - screen.y};
+        if (v.map.scale.x == 0 || v.map.scale.y == 0) return;
+        const Vec2 local{(s.x - v.map.origin.x) / v.map.scale.x, (v.map.origin.y - s.y) / v.map.scale.y};
+        if (v.graphic->HitsLocalPoint(local)) top = v.graphic->object();
+    });
+    return top;
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// Turns the loaded canvases into a frame: canvases by sort order, then each tree in order, children
+// after their parent; and finds the topmost raycast target under a screen point in the same order.
+#include <functional>
+#include <optional>
+
+#include "platform/engine/backend.h"
+#include "platform/engine/draw_list.h"
+#include "platform/engine/graphic.h"
+
+namespace engine {
+
+class Canvas;
+class Object;
+
+class FrameRenderer {
+public:
+    // Every graphic in drawing order, with its screen mapping and the alpha of its groups.
+    struct Visit {
+        const Graphic* graphic;
+        const Canvas* canvas;
+        ScreenMap map;
+        float groupAlpha;
+        bool raycastable;  // no enclosing group lets the pointer through
+    };
+    void ForEachGraphic(const std::function<void(const Visit&)>& visit) const;
+
+    void UpdateLayouts() const;
+    void Build(DrawList& out) const;
+    void Draw(RenderBackend& backend, std::optional<Color> clearOverride, bool present);
+    // The topmost raycast target under the screen point, or null.
+    Object* Raycast(Vec2 screen) const;
+
+    const DrawList& lastFrame() const { return list_; }
+
+private:
+    DrawList list_;
+};
+
+}  // namespace engine

@@ -1,0 +1,237 @@
+#include "platform/engine/object.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+
+namespace engine {
+
+Object::~Object() = default;
+
+Object* Object::Create(std::string name, Object* parent) {
+    Engine& e = Engine::Current();
+    std::unique_ptr<Object> o(new Object(std::move(name)));
+    Object* raw = o.get();
+    if (parent) {
+        raw->parent_ = parent;
+        raw->scene_ = parent->scene_;
+        parent->children_.push_back(std::move(o));
+    } else {
+        Scene& s = e.activeScene();
+        raw->scene_ = &s;
+        s.roots_.push_back(std::move(o));
+    }
+    return raw;
+}
+
+void Object::Destroy(Object* object) {
+    if (object) Engine::Current().QueueDestroy(object);
+}
+
+void Object::Destroy(Component* component) {
+    if (component) Engine::Current().QueueDestroy(component);
+}
+
+void Object::DontDestroyOnLoad(Object* object) {
+    if (!object) return;
+    Object* root = object;
+    while (root->parent_) root = root->parent_;
+    Scene& persistent = Engine::Current().persistentScene();
+    if (root->scene_ == &persistent) return;
+    std::unique_ptr<Object> owned = root->DetachFromOwner();
+    owned->SetSceneRecursive(&persistent);
+    persistent.roots_.push_back(std::move(owned));
+}
+
+bool Object::persistent() const { return scene_ && scene_->persistent(); }
+
+std::vector<std::unique_ptr<Object>>& Object::SiblingList() {
+    return parent_ ? parent_->children_ : scene_->roots_;
+}
+
+std::unique_ptr<Object> Object::DetachFromOwner() {
+    auto& list = SiblingList();
+    auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
+    if (it == list.end()) throw std::logic_error("object " + name + " is not in its owner's list");
+    std::unique_ptr<Object> owned = std::move(*it);
+    list.erase(it);
+    return owned;
+}
+
+void Object::SetSceneRecursive(Scene* s) {
+    scene_ = s;
+    for (auto& c : children_) c->SetSceneRecursive(s);
+}
+
+bool Object::IsChildOf(const Object* ancestor) const {
+    for (const Object* p = parent_; p; p = p->parent_)
+        if (p == ancestor) return true;
+    return false;
+}
+
+void Object::SetParent(Object* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent == this || (newParent && newParent->IsChildOf(this)))
+        throw std::logic_error("cannot make " + name + " a child of itself or of its own child");
+    const bool wasActive = activeInHierarchy();
+    const Vec3 worldPos = position();
+    const Vec3 worldScale = lossyScale();
+    std::unique_ptr<Object> owned = DetachFromOwner();
+    if (newParent) {
+        parent_ = newParent;
+        SetSceneRecursive(newParent->scene_);
+        newParent->children_.push_back(std::move(owned));
+    } else {
+        Scene* s = scene_;
+        parent_ = nullptr;
+        s->roots_.push_back(std::move(owned));
+    }
+    if (worldPositionStays) {
+        const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
+        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        SetPosition(worldPos);
+    }
+    const bool nowActive = activeInHierarchy();
+    if (wasActive && !nowActive) Engine::Current().OnDeactivated(this);
+    if (!wasActive && nowActive) Engine::Current().OnActivated(this);
+}
+
+Object* Object::FindChild(const std::string& path) const {
+    const size_t slash = path.find('/');
+    const std::string head = path.substr(0, slash);
+    for (const auto& c : children_) {
+        if (c->name != head) continue;
+        if (slash == std::string::npos) return c.get();
+        if (Object* found = c->FindChild(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+int Object::siblingIndex() const {
+    const auto& list = const_cast<Object*>(this)->SiblingList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return int(i);
+    return -1;
+}
+
+void Object::SetSiblingIndex(int index) {
+    auto& list = SiblingList();
+    std::unique_ptr<Object> owned = DetachFromOwner();
+    index = std::clamp(index, 0, int(list.size()));
+    list.insert(list.begin() + index, std::move(owned));
+}
+
+void Object::SetAsLastSibling() { SetSiblingIndex(int(SiblingList().size())); }
+void Object::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+bool Object::activeInHierarchy() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void Object::SetActive(bool active) {
+    if (active == activeSelf_) return;
+    const bool parentActive = !parent_ || parent_->activeInHierarchy();
+    activeSelf_ = active;
+    if (!parentActive) return;
+    if (active)
+        Engine::Current().OnActivated(this);
+    else
+        Engine::Current().OnDeactivated(this);
+}
+
+// ---- transform ----
+
+Vec2 Object::ParentAnchorReference() const {
+    if (!layout_.anchored || !parent_) return {0, 0};
+    const Rect pr = parent_->localRect();
+    const Vec2 amin{pr.x + pr.width * layout_.anchorMin.x, pr.y + pr.height * layout_.anchorMin.y};
+    const Vec2 amax{pr.x + pr.width * layout_.anchorMax.x, pr.y + pr.height * layout_.anchorMax.y};
+    return {Lerp(amin.x, amax.x, layout_.pivot.x), Lerp(amin.y, amax.y, layout_.pivot.y)};
+}
+
+Vec3 Object::localPosition() const {
+    if (!layout_.anchored) return localPosition_;
+    const Vec2 p = ParentAnchorReference() + layout_.anchoredPosition;
+    return {p.x, p.y, localPosition_.z};
+}
+
+void Object::SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    if (layout_.anchored) layout_.anchoredPosition = p.xy() - ParentAnchorReference();
+}
+
+Vec3 Object::lossyScale() const {
+    Vec3 s = localScale_;
+    for (const Object* p = parent_; p; p = p->parent_) s = s * p->localScale_;
+    return s;
+}
+
+Vec3 Object::TransformPoint(Vec3 local) const {
+    Vec3 p = local;
+    for (const Object* o = this; o; o = o->parent_) p = o->localPosition() + o->localScale_ * p;
+    return p;
+}
+
+Vec3 Object::InverseTransformPoint(Vec3 world) const {
+    const Vec3 origin = TransformPoint({0, 0, 0});
+    const Vec3 s = lossyScale();
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.f; };
+    const Vec3 d = world - origin;
+    return {safeDiv(d.x, s.x), safeDiv(d.y, s.y), safeDiv(d.z, s.z)};
+}
+
+Vec3 Object::position() const { return parent_ ? parent_->TransformPoint(localPosition()) : localPosition(); }
+
+void Object::SetPosition(Vec3 world) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
+}
+
+// ---- rectangle ----
+
+void Object::SetAnchors(Vec2 min, Vec2 max) {
+    const Vec3 keep = localPosition();
+    layout_.anchored = true;
+    layout_.anchorMin = min;
+    layout_.anchorMax = max;
+    SetLocalPosition(keep);
+}
+
+void Object::SetOffsets(Vec2 offsetMin, Vec2 offsetMax) {
+    layout_.anchored = true;
+    layout_.sizeDelta = offsetMax - offsetMin;
+    layout_.anchoredPosition = offsetMin + layout_.sizeDelta * layout_.pivot;
+}
+
+Vec2 Object::offsetMin() const { return layout_.anchoredPosition - layout_.sizeDelta * layout_.pivot; }
+
+Vec2 Object::offsetMax() const {
+    return layout_.anchoredPosition + layout_.sizeDelta * (Vec2{1, 1} - layout_.pivot);
+}
+
+Vec2 Object::rectSize() const {
+    if (!layout_.anchored || !parent_) return layout_.sizeDelta;
+    const Vec2 ps = parent_->rectSize();
+    return {ps.x * (layout_.anchorMax.x - layout_.anchorMin.x) + layout_.sizeDelta.x,
+            ps.y * (layout_.anchorMax.y - layout_.anchorMin.y) + layout_.sizeDelta.y};
+}
+
+Rect Object::localRect() const {
+    const Vec2 size = rectSize();
+    return {-size.x * layout_.pivot.x, -size.y * layout_.pivot.y, size.x, size.y};
+}
+
+// ---- components ----
+
+void Object::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    components_.push_back(std::move(c));
+    Engine::Current().OnComponentAdded(raw);
+}
+
+}  // namespace engine

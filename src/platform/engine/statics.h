@@ -1,0 +1,16 @@
+#pragma once
+// The one reset point for process-wide state. Every static instance or flag of the game registers a
+// reset here, so tests (and a cleared save) can bring the process back to its first-start state.
+#include <functional>
+
+namespace engine {
+
+class Statics {
+public:
+    // Adds a reset; returns true so it can initialise a static: `static bool r = Statics::OnReset(...)`.
+    static bool OnReset(std::function<void()> reset);
+    // Runs every registered reset, newest first.
+    static void ResetAll();
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// Owns the running tweens and advances them once a frame.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/handle.h"
+#include "platform/engine/tween.h"
+
+namespace engine {
+
+struct Clock;
+
+struct TweenState {
+    enum class Status { Running, Completed, Killed };
+    std::weak_ptr<LifeToken> target;
+    std::function<void(float)> apply;  // takes the eased progress 0..1
+    std::function<void(float)> onUpdate;
+    std::function<void()> onComplete;
+    float duration = 0;
+    float elapsed = 0;
+    Ease ease = Ease::Linear;
+    bool pingPong = false;
+    bool forward = true;
+    bool realTime = false;
+    uint64_t createdFrame = 0;
+    Status status = Status::Running;
+    float from = 0, to = 1;  // for Value tweens: what onUpdate receives
+};
+
+class TweenManager {
+public:
+    explicit TweenManager(const Clock& clock) : clock_(clock) {}
+    std::shared_ptr<TweenState> Add(std::shared_ptr<TweenState> t);
+    void Tick();
+    void KillAll(const std::shared_ptr<LifeToken>& target);
+    void Clear() { tweens_.clear(); }
+    size_t runningCount() const;
+    // Seconds until a tween needs a frame: 0 while any runs.
+    float NextWake() const;
+    // Applies the end state and runs the callback.
+    void Complete(TweenState& t);
+
+private:
+    const Clock& clock_;
+    std::vector<std::shared_ptr<TweenState>> tweens_;
+};
+
+}  // namespace engine
