@@ -1,0 +1,52 @@
+#pragma once
+// Sound without a device: clips are read for their length, voices play for that long in the
+// runner's time, and every play is recorded for tests.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/backend.h"
+
+namespace engine {
+
+class HeadlessAudio : public AudioBackend {
+public:
+    struct Play {
+        ClipId clip;
+        std::string path;
+        float gain;
+        bool loop;
+    };
+
+    ClipId LoadClip(const std::string& path) override;
+    float ClipLength(ClipId clip) const override;
+    VoiceId Play(ClipId clip, float gain, bool loop) override;
+    void SetGain(VoiceId voice, float gain) override;
+    void Stop(VoiceId voice) override;
+    bool IsPlaying(VoiceId voice) const override;
+
+    void Advance(double seconds) { now_ += seconds; }
+    const std::vector<struct Play>& plays() const { return plays_; }
+    float GainOf(VoiceId voice) const;
+    void ClearPlays() { plays_.clear(); }
+
+private:
+    struct Clip {
+        std::string path;
+        float length;
+    };
+    struct Voice {
+        ClipId clip;
+        float gain;
+        bool loop;
+        double start;
+        bool stopped = false;
+    };
+    std::vector<Clip> clips_;
+    std::map<VoiceId, Voice> voices_;
+    std::vector<struct Play> plays_;
+    VoiceId nextVoice_ = 1;
+    double now_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// A device whose every answer can be set: tests pose as a phone of any shape, online or not.
+#include <string>
+#include <vector>
+
+#include "platform/engine/backend.h"
+
+namespace engine {
+
+class HeadlessDevice : public DeviceServices {
+public:
+    Vec2i screenSize{1080, 1920};
+    Rect safeArea{0, 0, 1080, 1920};
+    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    bool internetReachable = true;
+    std::vector<std::string> languages{"en"};
+    std::string dataDirectory = "./";
+    std::vector<std::string> openedUrls;
+
+    // Sets the screen and a safe area covering all of it.
+    void SetScreen(int width, int height) {
+        screenSize = {width, height};
+        safeArea = {0, 0, float(width), float(height)};
+    }
+
+    Vec2i ScreenSize() const override { return screenSize; }
+    Rect SafeArea() const override { return safeArea; }
+    RuntimePlatform Platform() const override { return platform; }
+    bool InternetReachable() const override { return internetReachable; }
+    bool OpenURL(const std::string& url) override {
+        openedUrls.push_back(url);
+        return true;
+    }
+    std::vector<std::string> PreferredLanguages() const override { return languages; }
+    std::string DataDirectory() const override { return dataDirectory; }
+};
+
+}  // namespace engine
