@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "synth/instruments.h"
@@ -139,20 +140,19 @@ void AddArpeggio(Mix& mix) {
     }
 }
 
+// The lead comes in after the intro: the verse tune, the bridge tune, then the verse tune again.
 void AddMelody(Mix& mix) {
-    for (std::size_t bar = 8; bar < BARS; ++bar) {
-        const std::size_t phraseBar = bar % 8;
-        if (phraseBar != 0) continue;
-        const bool bridge = SectionOf(bar) == Section::Bridge;
-        const auto* begin = bridge ? std::begin(BRIDGE_MELODY) : std::begin(VERSE_MELODY);
-        const auto* end = bridge ? std::end(BRIDGE_MELODY) : std::end(VERSE_MELODY);
-        for (const auto* n = begin; n != end; ++n) {
-            Strike strike{.frequencyHz = MidiToHz(n->note), .attackSeconds = 0.006, .lengthSeconds = 2.4};
+    for (std::size_t phrase = 8; phrase < BARS; phrase += 8) {
+        const std::span<const MelodyNote> tune = SectionOf(phrase) == Section::Bridge
+                                                     ? std::span<const MelodyNote>(BRIDGE_MELODY)
+                                                     : std::span<const MelodyNote>(VERSE_MELODY);
+        for (const MelodyNote& n : tune) {
+            Strike strike{.frequencyHz = MidiToHz(n.note), .attackSeconds = 0.006, .lengthSeconds = 2.4};
             strike.decayScale = 1.4;
             strike.vibratoDepth = 0.0025;
             strike.vibratoHz = 4.8;
-            const float gain = n->beat == 0.0 ? 0.2f : 0.17f;
-            mix.Add(RenderStrike(strike, BELL), At(bar + static_cast<std::size_t>(n->bar), n->beat), gain,
+            const float gain = n.beat == 0.0 ? 0.2f : 0.17f;
+            mix.Add(RenderStrike(strike, BELL), At(phrase + static_cast<std::size_t>(n.bar), n.beat), gain,
                     0.12f, 0.55f);
         }
     }

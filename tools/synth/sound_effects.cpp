@@ -13,7 +13,7 @@ namespace hexfill::synth {
 
 namespace {
 
-// Every effect sits at this short-term loudness; the music is mixed well below it.
+// Every effect sits at this short-term loudness; the music is mixed a few dB below it.
 constexpr double EFFECT_LOUDNESS_DB = -14.0;
 
 // A very short burst of filtered noise: the contact at the start of a knock or a tap.
