@@ -51,6 +51,11 @@ bool RoutineHandle::running() const {
     return s && !s->done;
 }
 
+bool RoutineHandle::failed() const {
+    auto s = state_.lock();
+    return s && s->failed;
+}
+
 bool RoutineHandle::Awaiter::await_ready() const noexcept {
     auto s = target.lock();
     return !s || s->done;
@@ -114,6 +119,7 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
     s->running = false;
     if (s->coro.done()) {
         if (auto error = s->coro.promise().error) {
+            s->failed = true;
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& e) {

@@ -73,6 +73,8 @@ public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
     bool running() const;
+    // Whether one of its steps threw (the routine then ended).
+    bool failed() const;
     const std::weak_ptr<RoutineState>& state() const { return state_; }
 
     // Awaiting a handle waits until that routine has ended.

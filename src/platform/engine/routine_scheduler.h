@@ -27,6 +27,7 @@ struct RoutineState {
     bool running = false;
     bool done = false;
     bool cancelled = false;
+    bool failed = false;  // a step threw
 };
 
 class RoutineScheduler {
