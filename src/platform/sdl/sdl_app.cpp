@@ -1,0 +1,247 @@
+#include "platform/sdl/sdl_app.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string_view>
+
+#include "platform/engine/log.h"
+#include "platform/sdl/sdl_audio_backend.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_input_translator.h"
+#include "platform/sdl/sdl_render_backend.h"
+
+namespace engine {
+namespace {
+
+// A long hitch (a debugger stop, a window drag) must not throw the game forward in one step.
+constexpr double MAX_DELTA = 1.0 / 10;
+// Without vsync the loop holds itself to 60 frames a second; with it, presenting paces the loop,
+// and the shorter bound only guards against a vsync that does not actually block.
+constexpr double MIN_FRAME_NO_VSYNC = 1.0 / 60;
+constexpr double MIN_FRAME_VSYNC = 1.0 / 240;
+// An idle loop still wakes this often: work handed to the main thread from other threads (ad and
+// analytics callbacks) only runs inside a frame.
+constexpr double MAX_IDLE_SLEEP = 0.25;
+constexpr float SCREENSHOT_STEP = 1.f / 60;
+
+struct WindowCloser {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererCloser {
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+struct SdlVideo {
+    bool started = false;
+    ~SdlVideo() {
+        if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+};
+
+bool ParseFrames(std::string_view text, int& frames) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1) return false;
+    frames = value;
+    return true;
+}
+
+SdlViewGeometry ViewOf(SDL_Window* window, SDL_Renderer* renderer) {
+    SdlViewGeometry view;
+    SDL_GetWindowSize(window, &view.windowSize.x, &view.windowSize.y);
+    SDL_GetRendererOutputSize(renderer, &view.drawableSize.x, &view.drawableSize.y);
+    return view;
+}
+
+void ToggleFullscreen(SDL_Window* window) {
+    bool fullscreen =
+        (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning(std::string("Could not switch full screen: ") + SDL_GetError());
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+    // Accelerated with vsync where the machine has it, else whatever works, else software.
+    for (Uint32 flags : {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC),
+                         Uint32(SDL_RENDERER_ACCELERATED), Uint32(SDL_RENDERER_SOFTWARE)}) {
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags)) return r;
+    }
+    return nullptr;
+}
+
+bool WritePng(const RgbaImage& image, const std::string& file, std::string& why) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        why = SDL_GetError();
+        return false;
+    }
+    bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
+    if (!ok) why = IMG_GetError();
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+int Screenshot(const SdlAppOptions& options, EngineHost& host, SdlRenderBackend& render) {
+    int frames = std::max(1, options.screenshotFrames);
+    for (int i = 0; i < frames; ++i) {
+        // Keep the window system served, but a capture is not steered by whatever input arrives.
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        host.Frame(SCREENSHOT_STEP, true);
+    }
+    // The last frame drawn again, not presented, so the capture reads exactly it.
+    host.DrawFrame(std::nullopt, false);
+    RgbaImage image;
+    std::string why = "the frame could not be read back";
+    bool ok = render.ReadPixels(image) && WritePng(image, options.screenshotFile, why);
+    host.Quit();
+    if (!ok) {
+        Log::Error("Could not write screenshot " + options.screenshotFile + ": " + why);
+        return 1;
+    }
+    Log::Info("Screenshot written to " + options.screenshotFile);
+    return 0;
+}
+
+int Loop(EngineHost& host, SDL_Window* window, SDL_Renderer* renderer, bool vsync) {
+    SdlInputTranslator input;
+    bool quit = false;
+    auto handle = [&](const SDL_Event& event) {
+        for (const SdlCommand& command : input.Translate(event, ViewOf(window, renderer))) {
+            switch (command.kind) {
+                case SdlCommand::Kind::Pointer:
+                    host.PostPointer(command.pointer);
+                    break;
+                case SdlCommand::Kind::Key:
+                    host.PostKey(command.key);
+                    break;
+                case SdlCommand::Kind::Pause:
+                    host.SetApplicationPaused(command.paused);
+                    break;
+                case SdlCommand::Kind::Quit:
+                    quit = true;
+                    break;
+                case SdlCommand::Kind::ToggleFullscreen:
+                    ToggleFullscreen(window);
+                    break;
+            }
+        }
+    };
+
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    auto seconds = [frequency](Uint64 from, Uint64 to) { return double(to - from) / frequency; };
+    const double minFrame = vsync ? MIN_FRAME_VSYNC : MIN_FRAME_NO_VSYNC;
+    Uint64 last = SDL_GetPerformanceCounter();
+
+    while (!quit) {
+        const Uint64 iterationStart = SDL_GetPerformanceCounter();
+        // Nothing moves: sleep until input arrives or the engine has something due.
+        const double idle = host.IdleWait();
+        const bool slept = idle > 0;
+        SDL_Event event;
+        if (slept) {
+            double wait = std::min(idle, MAX_IDLE_SLEEP);
+            if (SDL_WaitEventTimeout(&event, std::max(1, int(std::ceil(wait * 1000))))) handle(event);
+        }
+        while (SDL_PollEvent(&event)) handle(event);
+        if (quit) break;
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double elapsed = seconds(last, now);
+        last = now;
+        // Time spent asleep was time the engine said it could wait, so it passes in full; only an
+        // unexpected stall is cut short.
+        const double maxDelta = slept ? std::max(MAX_DELTA, std::min(idle, elapsed)) : MAX_DELTA;
+        host.Frame(float(std::min(elapsed, maxDelta)));
+        if (host.QuitRequested()) break;
+
+        const double spent = seconds(iterationStart, SDL_GetPerformanceCounter());
+        if (spent < minFrame) SDL_Delay(Uint32((minFrame - spent) * 1000));
+    }
+    host.Quit();
+    return 0;
+}
+
+}  // namespace
+
+bool ParseCommonArguments(int argc, const char* const* argv, SdlAppOptions& options,
+                          std::vector<std::string>& rest, std::string* error) {
+    auto fail = [error](std::string message) {
+        if (error) *error = std::move(message);
+        return false;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        bool hasValue = false;
+        std::string_view name = arg;
+        if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        }
+        if (name != "--screenshot" && name != "--frames") {
+            rest.emplace_back(arg);
+            continue;
+        }
+        if (!hasValue) {
+            if (i + 1 >= argc) return fail(std::string(name) + " needs a value");
+            value = argv[++i];
+        }
+        if (name == "--screenshot") {
+            if (value.empty()) return fail("--screenshot needs a file name");
+            options.screenshotFile = std::string(value);
+        } else if (!ParseFrames(value, options.screenshotFrames)) {
+            return fail("--frames needs a whole number of at least 1, not \"" + std::string(value) + "\"");
+        }
+    }
+    return true;
+}
+
+int RunSdlApp(const SdlAppOptions& options, const std::function<void(EngineHost&)>& setup) {
+    SdlVideo video;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "error: SDL could not start its video: %s\n", SDL_GetError());
+        return 1;
+    }
+    video.started = true;
+
+    std::unique_ptr<SDL_Window, WindowCloser> window(SDL_CreateWindow(
+        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
+        std::max(1, options.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) {
+        std::fprintf(stderr, "error: could not open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    std::unique_ptr<SDL_Renderer, RendererCloser> renderer(CreateRenderer(window.get()));
+    if (!renderer) {
+        std::fprintf(stderr, "error: could not create a renderer: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer.get(), &info);
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+    try {
+        SdlRenderBackend render(renderer.get());
+        SdlAudioBackend audio;
+        SdlDevice device(window.get(), renderer.get());
+        EngineHost host(&render, &audio, &device);
+        setup(host);
+        if (!options.screenshotFile.empty()) return Screenshot(options, host, render);
+        return Loop(host, window.get(), renderer.get(), vsync);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("hexfill stopped: ") + e.what());
+        return 1;
+    }
+}
+
+}  // namespace engine

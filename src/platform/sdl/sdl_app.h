@@ -1,0 +1,31 @@
+#pragma once
+// The desktop loop shared by every hexfill program: a window, the SDL backends, an engine host and
+// the frames, until the window closes or the game quits.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine_host.h"
+
+namespace engine {
+
+struct SdlAppOptions {
+    std::string title;
+    int width = 540, height = 960;  // window size; portrait like a phone
+    // When set: run screenshotFrames frames (at least one) at fixed 1/60 s steps, as fast as
+    // possible, write the last frame to this PNG file and return.
+    std::string screenshotFile;
+    int screenshotFrames = 0;
+};
+
+// Understands "--screenshot FILE" and "--frames N"; every other argument (not argv[0]) goes to rest,
+// in order, for the app. False, with a message in *error, when one of these two is malformed.
+bool ParseCommonArguments(int argc, const char* const* argv, SdlAppOptions& options,
+                          std::vector<std::string>& rest, std::string* error = nullptr);
+
+// Runs the app. setup registers the scenes and loads the first one. Returns the process exit code:
+// 0 after a normal end or a written screenshot, 1 when SDL cannot start, setup throws or the
+// screenshot cannot be written.
+int RunSdlApp(const SdlAppOptions& options, const std::function<void(EngineHost&)>& setup);
+
+}  // namespace engine

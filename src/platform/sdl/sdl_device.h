@@ -1,0 +1,45 @@
+#pragma once
+// What the game may ask of a desktop: the drawable's size, the platform, whether a network looks
+// reachable, opening addresses in the browser, the user's languages and where saves live.
+#include <SDL.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/backend.h"
+
+namespace engine {
+
+class SdlDevice : public DeviceServices {
+  public:
+    // Either may be null (the size then reads as 0 x 0); both stay the caller's.
+    SdlDevice(SDL_Window* window, SDL_Renderer* renderer);
+
+    Vec2i ScreenSize() const override;
+    Rect SafeArea() const override;  // a desktop window has no notch: the whole drawable
+    RuntimePlatform Platform() const override { return RuntimePlatform::LinuxPlayer; }
+    // True when the kernel has a default route (IPv4 or IPv6). This is what the phone's "reachable
+    // via a carrier or Wi-Fi" answer amounts to: it says a network is configured, not that a given
+    // server answers, and it costs two small file reads and no network traffic.
+    bool InternetReachable() const override;
+    // Hands the address to the desktop's browser. Only addresses that start with a scheme
+    // ("https:", "mailto:", ...) are passed on, so nothing can be taken for an option or a file.
+    bool OpenURL(const std::string& url) override;
+    std::vector<std::string> PreferredLanguages() const override;
+    // HEXFILL_DATA_DIR when set (created if missing), else SDL's per-user folder for hexfill.
+    std::string DataDirectory() const override;
+
+    // The parts, as pure functions for tests.
+    static bool HasDefaultRouteV4(std::string_view procNetRoute);
+    static bool HasDefaultRouteV6(std::string_view procNetIpv6Route);
+    static bool IsOpenableUrl(std::string_view url);
+    // Language codes of locales in order: lower case, without country, without repeats.
+    static std::vector<std::string> LanguagesOf(const std::vector<std::string>& localeLanguages);
+
+  private:
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+};
+
+}  // namespace engine

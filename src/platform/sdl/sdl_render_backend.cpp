@@ -1,0 +1,175 @@
+#include "platform/sdl/sdl_render_backend.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine/log.h"
+
+namespace engine {
+namespace {
+
+Uint8 ToByte(float channel) {
+    return Uint8(std::lround(std::clamp(channel, 0.f, 1.f) * 255.f));
+}
+
+SDL_Color ToSdl(const Color& c) {
+    return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+}  // namespace
+
+void SdlRenderBackend::TextureDestroyer::operator()(SDL_Texture* texture) const {
+    if (texture) SDL_DestroyTexture(texture);
+}
+
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, SdlTextRenderer::Options textOptions)
+    : renderer_(renderer), text_(renderer, std::move(textOptions)) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    text_.Clear();
+    textures_.clear();
+    canvas_.reset();
+}
+
+Vec2i SdlRenderBackend::OutputSize() const {
+    // The window's drawable, in pixels: on a high-density screen larger than the window's size.
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return {};
+    return {w, h};
+}
+
+bool SdlRenderBackend::BindCanvas() {
+    if (canvasFailed_) return false;
+    Vec2i size = OutputSize();
+    if (size.x < 1 || size.y < 1) return false;
+    if (!canvas_ || !(size == canvasSize_)) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        canvas_.reset();
+        SDL_Texture* canvas = nullptr;
+        if (SDL_RenderTargetSupported(renderer_))
+            canvas = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.x,
+                                       size.y);
+        if (!canvas) {
+            canvasFailed_ = true;
+            Log::Warning(
+                std::string("Drawing straight to the window (no canvas texture: ") +
+                (SDL_RenderTargetSupported(renderer_) ? SDL_GetError() : "render targets unsupported") +
+                "); frames that do not clear start from an undefined picture");
+            return false;
+        }
+        // The canvas replaces the window's content wholesale when presented.
+        SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+        canvas_.reset(canvas);
+        canvasSize_ = size;
+        // A new canvas starts transparent black rather than with whatever the allocation held.
+        SDL_SetRenderTarget(renderer_, canvas);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+    }
+    if (SDL_GetRenderTarget(renderer_) != canvas_.get()) SDL_SetRenderTarget(renderer_, canvas_.get());
+    return true;
+}
+
+void SdlRenderBackend::BeginFrame(std::optional<Color> clear) {
+    if (!BindCanvas()) SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (clear) {
+        SDL_Color c = ToSdl(*clear);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(renderer_);
+    }
+}
+
+void SdlRenderBackend::DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
+                                     TextureId texture) {
+    if (vertices.empty()) return;
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture != 0) {
+        auto it = textures_.find(texture);
+        if (it == textures_.end()) {
+            if (reportedMissing_.insert(texture).second)
+                Log::Error("DrawTriangles with unknown texture " + std::to_string(texture) + "; not drawn");
+            return;
+        }
+        sdlTexture = it->second.get();
+    }
+    scratch_.resize(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex& v = vertices[i];
+        scratch_[i] =
+            SDL_Vertex{SDL_FPoint{v.position.x, v.position.y}, ToSdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}};
+    }
+    // SDL checks that every index is in range and refuses the whole batch otherwise.
+    if (SDL_RenderGeometry(renderer_, sdlTexture, scratch_.data(), int(scratch_.size()),
+                           indices.empty() ? nullptr : indices.data(), int(indices.size())) != 0) {
+        Log::Error(std::string("DrawTriangles failed: ") + SDL_GetError());
+    }
+}
+
+void SdlRenderBackend::DrawText(const TextDraw& text) {
+    text_.Draw(text);
+}
+
+void SdlRenderBackend::EndFrame(bool present) {
+    if (!present) return;
+    if (canvas_ && SDL_GetRenderTarget(renderer_) == canvas_.get()) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, canvas_.get(), nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        SDL_SetRenderTarget(renderer_, canvas_.get());
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
+}
+
+TextureId SdlRenderBackend::LoadTexture(const std::string& path, Vec2i* size) {
+    auto known = texturesByPath_.find(path);
+    if (known != texturesByPath_.end()) {
+        if (size) SDL_QueryTexture(textures_.at(known->second).get(), nullptr, nullptr, &size->x, &size->y);
+        return known->second;
+    }
+    SDL_Texture* texture = IMG_LoadTexture(renderer_, path.c_str());
+    if (!texture) {
+        Log::Error("Texture " + path + " could not be loaded: " + IMG_GetError());
+        if (size) *size = {};
+        return 0;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    TextureId id = nextTexture_++;
+    textures_.emplace(id, TexturePtr(texture));
+    texturesByPath_.emplace(path, id);
+    if (size) SDL_QueryTexture(texture, nullptr, nullptr, &size->x, &size->y);
+    return id;
+}
+
+bool SdlRenderBackend::ReadPixels(RgbaImage& out) {
+    int w = 0, h = 0;
+    if (canvas_ && SDL_GetRenderTarget(renderer_) == canvas_.get()) {
+        w = canvasSize_.x;
+        h = canvasSize_.y;
+    } else {
+        Vec2i size = OutputSize();
+        w = size.x;
+        h = size.y;
+    }
+    if (w < 1 || h < 1) return false;
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(size_t(w) * size_t(h) * 4, 0);
+    // Whole target, rows top to bottom, bytes r g b a whatever the machine's byte order.
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), w * 4) != 0) {
+        Log::Error(std::string("Reading the frame back failed: ") + SDL_GetError());
+        out = {};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine
