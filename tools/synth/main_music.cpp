@@ -19,6 +19,7 @@ constexpr std::size_t BEATS_PER_BAR = 4;
 constexpr std::size_t BARS = 32;
 constexpr double BEAT_SECONDS = 60.0 / BPM;
 constexpr double BAR_SECONDS = BEAT_SECONDS * BEATS_PER_BAR;
+constexpr float WET_LEVEL = 0.5f;  // the room stays a few dB under the instruments, so they keep their edges
 constexpr double MUSIC_RMS_DB = -17.5;  // a bed under the effects, which sit near -14
 
 struct Chord {
@@ -89,7 +90,8 @@ struct Mix {
 };
 
 void AddPads(Mix& mix) {
-    constexpr float PANS[] = {-0.45f, -0.15f, 0.15f, 0.45f};
+    // Voices spread across the field, with the heavier low voice kept near the middle.
+    constexpr float PANS[] = {0.1f, -0.45f, 0.45f, -0.1f};
     for (std::size_t bar = 0; bar < BARS; ++bar) {
         const Section section = SectionOf(bar);
         const Chord& chord = section == Section::Bridge ? BRIDGE[bar % 8] : VERSE[bar % 8];
@@ -134,7 +136,8 @@ void AddArpeggio(Mix& mix) {
             strike.decayScale = 0.9;
             const float accent = eighth % 4 == 0 ? 1.0f : eighth % 2 == 0 ? 0.8f : 0.68f;
             const float gain = 0.2f * accent * (1.0f + 0.08f * humanise.Next());
-            const float pan = eighth % 2 == 0 ? -0.3f : 0.3f;
+            // Low tones lean left, high tones right, like a mallet player moving along the bars.
+            const float pan = -0.35f + 0.175f * static_cast<float>(tone);
             mix.Add(RenderStrike(strike, WOOD), At(bar, 0.5 * static_cast<double>(eighth)), gain, pan, 0.4f);
         }
     }
@@ -185,8 +188,8 @@ StereoSignal MakeMainMusic() {
     const StereoSignal wet = ReverbLoop(mix.send, 2.4, 4500.0);
     StereoSignal out = mix.dry;
     for (std::size_t i = 0; i < length; ++i) {
-        out.left[i] += wet.left[i];
-        out.right[i] += wet.right[i];
+        out.left[i] += WET_LEVEL * wet.left[i];
+        out.right[i] += WET_LEVEL * wet.right[i];
     }
 
     const double rms = std::sqrt(0.5 * (Rms(out.left) * Rms(out.left) + Rms(out.right) * Rms(out.right)));
