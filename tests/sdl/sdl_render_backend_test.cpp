@@ -144,6 +144,22 @@ TEST_P(SdlRenderBackendTest, AFrameThatDoesNotClearKeepsThePresentedPicture) {
     EXPECT_TRUE(Near(At(Read(), 2, 2), {0, 255, 0, 255}));
 }
 
+TEST_P(SdlRenderBackendTest, FollowsTheWindowWhenItIsResized) {
+    backend_->BeginFrame(Color::Rgb(0xff0000));
+    backend_->EndFrame(true);
+    SDL_SetWindowSize(window_->window(), 40, 30);
+    SDL_PumpEvents();
+    EXPECT_EQ(backend_->OutputSize(), (Vec2i{40, 30}));
+    backend_->BeginFrame(Color::Rgb(0x00ff00));
+    backend_->EndFrame(true);
+    // Read after the present: the canvas still holds the frame, at the new size.
+    RgbaImage image;
+    ASSERT_TRUE(backend_->ReadPixels(image));
+    EXPECT_EQ(image.width, 40);
+    EXPECT_EQ(image.height, 30);
+    EXPECT_TRUE(Near(At(image, 39, 29), {0, 255, 0, 255}));
+}
+
 TEST_P(SdlRenderBackendTest, BadBatchesAreRefusedWithoutDrawing) {
     backend_->BeginFrame(Color::Black());
     const std::array<Vertex, 3> tri = {V(0, 0, Color::White()), V(W, 0, Color::White()),

@@ -46,10 +46,12 @@ Vec2i SdlRenderBackend::OutputSize() const {
 
 bool SdlRenderBackend::BindCanvas() {
     if (canvasFailed_) return false;
+    // With a texture bound, SDL reports the texture's size; the window's drawable shows only
+    // without one. Between frames nothing is bound, so a resize is seen here.
+    SDL_SetRenderTarget(renderer_, nullptr);
     Vec2i size = OutputSize();
     if (size.x < 1 || size.y < 1) return false;
     if (!canvas_ || !(size == canvasSize_)) {
-        SDL_SetRenderTarget(renderer_, nullptr);
         canvas_.reset();
         SDL_Texture* canvas = nullptr;
         if (SDL_RenderTargetSupported(renderer_))
@@ -72,7 +74,7 @@ bool SdlRenderBackend::BindCanvas() {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
     }
-    if (SDL_GetRenderTarget(renderer_) != canvas_.get()) SDL_SetRenderTarget(renderer_, canvas_.get());
+    SDL_SetRenderTarget(renderer_, canvas_.get());
     return true;
 }
 
@@ -117,15 +119,14 @@ void SdlRenderBackend::DrawText(const TextDraw& text) {
 }
 
 void SdlRenderBackend::EndFrame(bool present) {
+    // A frame drawn only for capture stays bound for ReadPixels.
     if (!present) return;
     if (canvas_ && SDL_GetRenderTarget(renderer_) == canvas_.get()) {
+        // Nothing stays bound between frames, so sizes read outside a frame are the window's.
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, canvas_.get(), nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
-        SDL_SetRenderTarget(renderer_, canvas_.get());
-    } else {
-        SDL_RenderPresent(renderer_);
     }
+    SDL_RenderPresent(renderer_);
 }
 
 TextureId SdlRenderBackend::LoadTexture(const std::string& path, Vec2i* size) {
@@ -151,7 +152,9 @@ TextureId SdlRenderBackend::LoadTexture(const std::string& path, Vec2i* size) {
 
 bool SdlRenderBackend::ReadPixels(RgbaImage& out) {
     int w = 0, h = 0;
-    if (canvas_ && SDL_GetRenderTarget(renderer_) == canvas_.get()) {
+    if (canvas_) {
+        // The canvas holds the last frame drawn, presented or not.
+        SDL_SetRenderTarget(renderer_, canvas_.get());
         w = canvasSize_.x;
         h = canvasSize_.y;
     } else {

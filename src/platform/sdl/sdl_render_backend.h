@@ -2,7 +2,8 @@
 // Draws the engine's frames with SDL's renderer. Frames are drawn into a canvas texture the size of
 // the drawable and copied to the window on present; that way a frame that does not clear really
 // keeps what the last one drew (the window's back buffer is undefined after a present), and a
-// capture reads exactly the frame that was drawn.
+// capture reads exactly the frame that was drawn, before or after it was presented. The canvas is
+// bound only from BeginFrame until the present, so sizes asked between frames are the window's.
 #include <SDL.h>
 
 #include <memory>
