@@ -1,0 +1,29 @@
+#include "platform/engine/audio_clip.h"
+
+#include <filesystem>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/resources.h"
+
+namespace engine {
+
+AudioClip AudioClip::Load(const std::string& relativePath) {
+    const std::string path = Resources::PathOf(relativePath);
+    Engine* engine = Engine::CurrentOrNull();
+    AudioBackend* audio = engine ? engine->audio() : nullptr;
+    if (!audio) return AudioClip(0, path, 0);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        Log::Error("Audio clip " + relativePath + " not found (looked for " + path + ")");
+        return AudioClip(0, path, 0);
+    }
+    const ClipId id = audio->LoadClip(path);
+    if (id == 0) {
+        Log::Error("Audio clip " + path + " cannot be read");
+        return AudioClip(0, path, 0);
+    }
+    return AudioClip(id, path, audio->ClipLength(id));
+}
+
+}  // namespace engine
