@@ -1,0 +1,19 @@
+#include "screens/button_music_toggle.h"
+
+#include "screens/music.h"
+#include "screens/sound.h"
+
+namespace hexfill {
+
+void ButtonMusicToggle::Start() {
+    TButton::Start();
+    SetIsOn(Music::IsEnabled());
+}
+
+void ButtonMusicToggle::OnButtonClick() {
+    TButton::OnButtonClick();
+    Music::SetEnabled(IsOn(), true);
+    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+}
+
+}  // namespace hexfill

@@ -1,0 +1,25 @@
+#pragma once
+// The base of the framework's buttons: it hears the clicks of the engine button on its object and
+// clicks through the sound player. Subclasses extend the start step and OnButtonClick.
+#include "platform/engine/button.h"
+#include "platform/engine/component.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/listener_list.h"
+
+namespace hexfill {
+
+class MyButton : public engine::Component {
+  public:
+    engine::Handle<engine::Button> button;  // the engine button on the same object, found at start
+
+    virtual void OnButtonClick();
+
+  protected:
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    engine::ListenerId clickListener_ = 0;
+};
+
+}  // namespace hexfill

@@ -1,0 +1,16 @@
+#pragma once
+// Clips for the framework's other effects, set up in scene data.
+#include <vector>
+
+#include "platform/engine/audio_clip.h"
+#include "platform/engine/component.h"
+
+namespace hexfill {
+
+class OtherSound : public engine::Component {
+  public:
+    enum class Type { CoinCollected = 0 };
+    std::vector<engine::AudioClip> audioClips;  // indexed by Type
+};
+
+}  // namespace hexfill

@@ -1,0 +1,13 @@
+#pragma once
+// Clicks through the sound player as soon as a pointer goes down on its object.
+#include "platform/engine/component.h"
+#include "platform/engine/pointer_events.h"
+
+namespace hexfill {
+
+class PlaySoundOnButtonClick : public engine::Component, public engine::IPointerDownHandler {
+  public:
+    void OnPointerDown(engine::PointerEventData& e) override;
+};
+
+}  // namespace hexfill
