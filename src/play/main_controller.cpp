@@ -1,0 +1,50 @@
+#include "play/main_controller.h"
+
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/statics.h"
+#include "play/game_state.h"
+#include "puzzle/pooler.h"
+#include "puzzle/tile_region.h"
+
+namespace hexfill {
+namespace {
+engine::Handle<MainController>& live() {
+    static engine::Handle<MainController> h;
+    static bool registered = engine::Statics::OnReset([] { h.reset(); });
+    (void)registered;
+    return h;
+}
+}  // namespace
+
+MainController* MainController::instance() {
+    return live().get();
+}
+
+void MainController::Awake() {
+    live() = handleAs<MainController>();
+    BoardOwner::SetCurrent(this);
+}
+
+void MainController::OnDestroy() {
+    if (BoardOwner::Current() == this) BoardOwner::SetCurrent(nullptr);
+    if (live().get() == this) live().reset();
+}
+
+Pooler* MainController::pooler() {
+    return object()->GetComponent<Pooler>();
+}
+
+void MainController::Start() {
+    // Every level starts with all pieces in the tray: a new, empty placement record.
+    levelPrefs_ = std::make_shared<LevelPrefs>();
+    if (TileRegion* board = tileRegion.get()) board->Load(gameLevel);
+    GameState::canPlay = true;
+}
+
+void MainController::OnComplete(int numTile) {
+    GameState::canPlay = false;
+    engine::Log::Info("Level complete: " + std::to_string(numTile) + " tiles");
+}
+
+}  // namespace hexfill

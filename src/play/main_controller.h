@@ -1,0 +1,37 @@
+#pragma once
+// The controller of the play scene: it owns the level being played and its saved placement, holds
+// the pool of match markers on its object, and hears from the board when the level is complete.
+#include <memory>
+
+#include "platform/engine/component.h"
+#include "platform/engine/handle.h"
+#include "puzzle/board_owner.h"
+#include "puzzle/game_level.h"
+#include "puzzle/level_prefs.h"
+
+namespace hexfill {
+
+class TileRegion;
+class Pooler;
+
+class MainController : public engine::Component, public BoardOwner {
+  public:
+    static MainController* instance();
+
+    engine::Handle<TileRegion> tileRegion;
+    GameLevel gameLevel;
+
+    std::shared_ptr<LevelPrefs> levelPrefs() override { return levelPrefs_; }
+    Pooler* pooler() override;
+    void OnComplete(int numTile) override;
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    std::shared_ptr<LevelPrefs> levelPrefs_;
+};
+
+}  // namespace hexfill

@@ -1,0 +1,21 @@
+#include "puzzle/hint_effect.h"
+
+#include "platform/engine/canvas_group.h"
+#include "platform/engine/object.h"
+#include "platform/engine/tween.h"
+
+namespace hexfill {
+
+void HintEffect::Start() {
+    engine::CanvasGroup* group = object()->GetComponent<engine::CanvasGroup>();
+    if (!group) return;
+    canvasG = group->handleAs<engine::CanvasGroup>();
+    engine::Handle<engine::CanvasGroup> g = canvasG;
+    engine::Tweens::Value(token(), LOW, HIGH, HALF_PERIOD, [g](float a) {
+        if (engine::CanvasGroup* cg = g.get()) cg->alpha = a;
+    })
+        .SetEase(engine::Ease::InOutSine)
+        .SetPingPong();
+}
+
+}  // namespace hexfill

@@ -1,0 +1,20 @@
+#pragma once
+// Shows the stored hint count on the label of its object, refreshed whenever the count changes.
+#include "platform/engine/component.h"
+#include "play/callback_list.h"
+
+namespace hexfill {
+
+class HintText : public engine::Component {
+public:
+    void OnValueChanged();
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    CallbackList::Id listener_ = 0;
+};
+
+}  // namespace hexfill

@@ -1,0 +1,205 @@
+#include "puzzle/piece.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/image.h"
+#include "platform/engine/input.h"
+#include "platform/engine/object.h"
+#include "platform/engine/tween.h"
+#include "play/common_utils.h"
+#include "play/game_state.h"
+#include "puzzle/board_assets.h"
+#include "puzzle/board_owner.h"
+#include "puzzle/pooler.h"
+#include "puzzle/tile.h"
+#include "puzzle/tile_region.h"
+#include "screens/sound.h"
+
+namespace hexfill {
+namespace {
+
+void PlaySound(Sound::Others type) {
+    if (Sound* s = Sound::instance()) s->Play(type, 1.0f);
+}
+
+}  // namespace
+
+Tile* Piece::tileCenter() const { return tiles.empty() ? nullptr : tiles.front().get(); }
+
+engine::Vec3 Piece::PointerWorldPosition() {
+    const engine::Camera* cam = engine::Camera::main();
+    const engine::Vec2 screen = engine::Input::pointerPosition();
+    return cam ? cam->ScreenToWorldPoint(screen) : engine::Vec3(screen);
+}
+
+void Piece::Start() {
+    BoardAssets* assets = BoardAssets::instance();
+    if (assets && id >= 0 && size_t(id) < assets->tileSprites.size())
+        for (auto& t : tiles)
+            if (Tile* tile = t.get())
+                if (engine::Image* img = tile->image()) img->sprite = assets->tileSprites[size_t(id)];
+    UpdatePiece();
+}
+
+void Piece::OnPointerDown(engine::PointerEventData&) {
+    if ((status != Status::OnBoard && status != Status::OnBottom) || !GameState::canPlay) return;
+    engine::Object* o = object();
+    beginPosition = o->position();
+    beginTouchPosition = PointerWorldPosition();
+    upDelta = GetUpDelta();
+    const bool fromBoard = status == Status::OnBoard;
+    if (fromBoard) upDelta = upDelta / BOARD_LIFT_DIVISOR;
+    engine::Tweens::Scale(o, engine::Vec3::One(), LIFT_DURATION).SetEase(engine::Ease::OutQuad);
+    engine::Tweens::Move(o, beginPosition + upDelta, LIFT_DURATION).SetEase(engine::Ease::OutQuad);
+    if (BoardAssets* assets = BoardAssets::instance())
+        if (engine::Object* drag = assets->dragRegion.get()) o->SetParent(drag, true);
+    if (fromBoard)
+        if (TileRegion* board = TileRegion::instance()) board->ClearCovers(this);
+    status = Status::Dragging;
+    matches.clear();
+    boardPositions.clear();
+    UpdatePiece();
+    PlaySound(Sound::Others::Select);
+}
+
+engine::Vec3 Piece::GetUpDelta() const {
+    float lowest = std::numeric_limits<float>::max();
+    for (const auto& t : tiles)
+        if (const Tile* tile = t.get()) lowest = std::min(lowest, tile->object()->position().y);
+    if (tiles.empty()) lowest = object()->position().y;
+    const float w = GetWidth();
+    return {-0.5f * w * LIFT_PER_COLUMN, beginTouchPosition.y + LIFT_HEIGHT - lowest, 0};
+}
+
+float Piece::GetWidth() const {
+    float minX = 0, maxX = 0;
+    for (const GridCoord& p : tilePositions) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    return maxX - minX + 1;
+}
+
+void Piece::OnDrag(engine::PointerEventData&) {
+    if (status != Status::Dragging) return;
+    object()->SetPosition(beginPosition + upDelta + (PointerWorldPosition() - beginTouchPosition));
+    if (TileRegion* board = TileRegion::instance()) board->CheckMatch(this);
+}
+
+void Piece::OnEndDrag(engine::PointerEventData&) {
+    if (status != Status::Dragging) return;
+    engine::Object* o = object();
+    engine::Handle<Piece> self = handleAs<Piece>();
+    Tile* target = matches.size() == tiles.size() && !matches.empty() ? matches.front().get() : nullptr;
+    if (target) {
+        PlaySound(Sound::Others::OnBoard);
+        engine::Tweens::MoveAtSpeed(o, target->object()->position(), SPEED_TO_BOARD)
+            .SetEase(engine::Ease::OutQuad)
+            .OnComplete([self] {
+                if (Piece* p = self.get()) p->CompleteMoveToBoard();
+            });
+    } else {
+        engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TileRegion::TRAY_SCALE, SHRINK_SPEED);
+        const engine::Vec3 home = TileRegion::instance() ? TileRegion::instance()->GetBotPosition(bottomPosition)
+                                                          : beginPosition;
+        engine::Tweens::MoveAtSpeed(o, home, SPEED_BACK_AFTER_DROP)
+            .SetEase(engine::Ease::OutQuad)
+            .OnComplete([self] {
+                if (Piece* p = self.get()) p->CompleteMoveToBottom_EndDrag();
+            });
+    }
+    status = Status::OnTween;
+    ResetMatchColor();
+}
+
+void Piece::CompleteMoveToBoard() {
+    status = Status::OnBoard;
+    if (BoardAssets* assets = BoardAssets::instance())
+        if (engine::Object* onBoard = assets->piecesTransform.get()) object()->SetParent(onBoard, true);
+    for (auto& m : matches)
+        if (Tile* cell = m.get()) {
+            cell->hasCover = true;
+            boardPositions.push_back(cell->position);
+        }
+    UpdateTileBoardPosition();
+    if (TileRegion* board = TileRegion::instance()) board->CheckGameComplete();
+    UpdatePiece();
+    // Counted after the completion test, so the landing that completes the level counts too.
+    CommonUtils::IncreaseNumMoves(GameState::chosenWorld, GameState::chosenLevel);
+}
+
+void Piece::CompleteMoveToBottom() {
+    status = Status::OnBottom;
+    if (BoardAssets* assets = BoardAssets::instance())
+        if (engine::Object* tray = assets->piecesBottomTransform.get()) object()->SetParent(tray, true);
+    UpdatePiece();
+    FadeIn();
+}
+
+void Piece::CompleteMoveToBottom_EndDrag() {
+    CompleteMoveToBottom();
+    PlaySound(Sound::Others::OnBottom);
+}
+
+void Piece::MoveToBottom() {
+    if (status != Status::OnBoard) return;
+    engine::Object* o = object();
+    if (BoardAssets* assets = BoardAssets::instance())
+        if (engine::Object* drag = assets->dragRegion.get()) o->SetParent(drag, true);
+    TileRegion* board = TileRegion::instance();
+    if (board) board->ClearCovers(this);
+    engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TileRegion::TRAY_SCALE, SHRINK_SPEED);
+    engine::Handle<Piece> self = handleAs<Piece>();
+    engine::Tweens::MoveAtSpeed(o, board ? board->GetBotPosition(bottomPosition) : o->position(), SPEED_BACK_ON_REPLAY)
+        .SetEase(engine::Ease::OutQuad)
+        .OnComplete([self] {
+            if (Piece* p = self.get()) p->CompleteMoveToBottom();
+        });
+    status = Status::OnTween;
+}
+
+void Piece::UpdatePiece() {
+    if (engine::Object* s = shadows.get()) s->SetActive(status == Status::OnBottom);
+}
+
+void Piece::UpdateTileBoardPosition() {
+    for (size_t i = 0; i < tiles.size() && i < boardPositions.size(); ++i)
+        if (Tile* t = tiles[i].get()) t->boardPosition = boardPositions[i];
+}
+
+void Piece::HighlightMatchColor() {
+    BoardOwner* owner = BoardOwner::Current();
+    BoardAssets* assets = BoardAssets::instance();
+    if (!owner || !assets) return;
+    engine::Object* layer = assets->highlightsTransform.get();
+    for (auto& m : matches) {
+        Tile* cell = m.get();
+        engine::Object* marker = cell ? owner->pooler()->GetPooledObject() : nullptr;
+        if (!marker) continue;
+        marker->SetParent(layer, false);
+        marker->SetLocalScale(1);
+        marker->SetPosition(cell->object()->position());
+    }
+}
+
+void Piece::ResetMatchColor() {
+    BoardOwner* owner = BoardOwner::Current();
+    BoardAssets* assets = BoardAssets::instance();
+    if (!owner || !assets) return;
+    engine::Object* layer = assets->highlightsTransform.get();
+    if (!layer) return;
+    std::vector<engine::Object*> active;
+    for (const auto& c : layer->children())
+        if (c->activeSelf()) active.push_back(c.get());
+    for (engine::Object* marker : active) owner->pooler()->Push(marker);
+}
+
+void Piece::FadeIn() {
+    for (auto& t : tiles)
+        if (Tile* tile = t.get())
+            if (engine::Image* img = tile->image()) img->color.a = 1;
+}
+
+}  // namespace hexfill

@@ -1,0 +1,77 @@
+#pragma once
+// A piece: a group of hexagon tiles that the player lifts from the tray, drags and drops on the board.
+//   OnBottom --press--> Dragging --release with a full match--> OnTween --lands--> OnBoard
+//   OnBoard  --press--> Dragging --release without one------> OnTween --back---> OnBottom
+//   OnBoard  --replay (MoveToBottom)-----------------------> OnTween --back---> OnBottom
+// Every other event is ignored: a piece in flight cannot be touched.
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/math.h"
+#include "platform/engine/pointer_events.h"
+#include "puzzle/grid_coord.h"
+
+namespace engine {
+class Object;
+}
+
+namespace hexfill {
+
+class Tile;
+
+class Piece : public engine::Component {
+public:
+    enum class Status { Dragging = 0, OnBoard = 1, OnBottom = 2, OnTween = 3 };
+
+    // Snap distance, lift and flight speeds, in world units and seconds.
+    static constexpr float SNAP_DISTANCE = 0.4f;
+    static constexpr float LIFT_DURATION = 0.06f;
+    static constexpr float LIFT_HEIGHT = 1.3f;
+    static constexpr float LIFT_PER_COLUMN = 0.21f;
+    static constexpr float BOARD_LIFT_DIVISOR = 6;
+    static constexpr float SPEED_TO_BOARD = 10;
+    static constexpr float SPEED_BACK_AFTER_DROP = 15;
+    static constexpr float SPEED_BACK_ON_REPLAY = 20;
+    static constexpr float SHRINK_SPEED = 4;
+
+    int id = 0;
+    GridCoord center;
+    std::vector<GridCoord> defaultPositions;
+    std::vector<GridCoord> boardPositions;
+    std::vector<GridCoord> tilePositions;
+    std::vector<engine::Handle<Tile>> matches;
+    std::vector<engine::Handle<Tile>> tiles;
+    GridCoord bottomPosition;
+    Status status = Status::OnBottom;
+    engine::Vec3 beginPosition;
+    engine::Vec3 beginTouchPosition;
+    bool isRedundant = false;
+    engine::Handle<engine::Object> shadows;
+    engine::Vec3 upDelta;
+
+    Tile* tileCenter() const;
+
+    void OnPointerDown(engine::PointerEventData& e);
+    void OnDrag(engine::PointerEventData& e);
+    void OnEndDrag(engine::PointerEventData& e);
+    void MoveToBottom();
+    void CompleteMoveToBoard();
+    void CompleteMoveToBottom();
+    void CompleteMoveToBottom_EndDrag();
+    void UpdatePiece();
+    void UpdateTileBoardPosition();
+    void ResetMatchColor();
+    void HighlightMatchColor();
+    void FadeIn();
+    engine::Vec3 GetUpDelta() const;
+    float GetWidth() const;
+
+protected:
+    void Start() override;
+
+private:
+    static engine::Vec3 PointerWorldPosition();
+};
+
+}  // namespace hexfill

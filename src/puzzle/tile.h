@@ -1,0 +1,49 @@
+#pragma once
+// One drawn hexagon: a board cell, its underlay, a stone, a tray slot cell, a piece tile or a
+// shadow. Piece tiles pass the pointer on to their piece.
+#include "platform/engine/component.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/pointer_events.h"
+#include "puzzle/grid_coord.h"
+#include "puzzle/hex_grid.h"
+
+namespace engine {
+class Image;
+}
+
+namespace hexfill {
+
+class Piece;
+
+class Tile : public engine::Component,
+             public engine::IPointerDownHandler,
+             public engine::IDragHandler,
+             public engine::IPointerUpHandler,
+             public engine::IPointerClickHandler {
+public:
+    enum class Type { Background = 0, Normal = 1, Stone = 2 };
+
+    static constexpr float EDGE_SIZE = hexfill::EDGE_SIZE;
+    static constexpr float WIDTH = hexfill::WIDTH;
+    static constexpr float HEIGHT = hexfill::HEIGHT;
+
+    Type type = Type::Normal;
+    bool isActive = true;
+    bool hasCover = false;
+    GridCoord position;
+    GridCoord boardPosition;
+    engine::Handle<Piece> piece;
+
+    void OnPointerDown(engine::PointerEventData& e) override;
+    void OnDrag(engine::PointerEventData& e) override;
+    void OnPointerUp(engine::PointerEventData& e) override;
+    void OnPointerClick(engine::PointerEventData& e) override;
+
+    void RefreshActiveState();
+    engine::Image* image() const;
+
+protected:
+    void Awake() override;
+};
+
+}  // namespace hexfill

@@ -1,0 +1,374 @@
+#include "puzzle/tile_region.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/engine/image.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/statics.h"
+#include "platform/engine/text.h"
+#include "platform/engine/tween.h"
+#include "puzzle/board_assets.h"
+#include "puzzle/board_owner.h"
+#include "puzzle/layout_error.h"
+#include "puzzle/layout_strings.h"
+#include "puzzle/piece.h"
+#include "puzzle/shape_rules.h"
+#include "puzzle/tile.h"
+#include "screens/sound.h"
+
+namespace hexfill {
+namespace {
+
+engine::Handle<TileRegion>& live() {
+    static engine::Handle<TileRegion> h;
+    static bool registered = engine::Statics::OnReset([] { h.reset(); });
+    (void)registered;
+    return h;
+}
+
+BoardAssets& Assets() {
+    BoardAssets* a = BoardAssets::instance();
+    if (!a) throw std::logic_error("the board needs a BoardAssets in its scene");
+    return *a;
+}
+
+engine::Object* Container(const engine::Handle<engine::Object>& h, const char* name) {
+    engine::Object* o = h.get();
+    if (!o) throw std::logic_error(std::string("the board's container ") + name + " is missing");
+    return o;
+}
+
+constexpr float HINT_START_SCALE = 7;
+constexpr float HINT_SHRINK_DURATION = 0.3f;
+constexpr float FADE_DURATION = 0.5f;
+constexpr float FADE_STAGGER = 0.03f;
+constexpr float FADE_CLICK_INTERVAL = 0.1f;
+const engine::Vec3 SHADOW_OFFSET{5, -5, 0};
+
+}  // namespace
+
+TileRegion* TileRegion::instance() { return live().get(); }
+
+void TileRegion::Awake() { live() = handleAs<TileRegion>(); }
+
+Tile* TileRegion::SlotAt(GridCoord position) const {
+    auto it = slotIndex_.find(position);
+    return it == slotIndex_.end() ? nullptr : slots_[it->second].tile.get();
+}
+
+Tile* TileRegion::MakeTile(const engine::Template<Tile>& tmpl, engine::Object* parent, float scale,
+                           engine::Vec3 local, GridCoord position) const {
+    Tile* t = tmpl.Instantiate(parent);
+    if (!t) throw std::logic_error("a tile template of the board is missing");
+    t->object()->SetLocalScale(scale);
+    t->object()->SetLocalPosition(local);
+    t->position = position;
+    return t;
+}
+
+// ---- loading ----
+
+void TileRegion::Load(const GameLevel& gameLevel) {
+    if (BoardOwner* owner = BoardOwner::Current()) levelPrefs = owner->levelPrefs();
+    if (!levelPrefs) levelPrefs = std::make_shared<LevelPrefs>();
+    BoardAssets& a = Assets();
+    engine::Object* cells = Container(a.topBoardBackgroundTileContainer, "topBoardBackgroundTileContainer");
+    const std::vector<std::string> entries = BuildListFromString(gameLevel.positions, '|');
+
+    // Underlays first, so every cell of the second pass stands above all of them.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PositionEntry e = ParsePositionEntry(entries[i], i);
+        const engine::Vec3 local = GetLocalPosition(e.coord);
+        MakeTile(e.isStone ? a.tile_stone : a.tile_background2, cells, 1, local, e.coord);
+    }
+    std::vector<engine::Vec3> locals;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const PositionEntry e = ParsePositionEntry(entries[i], i);
+        if (!e.isStone && slotIndex_.count(e.coord))
+            throw LayoutFormatError("positions", i, entries[i], "playable cell " + ConvertToString(e.coord) +
+                                                                      " is listed twice");
+        const engine::Vec3 local = GetLocalPosition(e.coord);
+        Tile* t = MakeTile(e.isStone ? a.tile_stone : a.tile_background, cells, 1, local, e.coord);
+        if (!e.isStone) {
+            slotIndex_[e.coord] = slots_.size();
+            slots_.push_back({e.coord, t->handleAs<Tile>()});
+        }
+        locals.push_back(local);
+    }
+    const BoardArea area = ComputeBoardArea(locals);
+    regionWidth = area.regionWidth;
+    regionHeight = area.regionHeight;
+    engine::Object* board = object();
+    board->SetSize({regionWidth, regionHeight});
+    board->SetLocalPosition(board->localPosition() + area.Offset());
+    LoadPieces(gameLevel);
+}
+
+void TileRegion::LoadPieces(const GameLevel& gameLevel) {
+    BoardAssets& a = Assets();
+    engine::Object* onBoard = Container(a.piecesTransform, "piecesTransform");
+    engine::Object* inTray = Container(a.piecesBottomTransform, "piecesBottomTransform");
+    engine::Object* traySlots = Container(a.bottomRegionBGTransform, "bottomRegionBGTransform");
+    const std::vector<std::string> entries = BuildListFromString(gameLevel.pieces, '|');
+    int counter = 0;
+    for (const std::string& text : entries) {
+        const PieceEntry e = ParsePieceEntry(text, counter);
+        const PiecePrefs* saved = nullptr;
+        size_t savedIndex = 0;
+        for (size_t i = 0; i < levelPrefs->piecesPrefs.size(); ++i)
+            if (levelPrefs->piecesPrefs[i].id == counter) {
+                saved = &levelPrefs->piecesPrefs[i];
+                savedIndex = i;
+                break;
+            }
+        Piece* p = CreatePiece(e.cells, saved ? onBoard : inTray);
+        p->isRedundant = e.isRedundant;
+        pieces.push_back(p->handleAs<Piece>());
+        p->id = counter++;
+        p->bottomPosition = e.bottomPosition;
+        p->object()->SetLocalScale(saved ? 1.f : TRAY_SCALE);
+        if (!saved) {
+            p->object()->SetLocalPosition(GetLocalPosition(e.bottomPosition) * TRAY_SCALE);
+        } else {
+            p->status = Piece::Status::OnBoard;
+            const GridCoord at = ReadBoardPosition(*levelPrefs, savedIndex);
+            p->object()->SetLocalPosition(GetLocalPosition(at));
+            p->boardPositions = GetMatchPositions(*p, at);
+            for (size_t i = 0; i < p->tiles.size(); ++i)
+                if (Tile* t = p->tiles[i].get()) t->boardPosition = p->boardPositions[i];
+            for (const GridCoord& c : p->boardPositions) {
+                Tile* cell = SlotAt(c);
+                if (!cell)
+                    throw LayoutFormatError("saved placement", savedIndex, saved->boardPosition,
+                                            "piece " + std::to_string(p->id) + " would cover " + ConvertToString(c) +
+                                                ", which is not a playable cell");
+                cell->hasCover = true;
+            }
+        }
+        for (const GridCoord& q : GetMatchPositions(*p, e.bottomPosition))
+            MakeTile(a.tile_background_bottom, traySlots, TRAY_SCALE, GetLocalPosition(q) * TRAY_SCALE, q);
+    }
+}
+
+Piece* TileRegion::CreatePiece(const std::vector<GridCoord>& positions, engine::Object* parent) {
+    BoardAssets& a = Assets();
+    Piece* p = a.pieceTemplate.Instantiate(nullptr);
+    if (!p) throw std::logic_error("the board's piece template is missing");
+    p->center = positions.front();
+    p->object()->SetParent(parent, true);
+    p->defaultPositions = positions;
+    const engine::Vec3 anchor = GetLocalPosition(p->center);
+    engine::Object* shadowLayer = p->shadows.get();
+    for (const GridCoord& c : p->defaultPositions) {
+        Tile* t = MakeTile(a.tile_normal, p->object(), 1, GetLocalPosition(c) - anchor, c);
+        t->piece = p->handleAs<Piece>();
+        if (shadowLayer) MakeTile(a.tile_shadow, shadowLayer, 1, t->object()->localPosition() + SHADOW_OFFSET, {});
+        p->tiles.push_back(t->handleAs<Tile>());
+    }
+    for (const GridCoord& c : p->defaultPositions) p->tilePositions.push_back(c - positions.front());
+    return p;
+}
+
+engine::Vec3 TileRegion::GetBotPosition(GridCoord bottomPosition) const {
+    engine::Object* tray = BoardAssets::instance() ? BoardAssets::instance()->piecesBottomTransform.get() : nullptr;
+    const engine::Vec3 local = GetLocalPosition(bottomPosition) * TRAY_SCALE;
+    return tray ? tray->TransformPoint(local) : local;
+}
+
+std::vector<GridCoord> TileRegion::GetMatchPositions(const Piece& piece, GridCoord centerPosition) {
+    const Tile* anchor = piece.tileCenter();
+    return hexfill::GetMatchPositions(piece.tilePositions, anchor ? anchor->position : piece.center, centerPosition);
+}
+
+// ---- dragging ----
+
+bool TileRegion::CheckMatch(Piece* piece) {
+    Tile* anchor = piece->tileCenter();
+    Tile* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    if (anchor) {
+        const engine::Vec3 at = anchor->object()->position();
+        for (const Slot& s : slots_) {
+            Tile* cell = s.tile.get();
+            if (!cell || cell->hasCover) continue;
+            const float d = engine::Vec3::Distance(cell->object()->position(), at);
+            if (d < best) {
+                best = d;
+                nearest = cell;
+            }
+        }
+    }
+    piece->ResetMatchColor();
+    piece->matches.clear();
+    if (!nearest || !(best < Piece::SNAP_DISTANCE)) return false;
+    // Only the nearest free cell is tried: a piece that does not fit there does not fall back.
+    for (const GridCoord& q : GetMatchPositions(*piece, nearest->position)) {
+        Tile* cell = SlotAt(q);
+        if (!cell || cell->hasCover) return false;
+        piece->matches.push_back(cell->handleAs<Tile>());
+    }
+    piece->HighlightMatchColor();
+    return true;
+}
+
+void TileRegion::ClearCovers(Piece* piece) {
+    for (const GridCoord& c : piece->boardPositions)
+        if (Tile* cell = SlotAt(c)) cell->hasCover = false;
+}
+
+// ---- completion ----
+
+std::vector<Tile*> TileRegion::GetTileOnBoard() const {
+    std::vector<Tile*> out;
+    for (const auto& h : pieces)
+        if (const Piece* p = h.get(); p && p->status == Piece::Status::OnBoard)
+            for (const auto& t : p->tiles)
+                if (Tile* tile = t.get()) out.push_back(tile);
+    return out;
+}
+
+void TileRegion::SavePrefs() {
+    levelPrefs->piecesPrefs.clear();
+    for (const auto& h : pieces)
+        if (const Piece* p = h.get(); p && p->status == Piece::Status::OnBoard && !p->boardPositions.empty())
+            levelPrefs->piecesPrefs.push_back({p->id, ConvertToString(p->boardPositions.front())});
+}
+
+void TileRegion::CheckGameComplete() {
+    for (const Slot& s : slots_)
+        if (const Tile* cell = s.tile.get(); cell && !cell->hasCover) return;
+    SavePrefs();
+    const std::vector<Tile*> onBoard = GetTileOnBoard();
+    std::vector<GridCoord> at;
+    for (const Tile* t : onBoard) at.push_back(t->boardPosition);
+    std::vector<engine::Handle<Tile>> sorted;
+    for (size_t i : FadeOrder(at)) sorted.push_back(onBoard[i]->handleAs<Tile>());
+    StartRoutine(FadeTiles(sorted));
+    hintPieces.clear();
+    if (BoardAssets* a = BoardAssets::instance())
+        if (engine::Object* hints = a->hintPiecesTransform.get())
+            for (const auto& c : hints->children()) engine::Object::Destroy(c.get());
+    const int numTile = int(sorted.size());
+    if (BoardOwner* owner = BoardOwner::Current()) owner->OnComplete(numTile);
+}
+
+engine::Routine TileRegion::FadeTiles(std::vector<engine::Handle<Tile>> fadedTiles) {
+    engine::RoutineHandle clicks = StartRoutine(PlayFadeSound());
+    for (auto& h : fadedTiles) {
+        if (Tile* t = h.get())
+            if (engine::Image* img = t->image()) img->Fade(0, FADE_DURATION).SetRealTime();
+        co_await engine::Wait::Seconds(FADE_STAGGER);
+    }
+    StopRoutine(clicks);
+}
+
+engine::Routine TileRegion::PlayFadeSound() {
+    for (;;) {
+        if (Sound* s = Sound::instance()) s->Play(Sound::Others::OnBoard, 1.0f);
+        co_await engine::Wait::Seconds(FADE_CLICK_INTERVAL);
+    }
+}
+
+// ---- hints ----
+
+bool TileRegion::Compare2List(const std::vector<GridCoord>& list1, const std::vector<GridCoord>& list2) {
+    return hexfill::Compare2List(list1, list2);
+}
+
+std::vector<Piece*> TileRegion::FindSamePieces(Piece* sample) const {
+    std::vector<Piece*> out{sample};
+    for (const auto& h : pieces) {
+        Piece* p = h.get();
+        if (!p || p == sample) continue;
+        if (Compare2List(GetMatchPositions(*p, sample->center), sample->defaultPositions)) out.push_back(p);
+    }
+    return out;
+}
+
+bool TileRegion::HasHint(const Piece* piece) const {
+    return std::any_of(hintPieces.begin(), hintPieces.end(), [piece](const auto& h) {
+        const Piece* hint = h.get();
+        return hint && hint->id == piece->id;
+    });
+}
+
+bool TileRegion::HomeFilled(const std::vector<Piece*>& family, GridCoord center) {
+    return std::any_of(family.begin(), family.end(), [center](const Piece* p) {
+        return p->status == Piece::Status::OnBoard && !p->boardPositions.empty() && p->boardPositions.front() == center;
+    });
+}
+
+bool TileRegion::HintFor(Piece* piece, bool create) {
+    const std::vector<Piece*> family = FindSamePieces(piece);
+    for (Piece* s : family) {
+        if (s->isRedundant || HomeFilled(family, s->center)) continue;
+        if (!create) return true;
+        BoardAssets& a = Assets();
+        Piece* h = CreatePiece(s->defaultPositions, Container(a.hintPiecesTransform, "hintPiecesTransform"));
+        h->object()->SetLocalScale(HINT_START_SCALE);
+        h->object()->SetLocalPosition(GetLocalPosition(s->center));
+        h->id = piece->id;
+        engine::Tweens::Scale(h->object(), engine::Vec3::One(), HINT_SHRINK_DURATION).SetEase(engine::Ease::OutQuad);
+        hintPieces.push_back(h->handleAs<Piece>());
+        return true;
+    }
+    return false;
+}
+
+bool TileRegion::HintPass(bool create) {
+    // Pieces misplaced on the board are advised before pieces waiting in the tray.
+    for (const auto& hp : pieces) {
+        Piece* p = hp.get();
+        if (!p || HasHint(p) || p->isRedundant || p->status != Piece::Status::OnBoard) continue;
+        const std::vector<Piece*> family = FindSamePieces(p);
+        const GridCoord at = p->boardPositions.empty() ? p->center : p->boardPositions.front();
+        const bool inAHome = std::any_of(family.begin(), family.end(), [at](const Piece* q) { return q->center == at; });
+        if (inAHome) continue;
+        if (create) HintFor(p, true);
+        return true;
+    }
+    for (const auto& hp : pieces) {
+        Piece* p = hp.get();
+        if (!p || HasHint(p) || p->isRedundant || p->status != Piece::Status::OnBottom) continue;
+        if (HintFor(p, create)) return true;
+    }
+    return false;
+}
+
+bool TileRegion::CanShowHint() { return HintPass(false); }
+bool TileRegion::ShowHint() { return HintPass(true); }
+bool TileRegion::CanShowHint(Piece* piece) { return HintFor(piece, false); }
+bool TileRegion::ShowHint(Piece* piece) { return HintFor(piece, true); }
+
+// ---- development aids ----
+
+void TileRegion::Testing() {
+    BoardAssets& a = Assets();
+    engine::Object* cells = Container(a.topBoardBackgroundTileContainer, "topBoardBackgroundTileContainer");
+    for (int col = 0; col < int(size.y); ++col)
+        for (int row = 0; row < int(size.x); ++row) {
+            const float y = float(row) * HEIGHT + (col % 2 != 0 ? HEIGHT / 2 : 0);
+            Tile* t = MakeTile(a.tile_background, cells, 1, {1.5f * float(col) * EDGE_SIZE, y, 0},
+                               {float(col), float(row)});
+            if (auto* label = t->object()->childCount() ? t->object()->child(0)->GetComponent<engine::Text>() : nullptr)
+                label->text = std::to_string(col) + "," + std::to_string(row);
+        }
+}
+
+void TileRegion::Testing2() {
+    BoardAssets& a = Assets();
+    engine::Object* tray = Container(a.bottomRegion, "bottomRegion");
+    for (int col = 0; col < 17; ++col)
+        for (int row = 0; row < 7; ++row) {
+            Tile* t = MakeTile(a.tile_background, tray, TRAY_SCALE, GetLocalPosition(col, row) * TRAY_SCALE,
+                               {float(col), float(row)});
+            if (auto* label = t->object()->childCount() ? t->object()->child(0)->GetComponent<engine::Text>() : nullptr) {
+                label->text = std::to_string(col) + "," + std::to_string(row);
+                label->fontSize = 25;
+            }
+        }
+}
+
+}  // namespace hexfill

@@ -1,0 +1,99 @@
+#pragma once
+// The board: its cells, underlays and stones, the pieces and their tray places, the match search
+// while a piece is dragged, completion with the saved placement, and hints.
+//
+// The board's own object is the board area: its origin is the lower left corner, and the cell,
+// piece and hint containers share its local space, so a cell's local position places a piece or a
+// hint exactly on that cell. The tray containers share the tray's space the same way.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+#include "puzzle/game_level.h"
+#include "puzzle/grid_coord.h"
+#include "puzzle/hex_grid.h"
+#include "puzzle/level_prefs.h"
+
+namespace engine {
+class Object;
+}
+
+namespace hexfill {
+
+class Tile;
+class Piece;
+
+class TileRegion : public engine::Component {
+public:
+    static constexpr float TRAY_SCALE = hexfill::TRAY_SCALE;
+
+    static TileRegion* instance();
+
+    engine::Vec2 size{17, 7};  // extent of the development grid (rows, columns)
+    std::vector<engine::Handle<Piece>> pieces;
+    std::vector<engine::Handle<Piece>> hintPieces;
+    std::shared_ptr<LevelPrefs> levelPrefs;
+    float regionWidth = 0;
+    float regionHeight = 0;
+
+    // The playable cells in the order of `positions`.
+    struct Slot {
+        GridCoord position;
+        engine::Handle<Tile> tile;
+    };
+    const std::vector<Slot>& slots() const { return slots_; }
+    Tile* SlotAt(GridCoord position) const;
+
+    void Load(const GameLevel& gameLevel);
+    void LoadPieces(const GameLevel& gameLevel);
+    Piece* CreatePiece(const std::vector<GridCoord>& positions, engine::Object* parent);
+    engine::Vec3 GetBotPosition(GridCoord bottomPosition) const;
+
+    static engine::Vec3 GetLocalPosition(int col, int row) { return hexfill::GetLocalPosition(col, row); }
+    static engine::Vec3 GetLocalPosition(GridCoord p) { return hexfill::GetLocalPosition(p); }
+    static std::vector<GridCoord> GetMatchPositions(const Piece& piece, GridCoord centerPosition);
+
+    // Dragging.
+    bool CheckMatch(Piece* piece);
+    void ClearCovers(Piece* piece);
+
+    // Completion.
+    void CheckGameComplete();
+    std::vector<Tile*> GetTileOnBoard() const;
+    void SavePrefs();
+    engine::Routine FadeTiles(std::vector<engine::Handle<Tile>> fadedTiles);
+    engine::Routine PlayFadeSound();
+
+    // Hints.
+    bool CanShowHint();
+    bool ShowHint();
+    bool CanShowHint(Piece* piece);
+    bool ShowHint(Piece* piece);
+    std::vector<Piece*> FindSamePieces(Piece* sample) const;
+    static bool Compare2List(const std::vector<GridCoord>& list1, const std::vector<GridCoord>& list2);
+
+    // Development aids: labelled grids over the board and the tray.
+    void Testing();
+    void Testing2();
+
+protected:
+    void Awake() override;
+
+private:
+    bool HintPass(bool create);
+    bool HintFor(Piece* piece, bool create);
+    bool HasHint(const Piece* piece) const;
+    static bool HomeFilled(const std::vector<Piece*>& family, GridCoord center);
+    Tile* MakeTile(const engine::Template<Tile>& tmpl, engine::Object* parent, float scale, engine::Vec3 local,
+                   GridCoord position) const;
+
+    std::vector<Slot> slots_;
+    std::unordered_map<GridCoord, size_t, GridCoordHash> slotIndex_;
+};
+
+}  // namespace hexfill

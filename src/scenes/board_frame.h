@@ -1,0 +1,21 @@
+#pragma once
+// The panel behind the board: it follows the board area's size once the level is loaded.
+#include "platform/engine/component.h"
+#include "platform/engine/handle.h"
+
+namespace hexfill {
+class TileRegion;
+}
+
+namespace hexfill::scenes {
+
+class BoardFrame : public engine::Component {
+public:
+    engine::Handle<TileRegion> board;
+    float margin = 36;
+
+protected:
+    void LateUpdate() override;
+};
+
+}  // namespace hexfill::scenes

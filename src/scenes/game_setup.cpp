@@ -1,0 +1,62 @@
+#include "scenes/game_setup.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/engine/application.h"
+#include "platform/engine/engine_host.h"
+#include "platform/engine/resources.h"
+#include "platform/i18n/localization.h"
+#include "platform/store/key_value_store.h"
+#include "puzzle/level_file.h"
+#include "scenes/play_scene.h"
+
+namespace hexfill::scenes {
+namespace {
+
+// "level_03" reads "Level 3"; any other name is shown as it is.
+std::string TitleOf(const std::filesystem::path& file) {
+    const std::string stem = file.stem().string();
+    const std::string prefix = "level_";
+    if (stem.rfind(prefix, 0) == 0) {
+        try {
+            return "Level " + std::to_string(std::stoi(stem.substr(prefix.size())));
+        } catch (const std::exception&) {
+        }
+    }
+    return stem;
+}
+
+std::filesystem::path FirstCatalogueLevel() {
+    const nlohmann::json catalogue = engine::Resources::LoadJson("catalogue.json");
+    const auto& worlds = catalogue.at("worlds");
+    if (worlds.empty() || worlds.front().at("levels").empty())
+        throw std::runtime_error("the catalogue " + engine::Resources::PathOf("catalogue.json") + " lists no level");
+    return engine::Resources::PathOf(worlds.front().at("levels").front().get<std::string>());
+}
+
+}  // namespace
+
+void PrepareGame(const GameOptions& options) {
+    if (options.showcase) return;
+    const std::filesystem::path file = options.levelFile.empty() ? FirstCatalogueLevel() : std::filesystem::path(options.levelFile);
+    SetPlaySceneLevel({ReadLevelFile(file), TitleOf(file)});
+}
+
+void OpenPlayerServices(engine::DeviceServices& device) {
+    if (!engine::KeyValueStore::HasCurrent()) {
+        const std::filesystem::path dir = engine::ResolveDataDirectory(device.DataDirectory());
+        engine::KeyValueStore::SetCurrent(engine::KeyValueStore::Open((dir / engine::STORE_FILE_NAME).string()));
+    }
+    engine::Localization::SetInstance(
+        engine::Localization::Load(engine::Resources::AssetsDirectory(), device.PreferredLanguages()));
+}
+
+void StartGame(engine::EngineHost& host, const GameOptions& options) {
+    OpenPlayerServices(engine::Application::device());
+    RegisterPlayScene();
+    (void)options;
+    host.LoadFirstScene(PLAY_SCENE);
+}
+
+}  // namespace hexfill::scenes

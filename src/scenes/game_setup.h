@@ -1,0 +1,25 @@
+#pragma once
+// What the game app does before and at the start of a run: choose the level, register the scenes,
+// open the first one. Shared by the windowed app and the tests that start the game headless.
+#include <string>
+
+namespace engine {
+class EngineHost;
+class DeviceServices;
+}
+
+namespace hexfill::scenes {
+
+struct GameOptions {
+    std::string levelFile;  // empty: the first level of the catalogue
+    bool showcase = false;
+};
+
+// Reads the level to open (throws with a clear message when it cannot).
+void PrepareGame(const GameOptions& options);
+// Opens the player's saved values in the device's data folder (unless a store is open already) and
+// chooses the language from the device's preferred ones.
+void OpenPlayerServices(engine::DeviceServices& device);
+void StartGame(engine::EngineHost& host, const GameOptions& options);
+
+}  // namespace hexfill::scenes

@@ -1,0 +1,36 @@
+#pragma once
+// The play scene (build index 0): the board in the upper part of the portrait screen, the tray
+// below it, the drag layer above both, and the hint layer over the cells.
+#include <string>
+
+#include "puzzle/game_level.h"
+
+namespace engine {
+class Object;
+}
+namespace hexfill {
+class TileRegion;
+}
+
+namespace hexfill::scenes {
+
+inline constexpr int PLAY_SCENE = 0;
+
+// What the play scene opens: a level and the title shown above the board.
+struct PlaySceneLevel {
+    GameLevel level;
+    std::string title;
+};
+void SetPlaySceneLevel(PlaySceneLevel level);
+
+// The board with its panel, the tray, the drag layer, the hint layer and the board's assets, laid
+// out under a canvas. The play scene and the maker share it.
+struct BoardLayout {
+    TileRegion* board;
+    engine::Object* ownerObject;  // carries the pool of match markers; the scene adds its controller
+};
+BoardLayout BuildBoardLayout(engine::Object* canvas);
+
+void RegisterPlayScene();
+
+}  // namespace hexfill::scenes

@@ -1,0 +1,55 @@
+#include "scenes/scene_kit.h"
+
+#include "platform/engine/camera.h"
+#include "platform/engine/canvas.h"
+#include "platform/engine/image.h"
+#include "platform/engine/object.h"
+#include "platform/engine/text.h"
+
+namespace hexfill::scenes {
+
+Stage MakeStage(const std::string& name, engine::Color background) {
+    engine::Object* camObj = engine::Object::Create("Main Camera");
+    auto* camera = camObj->AddComponent<engine::Camera>();
+    camera->backgroundColor = background;
+    engine::Object* canvasObj = engine::Object::Create(name);
+    auto* scaler = canvasObj->AddComponent<engine::CanvasScaler>();
+    scaler->matchWidthOrHeight = 1;
+    auto* canvas = canvasObj->AddComponent<engine::Canvas>();
+    canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+    canvas->SetWorldCamera(camera);
+    return {camera, canvas, canvasObj};
+}
+
+engine::Object* MakeNode(engine::Object* parent, const std::string& name, engine::Vec3 local) {
+    engine::Object* o = engine::Object::Create(name, parent);
+    o->SetLocalPosition(local);
+    return o;
+}
+
+engine::Image* MakeImage(engine::Object* parent, const std::string& name, engine::Vec2 size, engine::Sprite sprite,
+                         engine::Color color, engine::Vec3 local, bool raycastTarget) {
+    engine::Object* o = MakeNode(parent, name, local);
+    o->SetSize(size);
+    auto* img = o->AddComponent<engine::Image>();
+    img->sprite = sprite;
+    img->color = color;
+    img->raycastTarget = raycastTarget;
+    return img;
+}
+
+engine::Text* MakeText(engine::Object* parent, const std::string& name, const std::string& text, float fontSize,
+                       engine::Vec2 size, engine::Vec3 local, engine::Color color, bool bold,
+                       engine::TextAlign align) {
+    engine::Object* o = MakeNode(parent, name, local);
+    o->SetSize(size);
+    auto* t = o->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->color = color;
+    t->font = bold ? "DejaVuSans-Bold" : "DejaVuSans";
+    t->alignment = align;
+    return t;
+}
+
+}  // namespace hexfill::scenes
