@@ -51,8 +51,8 @@ void Piece::OnPointerDown(engine::PointerEventData&) {
     upDelta = GetUpDelta();
     const bool fromBoard = status == Status::OnBoard;
     if (fromBoard) upDelta = upDelta / BOARD_LIFT_DIVISOR;
-    engine::Tweens::Scale(o, engine::Vec3::One(), LIFT_DURATION).SetEase(engine::Ease::OutQuad);
-    engine::Tweens::Move(o, beginPosition + upDelta, LIFT_DURATION).SetEase(engine::Ease::OutQuad);
+    liftScale_ = engine::Tweens::Scale(o, engine::Vec3::One(), LIFT_DURATION).SetEase(engine::Ease::OutQuad);
+    liftMove_ = engine::Tweens::Move(o, beginPosition + upDelta, LIFT_DURATION).SetEase(engine::Ease::OutQuad);
     if (BoardAssets* assets = BoardAssets::instance())
         if (engine::Object* drag = assets->dragRegion.get()) o->SetParent(drag, true);
     if (fromBoard)
@@ -82,14 +82,22 @@ float Piece::GetWidth() const {
     return maxX - minX + 1;
 }
 
+void Piece::StopLift() {
+    liftMove_.Kill();
+    liftScale_.Kill();
+}
+
 void Piece::OnDrag(engine::PointerEventData&) {
     if (status != Status::Dragging) return;
+    // From the first drag on, the piece follows the finger, lifted; the lift's move would fight it.
+    liftMove_.Kill();
     object()->SetPosition(beginPosition + upDelta + (PointerWorldPosition() - beginTouchPosition));
     if (TileRegion* board = TileRegion::instance()) board->CheckMatch(this);
 }
 
 void Piece::OnEndDrag(engine::PointerEventData&) {
     if (status != Status::Dragging) return;
+    StopLift();
     engine::Object* o = object();
     engine::Handle<Piece> self = handleAs<Piece>();
     Tile* target = matches.size() == tiles.size() && !matches.empty() ? matches.front().get() : nullptr;
@@ -145,6 +153,7 @@ void Piece::CompleteMoveToBottom_EndDrag() {
 
 void Piece::MoveToBottom() {
     if (status != Status::OnBoard) return;
+    StopLift();
     engine::Object* o = object();
     if (BoardAssets* assets = BoardAssets::instance())
         if (engine::Object* drag = assets->dragRegion.get()) o->SetParent(drag, true);

@@ -10,6 +10,7 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
 #include "platform/engine/pointer_events.h"
+#include "platform/engine/tween.h"
 #include "puzzle/grid_coord.h"
 
 namespace engine {
@@ -72,6 +73,11 @@ protected:
 
 private:
     static engine::Vec3 PointerWorldPosition();
+    // Stops the lift, so a flight that starts before it ends is not undone by it.
+    void StopLift();
+
+    engine::Tween liftMove_;
+    engine::Tween liftScale_;
 };
 
 }  // namespace hexfill
