@@ -284,6 +284,9 @@ bool Engine::KeyHeld(int key) const {
 }
 
 void Engine::ProcessInput() {
+    // Canvases and their cameras follow the screen of this frame, so that updates (and input) that
+    // map screen positions see a resized window at once, with or without drawing.
+    frameRenderer_->UpdateLayouts();
     keysDown_.clear();
     keysUp_.clear();
     while (!keyQueue_.empty()) {

@@ -28,14 +28,22 @@ RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
 
 void Suspend(Routine::Handle h, RoutineState::WaitKind kind) {
     RoutineState& s = StateOf(h);
+    Engine& e = Engine::Current();
     s.wait = kind;
-    s.frame = Engine::Current().clock().frame;
+    s.frame = e.clock().frame;
+    s.inEndOfFramePass = e.routines().inEndOfFramePass();
 }
 
 }  // namespace
 
 bool Routine::ChildAwaiter::await_suspend(Handle parentHandle) {
     RoutineState& parent = StateOf(parentHandle);
+    if (parent.cancelled) {
+        // Stopped during this step (its object went inactive, say): it starts nothing more and
+        // ends at this suspension.
+        Suspend(parentHandle, RoutineState::WaitKind::Child);
+        return true;
+    }
     auto& scheduler = Engine::Current().routines();
     started = scheduler.Start(parent.owner, std::move(child));
     if (!started || started->done) return false;  // finished within its first step
@@ -176,7 +184,7 @@ void RoutineScheduler::CancelAll() {
 
 bool RoutineScheduler::Due(RoutineState& s, bool endOfFrame) {
     using K = RoutineState::WaitKind;
-    if (endOfFrame) return s.wait == K::EndOfFrame;
+    if (endOfFrame) return s.wait == K::EndOfFrame && !(s.inEndOfFramePass && s.frame == clock_.frame);
     if (clock_.frame <= s.frame) return false;
     switch (s.wait) {
         case K::GameTime:
@@ -186,9 +194,17 @@ bool RoutineScheduler::Due(RoutineState& s, bool endOfFrame) {
         case K::NextFrame:
             return true;
         case K::Until: {
-            bool ready = false;
-            Engine::Guard("routine condition", s.owner, [&] { ready = s.condition(); });
-            return ready;
+            bool ready = false, threw = true;
+            Engine::Guard("routine condition", s.owner, [&] {
+                ready = s.condition();
+                threw = false;
+            });
+            // A condition that throws would throw every frame: it ends its routine, like a step does.
+            if (threw) {
+                s.failed = true;
+                Cancel(s.self.lock());
+            }
+            return ready && !threw;
         }
         case K::Child: {
             auto c = s.child.lock();
@@ -202,6 +218,7 @@ bool RoutineScheduler::Due(RoutineState& s, bool endOfFrame) {
 }
 
 void RoutineScheduler::RunPhase(bool endOfFrame) {
+    inEndOfFramePass_ = endOfFrame;
     const size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         std::shared_ptr<RoutineState> s = routines_[i];
@@ -212,6 +229,7 @@ void RoutineScheduler::RunPhase(bool endOfFrame) {
         }
         if (Due(*s, endOfFrame)) Resume(s);
     }
+    inEndOfFramePass_ = false;
     std::erase_if(routines_, [](const auto& s) { return s->done; });
 }
 

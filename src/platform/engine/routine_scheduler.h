@@ -19,6 +19,7 @@ struct RoutineState {
     WaitKind wait = WaitKind::None;
     double until = 0;
     uint64_t frame = 0;  // frame of the suspension: a wait never ends in the frame it began
+    bool inEndOfFramePass = false;  // suspended during the end-of-frame pass: waits for the next one
     std::function<bool()> condition;
     std::weak_ptr<RoutineState> child;   // the routine this one waits for
     std::weak_ptr<RoutineState> parent;  // the routine waiting for this one
@@ -44,6 +45,7 @@ public:
     // Seconds until a routine needs to run: 0 when one polls every frame.
     float NextWake() const;
     size_t activeCount() const;
+    bool inEndOfFramePass() const { return inEndOfFramePass_; }
     const Clock& clock() const { return clock_; }
 
 private:
@@ -53,6 +55,7 @@ private:
 
     const Clock& clock_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
+    bool inEndOfFramePass_ = false;
 };
 
 }  // namespace engine

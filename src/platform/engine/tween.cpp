@@ -57,7 +57,7 @@ Tween& Tween::OnUpdate(std::function<void(float)> callback) {
     if (state_) state_->onUpdate = std::move(callback);
     return *this;
 }
-bool Tween::running() const { return state_ && state_->status == TweenState::Status::Running; }
+bool Tween::running() const { return state_ && state_->alive(); }
 float Tween::duration() const { return state_ ? state_->duration : 0; }
 
 void Tween::Kill(bool complete) {
@@ -68,12 +68,12 @@ void Tween::Kill(bool complete) {
         state_->status = TweenState::Status::Killed;
 }
 
-bool Tween::Awaiter::await_ready() const { return !state || state->status != TweenState::Status::Running; }
+bool Tween::Awaiter::await_ready() const { return !state || !state->alive(); }
 void Tween::Awaiter::await_suspend(Routine::Handle h) const {
     std::weak_ptr<TweenState> weak = state;
     Wait::Until{[weak] {
         auto s = weak.lock();
-        return !s || s->status != TweenState::Status::Running;
+        return !s || !s->alive();
     }}.await_suspend(h);
 }
 
@@ -81,6 +81,8 @@ void Tween::Awaiter::await_suspend(Routine::Handle h) const {
 
 std::shared_ptr<TweenState> TweenManager::Add(std::shared_ptr<TweenState> t) {
     t->createdFrame = clock_.frame;
+    t->startTime = clock_.time;
+    t->startRealTime = clock_.realTime;
     tweens_.push_back(t);
     return t;
 }
@@ -105,18 +107,21 @@ void TweenManager::Tick() {
             continue;
         }
         if (t->createdFrame == clock_.frame) continue;  // starts on the frame after it was made
-        t->elapsed += t->realTime ? clock_.unscaledDeltaTime : clock_.deltaTime;
-        const bool atEnd = t->duration <= 0 || t->elapsed >= t->duration;
+        t->elapsed = t->realTime ? clock_.realTime - t->startRealTime : clock_.time - t->startTime;
+        const bool atEnd = t->duration <= 0 || t->elapsed >= double(t->duration);
         if (atEnd && !t->pingPong) {
             Complete(*t);
             continue;
         }
-        if (atEnd) {
-            // Back and forth without end: carry the overshoot into the next leg.
-            t->elapsed = t->duration > 0 ? std::fmod(t->elapsed, t->duration) : 0;
+        float p = 1;
+        if (t->duration > 0) {
+            // Back and forth without end: even legs go out, odd legs come back.
+            const double legs = std::floor(t->elapsed / double(t->duration));
+            t->forward = std::fmod(legs, 2.0) == 0;
+            p = float((t->elapsed - legs * double(t->duration)) / double(t->duration));
+        } else {
             t->forward = !t->forward;
         }
-        float p = t->duration > 0 ? t->elapsed / t->duration : 1;
         if (!t->forward) p = 1 - p;
         const float e = Evaluate(t->ease, p);
         Engine::Guard("tween step", [&] { t->apply(e); });
@@ -132,8 +137,7 @@ void TweenManager::KillAll(const std::shared_ptr<LifeToken>& target) {
 }
 
 size_t TweenManager::runningCount() const {
-    return size_t(std::count_if(tweens_.begin(), tweens_.end(),
-                                [](const auto& t) { return t->status == TweenState::Status::Running; }));
+    return size_t(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->alive(); }));
 }
 
 float TweenManager::NextWake() const {
@@ -197,8 +201,8 @@ Tween Value(const std::shared_ptr<LifeToken>& owner, float from, float to, float
     s->duration = duration;
     s->from = from;
     s->to = to;
-    s->apply = [](float) {};
-    s->onUpdate = std::move(apply);
+    // The number is applied as the tween's own step, so an OnUpdate added later is heard as well.
+    s->apply = [from, to, apply = std::move(apply)](float e) { apply(Lerp(from, to, e)); };
     return Tween(Engine::Current().tweens().Add(std::move(s)));
 }
 

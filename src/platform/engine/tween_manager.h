@@ -18,7 +18,10 @@ struct TweenState {
     std::function<void(float)> onUpdate;
     std::function<void()> onComplete;
     float duration = 0;
-    float elapsed = 0;
+    double elapsed = 0;  // seconds since the start, on the tween's clock
+    // Game and real time when it was made; SetRealTime may choose the clock after that. Timing
+    // reads the engine's clock, like the routines' waits, so both agree on the frame a span ends.
+    double startTime = 0, startRealTime = 0;
     Ease ease = Ease::Linear;
     bool pingPong = false;
     bool forward = true;
@@ -26,6 +29,9 @@ struct TweenState {
     uint64_t createdFrame = 0;
     Status status = Status::Running;
     float from = 0, to = 1;  // for Value tweens: what onUpdate receives
+
+    // Running and its target still there: a tween dies with its target even before a step sees it.
+    bool alive() const { return status == Status::Running && !target.expired(); }
 };
 
 class TweenManager {
