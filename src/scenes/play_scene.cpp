@@ -16,6 +16,8 @@
 #include "scenes/board_frame.h"
 #include "scenes/board_keys.h"
 #include "scenes/scene_kit.h"
+#include "scenes/scene_music.h"
+#include "screens/audio_players.h"
 
 namespace hexfill::scenes {
 namespace {
@@ -34,7 +36,7 @@ PlaySceneLevel& chosen() {
 constexpr Vec2 CELL_SIZE{WIDTH, HEIGHT};
 constexpr Vec3 BOARD_CENTRE{0, 300, 0};
 // The tray grid's origin: columns 0 to 17 and rows 0 to 6 at the tray scale fit a centred band.
-constexpr Vec3 TRAY_ORIGIN{-306, -735, 0};
+constexpr Vec3 TRAY_ORIGIN{-306, -680, 0};
 
 // Twelve piece colours, distinct from each other and from the board.
 const Color PIECE_COLOURS[] = {
@@ -97,8 +99,8 @@ BoardLayout BuildBoardLayout(Object* ui) {
     Object* onBoard = MakeNode(board, "pieces");
 
     // Tray: panel, then the tray area whose origin is the tray grid's.
-    MakeImage(ui, "trayFrame", {1000, 360}, Sprite::Rounded(44), palette::PANEL, {0, -565});
-    MakeText(ui, "trayHint", "Drag every piece onto the board", 30, {900, 44}, {0, -790}, palette::TEXT_DIM);
+    MakeImage(ui, "trayFrame", {1000, 360}, Sprite::Rounded(44), palette::PANEL, {0, -510});
+    MakeText(ui, "trayHint", "Drag every piece onto the board", 30, {900, 44}, {0, -735}, palette::TEXT_DIM);
     Object* tray = MakeNode(ui, "tray", TRAY_ORIGIN);
     Object* traySlots = MakeNode(tray, "slots");
     Object* inTray = MakeNode(tray, "pieces");
@@ -137,6 +139,9 @@ BoardLayout BuildBoardLayout(Object* ui) {
 namespace {
 
 void BuildPlayScene() {
+    // The application-wide players: made once, kept across scene loads; later copies go.
+    MakeSoundTemplate().Instantiate(nullptr);
+    MakeMusicTemplate().Instantiate(nullptr);
     const Stage stage = MakeStage("Canvas");
     Object* ui = stage.root;
 
@@ -149,6 +154,7 @@ void BuildPlayScene() {
     controller->tileRegion = layout.board->handleAs<TileRegion>();
     controller->gameLevel = chosen().level;
     layout.ownerObject->AddComponent<BoardKeys>()->board = layout.board->handleAs<TileRegion>();
+    layout.ownerObject->AddComponent<SceneMusic>();
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ void BuildHexagon(HexStyle style, Rect r, Color c, const ScreenMap& map, DrawLis
             out.AddRing(hex(0.97f), hex(0.85f), Lighten(c, 0.45f));
             break;
         case HexStyle::Highlight:
-            out.AddConvex(hex(0.90f), c.WithAlpha(c.a * 0.35f));
+            out.AddConvex(hex(0.90f), c.WithAlpha(c.a * 0.5f));
             out.AddRing(hex(0.98f), hex(0.84f), c);
             break;
     }

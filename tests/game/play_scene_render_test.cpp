@@ -1,0 +1,194 @@
+// The play scene drawn by the real SDL front end under the offscreen driver: a player's drag and a
+// completed board, checked pixel by pixel and kept as PNGs in the build's screenshots folder.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/engine_host.h"
+#include "platform/engine/image.h"
+#include "platform/engine/object.h"
+#include "platform/engine/resources.h"
+#include "platform/headless/headless_audio.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_render_backend.h"
+#include "platform/store/key_value_store.h"
+#include "puzzle/board_assets.h"
+#include "puzzle/piece.h"
+#include "puzzle/tile.h"
+#include "puzzle/tile_region.h"
+#include "scenes/game_setup.h"
+#include "scenes/scene_kit.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+using hexfill::GridCoord;
+using hexfill::Piece;
+using hexfill::TileRegion;
+
+class OffscreenGame : public ::testing::Test {
+protected:
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<engine::SdlRenderBackend> render;
+    std::unique_ptr<engine::SdlDevice> device;
+    engine::HeadlessAudio audio;
+    std::unique_ptr<engine::EngineHost> host;
+    std::filesystem::path dataDir;
+
+    void SetUp() override {
+        dataDir = std::filesystem::temp_directory_path() / ("hexfill-render-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dataDir);
+        setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("hexfill test", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        sdlRenderer = SDL_CreateRenderer(window, -1, 0);
+        ASSERT_NE(sdlRenderer, nullptr) << SDL_GetError();
+        render = std::make_unique<engine::SdlRenderBackend>(sdlRenderer);
+        device = std::make_unique<engine::SdlDevice>(window, sdlRenderer);
+        host = std::make_unique<engine::EngineHost>(render.get(), &audio, device.get());
+    }
+
+    void TearDown() override {
+        host.reset();
+        engine::KeyValueStore::ResetCurrent();
+        render.reset();
+        device.reset();
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+        unsetenv("HEXFILL_DATA_DIR");
+        std::filesystem::remove_all(dataDir);
+    }
+
+    void Start(const std::string& level) {
+        hexfill::scenes::GameOptions options;
+        options.levelFile = engine::Resources::PathOf(level);
+        hexfill::scenes::PrepareGame(options);
+        hexfill::scenes::StartGame(*host, options);
+        Frames(3);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            audio.Advance(1.0 / 60);
+            host->Frame(1.f / 60, true);
+        }
+    }
+    static Vec2 Screen(Vec3 world) { return engine::Camera::main()->WorldToScreenPoint(world); }
+    Vec2 lastPointer;
+    void Post(engine::PointerPhase phase, Vec2 at) {
+        lastPointer = at;
+        host->PostPointer({phase, at});
+    }
+
+    TileRegion& board() { return *TileRegion::instance(); }
+    Piece& piece(size_t i) { return *board().pieces.at(i).get(); }
+    Vec3 CellWorld(GridCoord c) { return board().SlotAt(c)->object()->position(); }
+
+    // Presses the piece, and drags its anchor onto a cell of the board without letting go.
+    void DragTo(Piece& p, GridCoord cell, Vec3 offset = {}) {
+        Post(engine::PointerPhase::Down, Screen(p.tileCenter()->object()->position()));
+        Frames(6);
+        const Vec3 target = CellWorld(cell) + offset - p.beginPosition - p.upDelta + p.beginTouchPosition;
+        const Vec2 from = Screen(p.beginTouchPosition), to = Screen(target);
+        for (int i = 1; i <= 8; ++i) {
+            const float t = float(i) / 8;
+            Post(engine::PointerPhase::Move, {engine::Lerp(from.x, to.x, t), engine::Lerp(from.y, to.y, t)});
+            Frames(1);
+        }
+    }
+    void ReleaseAndLand() {
+        Post(engine::PointerPhase::Up, lastPointer);
+        Frames(40);
+    }
+
+    // The pixel at a screen point (origin lower left) of the last drawn frame.
+    engine::Color PixelAt(const engine::RgbaImage& img, Vec2 screen) {
+        const int x = int(screen.x), y = img.height - 1 - int(screen.y);
+        const uint8_t* p = &img.pixels[size_t(y * img.width + x) * 4];
+        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+    }
+    engine::RgbaImage Capture(const std::string& name) {
+        host->DrawFrame(std::nullopt, false);
+        engine::RgbaImage img;
+        EXPECT_TRUE(render->ReadPixels(img));
+        std::filesystem::create_directories(HEXFILL_SCREENSHOT_DIR);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
+                                                            img.width * 4, SDL_PIXELFORMAT_RGBA32);
+        IMG_SavePNG(s, (std::filesystem::path(HEXFILL_SCREENSHOT_DIR) / name).c_str());
+        SDL_FreeSurface(s);
+        return img;
+    }
+};
+
+float Luma(engine::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+void ExpectColourNear(engine::Color got, engine::Color want, float tolerance = 6 / 255.f) {
+    EXPECT_NEAR(got.r, want.r, tolerance);
+    EXPECT_NEAR(got.g, want.g, tolerance);
+    EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+}  // namespace
+
+TEST_F(OffscreenGame, DrawsTheBoardAndAPlayersDrag) {
+    Start("levels/world_0/level_10.json");
+    namespace palette = hexfill::scenes::palette;
+    const engine::RgbaImage start = Capture("play_start.png");
+    ExpectColourNear(PixelAt(start, {3, 3}), palette::BACKGROUND);
+    // A free cell shows its face with the faint inner glow at its centre.
+    const GridCoord free = board().slots().back().position;
+    ExpectColourNear(PixelAt(start, Screen(CellWorld(free))), engine::Color::Rgb(0x3f4f74), 10 / 255.f);
+
+    // Held just short of its home (still within the snap distance), so the marked cells show beside it.
+    Piece& p = piece(0);
+    DragTo(p, p.center, {0.38f, 0, 0});
+    ASSERT_EQ(p.matches.size(), p.tiles.size());
+    const engine::RgbaImage drag = Capture("play_drag.png");
+    // The cells the piece would cover light up; the lifted piece floats above everything in its colour.
+    const float plain = Luma(PixelAt(drag, Screen(CellWorld(free))));
+    int lit = 0;
+    for (const auto& m : p.matches)
+        lit += Luma(PixelAt(drag, Screen(m->object()->position() - Vec3(0.3f, 0, 0)))) > plain + 0.1f;
+    EXPECT_GE(lit, 1);
+    const engine::Color colour = hexfill::BoardAssets::instance()->tileSprites[0].tint;
+    ExpectColourNear(PixelAt(drag, Screen(p.tileCenter()->object()->position())), colour, 12 / 255.f);
+
+    ReleaseAndLand();
+    EXPECT_EQ(p.status, Piece::Status::OnBoard);
+    ExpectColourNear(PixelAt(Capture("play_landed.png"), Screen(CellWorld(p.center))), colour, 12 / 255.f);
+}
+
+TEST_F(OffscreenGame, FadesTheCompletedBoard) {
+    Start("levels/world_0/level_03.json");
+    for (size_t i = 0; i < board().pieces.size(); ++i) {
+        Piece& p = piece(i);
+        if (p.isRedundant) continue;
+        DragTo(p, p.center);
+        Post(engine::PointerPhase::Up, lastPointer);
+        Frames(i + 1 < board().pieces.size() ? 40 : 14);
+    }
+    const engine::RgbaImage fading = Capture("play_complete.png");
+    int opaque = 0, partly = 0;
+    for (const hexfill::Tile* t : board().GetTileOnBoard()) {
+        const float a = t->image()->color.a;
+        opaque += a == 1;
+        partly += a > 0 && a < 1;
+    }
+    EXPECT_GT(partly, 0) << "the fade runs tile by tile";
+    EXPECT_GT(opaque, 0) << "the last tiles have not begun yet";
+    Frames(90);
+    const engine::RgbaImage done = Capture("play_complete_end.png");
+    // Every tile has faded: the board's own cells show through again.
+    const GridCoord c = piece(0).center;
+    EXPECT_LT(std::abs(Luma(PixelAt(done, Screen(CellWorld(c)))) - Luma(engine::Color::Rgb(0x3f4f74))), 0.05f);
+    (void)fading;
+}
