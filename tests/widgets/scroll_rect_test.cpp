@@ -70,6 +70,7 @@ TEST_F(ScrollRectTest, DragMovesTheContentAndTheNormalizedPositionFollows) {
         float contentLength;
         Vec2 drag;  // screen pixels; two reference pixels each
         float expected;
+        bool onCamera = false;
     };
     const std::vector<Case> cases = {
         // Vertical: 2000 reference pixels hidden below; dragging up by d screen pixels shows 2d more.
@@ -80,12 +81,16 @@ TEST_F(ScrollRectTest, DragMovesTheContentAndTheNormalizedPositionFollows) {
         // Horizontal: 1600 hidden to the right; dragging left scrolls towards 1.
         {true, 2400, {-200, 0}, 0.25f},
         {true, 2400, {-240, 30}, 0.3f},
+        // The same in a canvas bound to a camera: still reference pixels.
+        {false, 3000, {0, 250}, 0.75f, true},
+        {true, 2400, {-200, 0}, 0.25f, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << (c.horizontal ? "horizontal " : "vertical ") << c.drag.x << "," << c.drag.y);
+        SCOPED_TRACE(testing::Message() << (c.horizontal ? "horizontal " : "vertical ") << c.drag.x << ","
+                                        << c.drag.y << (c.onCamera ? " on a camera" : ""));
         TearDown();
         SetUp();
+        cameraCanvas = c.onCamera;
         BuildList(c.horizontal, Movement::Elastic, c.contentLength);
         EXPECT_FLOAT_EQ(Position(), c.horizontal ? 0.f : 1.f);
         const Vec2 from = VIEW_CENTER_SCREEN + Vec2{0, c.horizontal ? 0.f : -150.f};

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/image.h"
 #include "platform/engine/log.h"
@@ -36,12 +37,25 @@ class WidgetScene : public ::testing::Test {
         Log::SetEchoToStderr(true);
     }
 
-    // Builds the scene: `build` receives the canvas object, then the first frame runs (starts).
+    // Builds the scene: `build` receives the canvas object, then the first frame runs (starts). With
+    // cameraCanvas the canvas stands in front of a camera that is off the world's origin, so reference
+    // pixels are a hundredth of a world unit and world and screen centres differ.
     void Build(const std::function<void(Object* canvas)>& build) {
-        SceneManager::Register(0, "widgets", [build] {
+        const bool onCamera = cameraCanvas;
+        SceneManager::Register(0, "widgets", [build, onCamera] {
+            Camera* camera = nullptr;
+            if (onCamera) {
+                Object* cam = Object::Create("Main Camera");
+                cam->SetPosition({3, -2, -10});
+                camera = cam->AddComponent<Camera>();
+            }
             Object* root = Object::Create("Canvas");
             root->AddComponent<CanvasScaler>();
-            root->AddComponent<Canvas>();
+            Canvas* canvas = root->AddComponent<Canvas>();
+            if (camera) {
+                canvas->renderMode = RenderMode::ScreenSpaceCamera;
+                canvas->SetWorldCamera(camera);
+            }
             build(root);
         });
         runner_->LoadScene(0);
@@ -58,6 +72,8 @@ class WidgetScene : public ::testing::Test {
         img->color = color;
         return img;
     }
+
+    bool cameraCanvas = false;
 
     HeadlessRunner& runner() { return *runner_; }
     Vec2 ScreenOf(const Object* o) { return runner_->ScreenPositionOf(o); }
