@@ -25,6 +25,13 @@ void Canvas::SetWorldCamera(Camera* camera) {
 }
 
 void Canvas::UpdateLayout() {
+    // A canvas inside another is drawn with it and laid out by its parent like any rectangle: it
+    // keeps its place and takes the enclosing canvas's scale.
+    if (const Object* p = object()->parent())
+        if (const Canvas* enclosing = p->GetComponentInParent<Canvas>()) {
+            scaleFactor_ = enclosing->scaleFactor();
+            return;
+        }
     const Vec2i screen = Application::device().ScreenSize();
     const auto* scaler = object()->GetComponent<CanvasScaler>();
     scaleFactor_ = scaler ? scaler->scaleFactor(screen) : 1.f;
