@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/sdl/sdl_app.h"
+#include "platform/store/key_value_store.h"
 #include "puzzle/level_file.h"
 #include "scenes/game_setup.h"
 
@@ -56,5 +57,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hexfill: %s\n", e.what());
         return 1;
     }
-    return engine::RunSdlApp(options, [&](engine::EngineHost& host) { hexfill::scenes::StartGame(host, game); });
+    const int status =
+        engine::RunSdlApp(options, [&](engine::EngineHost& host) { hexfill::scenes::StartGame(host, game); });
+    // Closing the store commits what the run wrote (the switches, the move counts).
+    engine::KeyValueStore::ResetCurrent();
+    return status;
 }

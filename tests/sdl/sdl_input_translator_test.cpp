@@ -130,6 +130,8 @@ TEST(SdlInputTranslator, KeysMapToTheEnginesCodes) {
         {SDLK_KP_ENTER, KEY_RETURN},
         {SDLK_SPACE, KEY_SPACE},
         {SDLK_BACKSPACE, KEY_BACKSPACE},
+        {SDLK_MINUS, '-'},
+        {SDLK_KP_MINUS, '-'},
         {SDLK_LEFT, KEY_LEFT},
         {SDLK_DOWN, KEY_DOWN},
         {SDLK_F1, KEY_NONE},

@@ -33,9 +33,7 @@ void AudioSource::SetMute(bool mute) {
 void AudioSource::ApplyGains() {
     AudioBackend* audio = Backend();
     if (!audio) return;
-    ForgetEndedOneShots();
     if (main_) audio->SetGain(main_, Gain(1));
-    for (const OneShot& shot : oneShots_) audio->SetGain(shot.voice, Gain(shot.scale));
 }
 
 void AudioSource::ForgetEndedOneShots() {

@@ -1,9 +1,11 @@
 #pragma once
 // A component that plays clips: one main voice (Play/Stop, optionally looping) and any number of
-// one-shots on top of it. Volume and mute belong to the source and reach every voice it is playing,
-// one-shots included, the moment they change: a one-shot sounds at volume * its scale, and at 0 while
-// the source is muted. A muted source still plays (its voices run silently), so unmuting it brings
-// back whatever is still running. Its voices stop when the component is disabled or destroyed.
+// one-shots on top of it. Volume and mute belong to the source: the main voice follows them the
+// moment they change (a music fade, the music switch); a one-shot sounds at volume * its scale, or
+// silently, as the source stood when it started, and keeps that to its end. So a click played just
+// before the source is muted is still heard, and one played while muted stays silent after an
+// unmute: exactly one click is heard when a sound switch is flipped either way. A muted source still
+// plays (its voices run silently). Its voices stop when the component is disabled or destroyed.
 #include <vector>
 
 #include "platform/engine/audio_clip.h"

@@ -48,6 +48,9 @@ int SdlInputTranslator::KeyCodeOf(SDL_Keycode key) {
             return KEY_DOWN;
         case SDLK_BACKSPACE:
             return KEY_BACKSPACE;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return '-';
         default:
             return KEY_NONE;
     }
