@@ -1,0 +1,92 @@
+// hexfill-headless: runs the engine's demo scene without a window for a number of fixed 1/60 s
+// frames, prints every log line as it is written, and ends with a summary of what is still running.
+//
+//   hexfill-headless [--frames N]     N frames (300 by default, 5 seconds)
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/tween.h"
+#include "platform/headless/headless_runner.h"
+#include "scenes/demo_scene.h"
+
+namespace {
+
+constexpr int DEFAULT_FRAMES = 300;
+constexpr int DEMO_BUILD_INDEX = 0;
+
+int Usage(const char* why) {
+    std::fprintf(stderr, "hexfill-headless: %s\nusage: hexfill-headless [--frames N]\n", why);
+    return 2;
+}
+
+// A whole non-negative number, or -1 when the text is not one.
+long ParseCount(const std::string& text) {
+    if (text.empty() || text.size() > 9) return -1;
+    for (char c : text)
+        if (c < '0' || c > '9') return -1;
+    return std::strtol(text.c_str(), nullptr, 10);
+}
+
+size_t CountObjects(const engine::Object& o) {
+    size_t n = 1;
+    for (const auto& child : o.children()) n += CountObjects(*child);
+    return n;
+}
+
+// Prints the log lines written since the last call.
+void PrintNewLines(size_t& printed) {
+    const std::vector<engine::LogLine> lines = engine::Log::Lines();
+    if (lines.size() < printed) printed = 0;  // the sink dropped old lines to stay small
+    for (; printed < lines.size(); ++printed) {
+        const engine::LogLine& line = lines[printed];
+        const char* tag = line.level == engine::LogLevel::Error     ? "error: "
+                          : line.level == engine::LogLevel::Warning ? "warning: "
+                                                                    : "";
+        std::printf("%s%s\n", tag, line.text.c_str());
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long frames = DEFAULT_FRAMES;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--frames") {
+            if (i + 1 >= argc) return Usage("--frames needs a number");
+            frames = ParseCount(argv[++i]);
+            if (frames < 0) return Usage("--frames needs a whole number of frames");
+        } else if (arg == "--help" || arg == "-h") {
+            std::printf("usage: hexfill-headless [--frames N]\n");
+            return 0;
+        } else {
+            return Usage(("unknown argument " + arg).c_str());
+        }
+    }
+
+    // The log goes to stdout here, in order, instead of the usual copy on stderr.
+    engine::Log::SetEchoToStderr(false);
+    engine::Log::Clear();
+    size_t printed = 0;
+    engine::HeadlessRunner runner(engine::HeadlessRunner::DEFAULT_STEP);
+    hexfill::scenes::RegisterDemoScene(DEMO_BUILD_INDEX);
+    runner.LoadScene(DEMO_BUILD_INDEX);
+    PrintNewLines(printed);
+    for (long f = 0; f < frames; ++f) {
+        runner.Step();
+        PrintNewLines(printed);
+    }
+
+    size_t objects = 0;
+    for (const engine::Scene* scene : engine::SceneManager::LoadedScenes())
+        for (const auto& root : scene->roots()) objects += CountObjects(*root);
+    std::printf("Demo finished: %ld frames, %zu objects, %zu tweens running\n", frames, objects,
+                engine::Tweens::RunningCount());
+    return 0;
+}
