@@ -29,7 +29,8 @@ nlohmann::json ReadCatalogue() {
 
 std::vector<std::string> CatalogueLevels() {
     std::vector<std::string> levels;
-    for (const auto& world : ReadCatalogue()["worlds"]) {
+    const nlohmann::json catalogue = ReadCatalogue();
+    for (const auto& world : catalogue["worlds"]) {
         for (const auto& level : world["levels"]) levels.push_back(level.get<std::string>());
     }
     return levels;
@@ -79,7 +80,9 @@ TEST(ShippedLevels, EveryLevelFileIsInTheCatalogueOnce) {
 }
 
 TEST(ShippedLevels, EveryLevelIsSoundAndFitsTheScreenAndTheTray) {
-    for (const std::string& name : CatalogueLevels()) {
+    const std::vector<std::string> levels = CatalogueLevels();
+    ASSERT_FALSE(levels.empty());
+    for (const std::string& name : levels) {
         SCOPED_TRACE(name);
         const GameLevel level = ReadLevelFile(ASSETS / name);
         EXPECT_EQ(CheckLevel(level), std::vector<std::string>{});
