@@ -10,6 +10,7 @@
 #include "platform/store/key_value_store.h"
 #include "puzzle/level_file.h"
 #include "scenes/play_scene.h"
+#include "scenes/showcase_scene.h"
 
 namespace hexfill::scenes {
 namespace {
@@ -55,8 +56,8 @@ void OpenPlayerServices(engine::DeviceServices& device) {
 void StartGame(engine::EngineHost& host, const GameOptions& options) {
     OpenPlayerServices(engine::Application::device());
     RegisterPlayScene();
-    (void)options;
-    host.LoadFirstScene(PLAY_SCENE);
+    RegisterShowcaseScene();
+    host.LoadFirstScene(options.showcase ? SHOWCASE_SCENE : PLAY_SCENE);
 }
 
 }  // namespace hexfill::scenes
