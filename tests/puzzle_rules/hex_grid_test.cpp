@@ -39,6 +39,10 @@ TEST(HexGrid, LocalPositionOfCells) {
     }
 }
 
+TEST(HexGrid, TrayPlacesAreBoardPositionsAtTheTrayScale) {
+    ExpectPosition(GetLocalPosition(2, 2) * TRAY_SCALE, 89.04f, 96.3858f);
+}
+
 TEST(HexGrid, LocalPositionTruncatesCoordinatesTowardsZero) {
     EXPECT_EQ(GetLocalPosition(GridCoord{2.9f, -0.7f}), GetLocalPosition(2, 0));
     EXPECT_EQ(GetLocalPosition(GridCoord{-1.5f, 3.99f}), GetLocalPosition(-1, 3));
@@ -90,6 +94,8 @@ TEST(HexGrid, MatchPositionsMoveAShapeToAnAnchor) {
         {"move by -1 is odd", {{0, 0}, {1, 0}}, {3, 0}, {2, 2}, {{2, 2}, {3, 1}}},
         {"move by -3 onto an odd column", {{0, 0}, {3, 2}}, {4, 0}, {1, 0}, {{1, 0}, {4, 3}}},
         {"no move", {{0, 0}, {1, 0}}, {5, 5}, {5, 5}, {{5, 5}, {6, 5}}},
+        {"tray outline of a piece", {{0, 0}, {0, 1}, {1, 0}}, {0, 0}, {2, 2}, {{2, 2}, {2, 3}, {3, 2}}},
+        {"saved placement of that piece", {{0, 0}, {0, 1}, {1, 0}}, {0, 0}, {4, 1}, {{4, 1}, {4, 2}, {5, 1}}},
         {"empty shape", {}, {0, 0}, {3, 3}, {}},
     };
     for (const Case& c : cases) {
