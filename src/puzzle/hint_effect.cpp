@@ -15,7 +15,14 @@ void HintEffect::Start() {
         if (engine::CanvasGroup* cg = g.get()) cg->alpha = a;
     })
         .SetEase(engine::Ease::InOutSine)
-        .SetPingPong();
+        .SetPingPong()
+        .SetWakesLoop(false);
+}
+
+bool HintEffect::IsAnimating() const {
+    for (const auto& c : object()->children())
+        if (c->activeSelf()) return true;
+    return false;
 }
 
 }  // namespace hexfill

@@ -17,6 +17,9 @@ public:
 
     engine::Handle<engine::CanvasGroup> canvasG;
 
+    // The pulse is only seen while there are hint pieces to pulse.
+    bool IsAnimating() const override;
+
 protected:
     void Start() override;
 };

@@ -38,11 +38,13 @@ constexpr Vec3 BOARD_CENTRE{0, 300, 0};
 // The tray grid's origin: columns 0 to 17 and rows 0 to 6 at the tray scale fit a centred band.
 constexpr Vec3 TRAY_ORIGIN{-306, -680, 0};
 
-// Twelve piece colours, distinct from each other and from the board.
+// Sixteen piece colours, distinct from each other and from the board: the busiest levels show
+// fourteen pieces.
 const Color PIECE_COLOURS[] = {
     Color::Rgb(0xff7a6b), Color::Rgb(0xffb547), Color::Rgb(0x9ad64f), Color::Rgb(0x3ec9b6),
     Color::Rgb(0x52a7ff), Color::Rgb(0x8f7bff), Color::Rgb(0xe47bd8), Color::Rgb(0xff9ab0),
     Color::Rgb(0x6fe3a0), Color::Rgb(0xff8c42), Color::Rgb(0xffd95a), Color::Rgb(0x7fd4ff),
+    Color::Rgb(0xc9a4ff), Color::Rgb(0xd8e86b), Color::Rgb(0xf06292), Color::Rgb(0x4dd0e1),
 };
 
 engine::Template<Tile> TileTemplate(const std::string& name, engine::HexStyle style, Color color, Tile::Type type,

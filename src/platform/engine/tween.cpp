@@ -49,6 +49,10 @@ Tween& Tween::SetRealTime(bool realTime) {
     if (state_) state_->realTime = realTime;
     return *this;
 }
+Tween& Tween::SetWakesLoop(bool wakes) {
+    if (state_) state_->wakesLoop = wakes;
+    return *this;
+}
 Tween& Tween::OnComplete(std::function<void()> callback) {
     if (state_) state_->onComplete = std::move(callback);
     return *this;
@@ -141,7 +145,10 @@ size_t TweenManager::runningCount() const {
 }
 
 float TweenManager::NextWake() const {
-    return runningCount() > 0 ? 0.f : std::numeric_limits<float>::infinity();
+    const bool awake = std::any_of(tweens_.begin(), tweens_.end(), [](const auto& t) {
+        return t->status == TweenState::Status::Running && t->wakesLoop;
+    });
+    return awake ? 0.f : std::numeric_limits<float>::infinity();
 }
 
 // ---- factories ----

@@ -40,6 +40,9 @@ public:
     Tween& SetPingPong();
     // Measures the duration in real seconds, regardless of the time scale.
     Tween& SetRealTime(bool realTime = true);
+    // An endless tween whose owner decides when it is worth drawing (IsAnimating) does not by
+    // itself keep an idle loop awake.
+    Tween& SetWakesLoop(bool wakes);
     Tween& OnComplete(std::function<void()> callback);
     Tween& OnUpdate(std::function<void(float value)> callback);
 

@@ -26,6 +26,7 @@ struct TweenState {
     bool pingPong = false;
     bool forward = true;
     bool realTime = false;
+    bool wakesLoop = true;  // while it runs, the loop draws frames without sleeping
     uint64_t createdFrame = 0;
     Status status = Status::Running;
     float from = 0, to = 1;  // for Value tweens: what onUpdate receives
