@@ -76,6 +76,32 @@ TEST_F(DrawListTest, DrawingFollowsSortOrderThenTheTreeChildrenAfterTheirParent)
     EXPECT_THAT(Sequence(), ElementsAre("yellow", "blue", "text:Score", "red", "green"));
 }
 
+TEST_F(DrawListTest, CanvasesOfEqualSortOrderDrawInTreeOrderPersistentFirst) {
+    Object* late = nullptr;
+    LoadTestScene(runner, [&] {
+        MakeImage(MakeCanvas("first")->object(), "red", {0, 0}, {100, 100}, {}, RED);
+        Object* second = MakeCanvas("second")->object();
+        MakeImage(second, "green", {0, 0}, {100, 100}, {}, GREEN);
+        Object* kept = MakeCanvas("kept")->object();
+        MakeImage(kept, "blue", {0, 0}, {100, 100}, {}, BLUE);
+        Object::DontDestroyOnLoad(kept);
+        late = Object::Create("late");
+        late->SetActive(false);
+        MakeCanvas("late canvas")->object()->SetParent(late);
+        MakeImage(late->child(0), "yellow", {0, 0}, {100, 100}, {}, YELLOW);
+    });
+    EXPECT_THAT(Sequence(), ElementsAre("blue", "red", "green"));
+    late->SetActive(true);  // a canvas that wakes later joins in its place
+    late->SetAsFirstSibling();
+    EXPECT_THAT(Sequence(), ElementsAre("blue", "yellow", "red", "green"));
+    Object::Destroy(SceneManager::GetActiveScene().roots()[1].get());  // "first"
+    runner.Step();
+    EXPECT_THAT(Sequence(), ElementsAre("blue", "yellow", "green"));
+    SceneManager::LoadScene(0);
+    runner.Step();  // built again: the kept canvas stays first, the new build keeps one more after it
+    EXPECT_THAT(Sequence(), ElementsAre("blue", "blue", "red", "green"));
+}
+
 TEST_F(DrawListTest, InactiveDisabledTransparentAndOffScreenGraphicsAreNotDrawn) {
     LoadTestScene(runner, [] {
         Canvas* c = MakeCanvas("canvas");

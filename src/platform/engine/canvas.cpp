@@ -5,6 +5,8 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/frame_renderer.h"
 #include "platform/engine/object.h"
 
 namespace engine {
@@ -17,7 +19,15 @@ float CanvasScaler::ScaleFactor(Vec2i screen, Vec2 reference, float match) {
     return std::pow(2.f, Lerp(logW, logH, m));
 }
 
-void Canvas::Awake() { UpdateLayout(); }
+// The renderer keeps a list of canvases, so a frame finds them without searching every object.
+void Canvas::Awake() {
+    Engine::Current().renderer().AddCanvas(this);
+    UpdateLayout();
+}
+
+Canvas::~Canvas() {
+    if (Engine* e = Engine::CurrentOrNull()) e->renderer().RemoveCanvas(this);
+}
 
 void Canvas::SetWorldCamera(Camera* camera) {
     camera_ = camera ? camera->handleAs<Camera>() : Handle<Camera>();

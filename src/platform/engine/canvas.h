@@ -40,6 +40,8 @@ public:
     Vec2 WorldToScreen(Vec3 world) const;
     Vec3 ScreenToWorld(Vec2 screen) const;
 
+    ~Canvas() override;
+
 protected:
     void Awake() override;
 

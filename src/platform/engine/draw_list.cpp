@@ -10,76 +10,109 @@ Vec2 Normalized(Vec2 v) {
     return len > 1e-6f ? Vec2{v.x / len, v.y / len} : Vec2{0, 0};
 }
 
-// Outward offsets of a convex outline's corners for a band of the given half width.
-std::vector<Vec2> CornerOffsets(const std::vector<Vec2>& pts, float halfWidth) {
+float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+// Outward offsets of a convex outline's corners for a band of the given half width, into `out`;
+// `normals` is scratch. Every shape of every frame comes through here, so it works each edge out
+// once and keeps square roots to the edges.
+void CornerOffsets(std::span<const Vec2> pts, float halfWidth, std::vector<Vec2>& normals, std::vector<Vec2>& out) {
     const size_t n = pts.size();
     float area = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const Vec2 a = pts[i], b = pts[(i + 1) % n];
-        area += a.x * b.y - b.x * a.y;
-    }
+    for (size_t i = 0, j = n - 1; i < n; j = i++) area += pts[j].x * pts[i].y - pts[i].x * pts[j].y;
     const float sign = area >= 0 ? 1.f : -1.f;
-    std::vector<Vec2> out(n);
+    // normals[i]: the edge from corner i to the next, pointing out of the polygon for either winding.
+    normals.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const Vec2 prev = pts[(i + n - 1) % n], cur = pts[i], next = pts[(i + 1) % n];
-        const Vec2 e0 = Normalized(cur - prev), e1 = Normalized(next - cur);
-        // Edge normals pointing out of the polygon for either winding.
-        const Vec2 n0{e0.y * sign, -e0.x * sign}, n1{e1.y * sign, -e1.x * sign};
-        Vec2 m = Normalized(n0 + n1);
-        const float cosHalf = m.x * n1.x + m.y * n1.y;
-        const float miter = cosHalf > 0.25f ? 1 / cosHalf : 4.f;
-        out[i] = m * (halfWidth * miter);
+        const Vec2 e = Normalized(pts[i + 1 == n ? 0 : i + 1] - pts[i]);
+        normals[i] = {e.y * sign, -e.x * sign};
     }
-    return out;
+    out.resize(n);
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        // Along the bisector of the two edge normals, as far as keeps both edges halfWidth away:
+        // s * halfWidth / (s . n1), with the miter held at four times the width at sharp corners.
+        const Vec2 n1 = normals[i], s = normals[j] + n1;
+        const float along = Dot(s, n1), len2 = Dot(s, s);
+        if (along > 0 && along * along > 0.0625f * len2)
+            out[i] = s * (halfWidth / along);
+        else
+            out[i] = Normalized(s) * (halfWidth * 4);
+    }
 }
 
 }  // namespace
 
+void DrawList::Clear() {
+    for (auto it = commands_.rbegin(); it != commands_.rend(); ++it)
+        if (auto* b = std::get_if<TriangleBatch>(&*it)) {
+            b->vertices.clear();
+            b->indices.clear();
+            spare_.push_back(std::move(*b));
+        }
+    commands_.clear();
+}
+
 TriangleBatch& DrawList::Batch(TextureId texture) {
     if (!commands_.empty())
         if (auto* b = std::get_if<TriangleBatch>(&commands_.back()); b && b->texture == texture) return *b;
-    commands_.emplace_back(TriangleBatch{texture, {}, {}});
+    TriangleBatch fresh;
+    if (!spare_.empty()) {
+        fresh = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    fresh.texture = texture;
+    commands_.emplace_back(std::move(fresh));
     return std::get<TriangleBatch>(commands_.back());
 }
 
-void DrawList::AddConvex(const std::vector<Vec2>& points, Color color, bool antiAlias) {
+void DrawList::AddConvex(std::span<const Vec2> points, Color color, bool antiAlias) {
     const size_t n = points.size();
     if (n < 3 || color.a <= 0) return;
     TriangleBatch& b = Batch(0);
     const int base = int(b.vertices.size());
+    const size_t firstIndex = b.indices.size();
     if (!antiAlias) {
-        for (Vec2 p : points) b.vertices.push_back({p, color, {}});
-        for (size_t i = 1; i + 1 < n; ++i) b.indices.insert(b.indices.end(), {base, base + int(i), base + int(i) + 1});
+        for (size_t i = 0; i < n; ++i) b.vertices.push_back({points[i], color, {}});
+        b.indices.resize(firstIndex + 3 * (n - 2));
+        int* idx = b.indices.data() + firstIndex;
+        for (int i = 1; i + 1 < int(n); ++i, idx += 3) idx[0] = base, idx[1] = base + i, idx[2] = base + i + 1;
         return;
     }
-    const std::vector<Vec2> off = CornerOffsets(points, 0.5f);
+    CornerOffsets(points, 0.5f, normals_, offsets_);
     const Color edge = color.WithAlpha(0);
-    for (size_t i = 0; i < n; ++i) b.vertices.push_back({points[i] - off[i], color, {}});
-    for (size_t i = 0; i < n; ++i) b.vertices.push_back({points[i] + off[i], edge, {}});
-    for (size_t i = 1; i + 1 < n; ++i) b.indices.insert(b.indices.end(), {base, base + int(i), base + int(i) + 1});
-    for (size_t i = 0; i < n; ++i) {
-        const int a = base + int(i), c = base + int((i + 1) % n);
-        const int ao = a + int(n), co = c + int(n);
-        b.indices.insert(b.indices.end(), {a, c, co, a, co, ao});
+    // Solid corners pulled half a pixel in, clear ones half a pixel out: a soft edge a pixel wide.
+    for (size_t i = 0; i < n; ++i) b.vertices.push_back({points[i] - offsets_[i], color, {}});
+    for (size_t i = 0; i < n; ++i) b.vertices.push_back({points[i] + offsets_[i], edge, {}});
+    const int in = int(n);
+    b.indices.resize(firstIndex + 3 * (n - 2) + 6 * n);
+    int* idx = b.indices.data() + firstIndex;
+    for (int i = 1; i + 1 < in; ++i, idx += 3) idx[0] = base, idx[1] = base + i, idx[2] = base + i + 1;
+    for (int i = 0; i < in; ++i, idx += 6) {
+        const int a = base + i, c = base + (i + 1 == in ? 0 : i + 1);
+        idx[0] = a, idx[1] = c, idx[2] = c + in, idx[3] = a, idx[4] = c + in, idx[5] = a + in;
     }
 }
 
-void DrawList::AddRing(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color color) {
+void DrawList::AddRing(std::span<const Vec2> outer, std::span<const Vec2> inner, Color color) {
     const size_t n = outer.size();
     if (n < 3 || inner.size() != n || color.a <= 0) return;
     TriangleBatch& b = Batch(0);
     const int base = int(b.vertices.size());
-    const std::vector<Vec2> oo = CornerOffsets(outer, 0.5f), io = CornerOffsets(inner, 0.5f);
+    CornerOffsets(outer, 0.5f, normals_, offsets_);
+    CornerOffsets(inner, 0.5f, normals_, innerOffsets_);
     const Color edge = color.WithAlpha(0);
     // Four loops: soft outer edge, solid outer, solid inner, soft inner edge.
-    for (size_t i = 0; i < n; ++i) b.vertices.push_back({outer[i] + oo[i], edge, {}});
-    for (size_t i = 0; i < n; ++i) b.vertices.push_back({outer[i] - oo[i], color, {}});
-    for (size_t i = 0; i < n; ++i) b.vertices.push_back({inner[i] + io[i], color, {}});
-    for (size_t i = 0; i < n; ++i) b.vertices.push_back({inner[i] - io[i], edge, {}});
+    for (size_t i = 0; i < n; ++i) b.vertices.push_back({outer[i] + offsets_[i], edge, {}});
+    for (size_t i = 0; i < n; ++i) b.vertices.push_back({outer[i] - offsets_[i], color, {}});
+    for (size_t i = 0; i < n; ++i) b.vertices.push_back({inner[i] + innerOffsets_[i], color, {}});
+    for (size_t i = 0; i < n; ++i) b.vertices.push_back({inner[i] - innerOffsets_[i], edge, {}});
+    const int in = int(n);
+    const size_t firstIndex = b.indices.size();
+    b.indices.resize(firstIndex + 18 * n);
+    int* idx = b.indices.data() + firstIndex;
     for (int loop = 0; loop < 3; ++loop) {
-        for (size_t i = 0; i < n; ++i) {
-            const int a = base + loop * int(n) + int(i), c = base + loop * int(n) + int((i + 1) % n);
-            b.indices.insert(b.indices.end(), {a, c, c + int(n), a, c + int(n), a + int(n)});
+        for (int i = 0; i < in; ++i, idx += 6) {
+            const int a = base + loop * in + i, c = base + loop * in + (i + 1 == in ? 0 : i + 1);
+            idx[0] = a, idx[1] = c, idx[2] = c + in, idx[3] = a, idx[4] = c + in, idx[5] = a + in;
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One frame as the engine describes it: batches of triangles and text boxes, in drawing order, in
 // screen pixels with the origin at the top left. The renderer hands it to the backend; tests read it.
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -18,7 +19,9 @@ class DrawList {
 public:
     using Command = std::variant<TriangleBatch, TextDraw>;
 
-    void Clear() { commands_.clear(); }
+    // Empties the list and keeps its batches' storage for the next frame, so drawing a frame like
+    // the last one allocates nothing.
+    void Clear();
     const std::vector<Command>& commands() const { return commands_; }
 
     // The batch to append triangles with this texture to (a new one when the last differs).
@@ -27,15 +30,17 @@ public:
 
     // Appends a convex polygon (screen pixels, any winding) with a one-pixel soft edge, so that
     // shapes drawn as geometry are anti-aliased.
-    void AddConvex(const std::vector<Vec2>& points, Color color, bool antiAlias = true);
+    void AddConvex(std::span<const Vec2> points, Color color, bool antiAlias = true);
     // A ring between two convex outlines with the same number of points (outer and inner).
-    void AddRing(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color color);
+    void AddRing(std::span<const Vec2> outer, std::span<const Vec2> inner, Color color);
     void AddQuad(Rect screen, Color color, TextureId texture = 0);
 
     size_t triangleCount() const;
 
 private:
     std::vector<Command> commands_;
+    std::vector<TriangleBatch> spare_;  // emptied batches, newest frame's first batch last
+    std::vector<Vec2> offsets_, innerOffsets_, normals_;  // scratch for the soft edges
 };
 
 }  // namespace engine

@@ -12,17 +12,15 @@
 namespace engine {
 namespace {
 
-std::vector<Canvas*> RootCanvases() {
-    std::vector<Canvas*> all = SceneManager::FindObjectsOfType<Canvas>();
-    std::vector<Canvas*> roots;
-    for (Canvas* c : all) {
-        if (!c->isActiveAndEnabled()) continue;
-        const Object* p = c->object()->parent();
-        if (p && p->GetComponentInParent<Canvas>()) continue;  // drawn with its enclosing canvas
-        roots.push_back(c);
-    }
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return roots;
+// Where an object stands in the order the loaded scenes are walked: persistent objects first, then
+// the scene's roots in order, then children in order.
+std::vector<int> TreeOrder(const Object* o) {
+    std::vector<int> path;
+    const bool persistent = o->persistent();
+    for (; o; o = o->parent()) path.push_back(o->siblingIndex());
+    path.push_back(persistent ? 0 : 1);
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
 float CanvasPixelsPerWorldUnit(const Canvas& c) {
@@ -32,6 +30,30 @@ float CanvasPixelsPerWorldUnit(const Canvas& c) {
 }
 
 }  // namespace
+
+void FrameRenderer::AddCanvas(Canvas* canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+}
+
+void FrameRenderer::RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
+
+std::vector<Canvas*> FrameRenderer::RootCanvases() const {
+    std::vector<std::pair<Canvas*, std::vector<int>>> found;
+    for (Canvas* c : canvases_) {
+        if (!c->isActiveAndEnabled()) continue;
+        const Object* p = c->object()->parent();
+        if (p && p->GetComponentInParent<Canvas>()) continue;  // drawn with its enclosing canvas
+        found.emplace_back(c, TreeOrder(c->object()));
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        if (a.first->sortOrder != b.first->sortOrder) return a.first->sortOrder < b.first->sortOrder;
+        return a.second < b.second;
+    });
+    std::vector<Canvas*> roots;
+    roots.reserve(found.size());
+    for (const auto& f : found) roots.push_back(f.first);
+    return roots;
+}
 
 void FrameRenderer::UpdateLayouts() const {
     for (Canvas* c : RootCanvases()) c->UpdateLayout();

@@ -3,6 +3,7 @@
 // after their parent; and finds the topmost raycast target under a screen point in the same order.
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/engine/backend.h"
 #include "platform/engine/draw_list.h"
@@ -33,8 +34,16 @@ public:
 
     const DrawList& lastFrame() const { return list_; }
 
+    // Canvases announce themselves when they first wake and leave when they are destroyed.
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+
 private:
+    // The active outermost canvases by sort order, then in tree order.
+    std::vector<Canvas*> RootCanvases() const;
+
     DrawList list_;
+    std::vector<Canvas*> canvases_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/engine/hex_shapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -36,13 +37,39 @@ std::vector<Vec2> RoundedRectPoints(Rect r, float radius) {
     return pts;
 }
 
-std::vector<Vec2> EllipsePoints(Rect r, int segments) {
+namespace {
+
+std::vector<Vec2> CirclePoints(int segments) {
     std::vector<Vec2> pts;
-    const Vec2 c{r.x + r.width / 2, r.y + r.height / 2};
     for (int i = 0; i < segments; ++i) {
         const float a = float(i) / float(segments) * 2 * std::numbers::pi_v<float>;
-        pts.push_back({c.x + std::cos(a) * r.width / 2, c.y + std::sin(a) * r.height / 2});
+        pts.push_back({std::cos(a), std::sin(a)});
     }
+    return pts;
+}
+
+// The unit circle at the segment counts the shapes draw every frame, worked out once; others are
+// worked out when asked.
+const std::vector<Vec2>* CachedUnitCircle(int segments) {
+    static const std::vector<Vec2> c16 = CirclePoints(16), c20 = CirclePoints(20), c48 = CirclePoints(48);
+    switch (segments) {
+        case 16: return &c16;
+        case 20: return &c20;
+        case 48: return &c48;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::vector<Vec2> EllipsePoints(Rect r, int segments) {
+    const std::vector<Vec2>* cached = CachedUnitCircle(segments);
+    const std::vector<Vec2> computed = cached ? std::vector<Vec2>{} : CirclePoints(std::max(segments, 0));
+    const std::vector<Vec2>& unit = cached ? *cached : computed;
+    const Vec2 c{r.x + r.width / 2, r.y + r.height / 2};
+    std::vector<Vec2> pts;
+    pts.reserve(unit.size());
+    for (Vec2 u : unit) pts.push_back({c.x + u.x * r.width / 2, c.y + u.y * r.height / 2});
     return pts;
 }
 
@@ -51,11 +78,34 @@ Color Darken(Color c, float t) { return {c.r * (1 - t), c.g * (1 - t), c.b * (1 
 
 namespace {
 
-std::vector<Vec2> Mapped(const std::vector<Vec2>& local, const ScreenMap& map) {
-    std::vector<Vec2> out;
-    out.reserve(local.size());
-    for (Vec2 p : local) out.push_back(map.Apply(p));
+// Shapes are drawn many times a frame: their outlines live in fixed arrays, not on the heap.
+template <size_t N>
+std::array<Vec2, N> Mapped(const std::array<Vec2, N>& local, const ScreenMap& map) {
+    std::array<Vec2, N> out;
+    for (size_t i = 0; i < N; ++i) out[i] = map.Apply(local[i]);
     return out;
+}
+
+std::array<Vec2, 6> MappedHex(Vec2 c, float w, float h, const ScreenMap& map) {
+    return Mapped<6>({{{c.x + w / 2, c.y},
+                       {c.x + w / 4, c.y + h / 2},
+                       {c.x - w / 4, c.y + h / 2},
+                       {c.x - w / 2, c.y},
+                       {c.x - w / 4, c.y - h / 2},
+                       {c.x + w / 4, c.y - h / 2}}},
+                     map);
+}
+
+constexpr int MAX_ELLIPSE_SEGMENTS = 20;
+
+// An ellipse of the cached segment counts, mapped to the screen.
+std::span<const Vec2> MappedEllipse(Rect r, int segments, const ScreenMap& map,
+                                    std::array<Vec2, MAX_ELLIPSE_SEGMENTS>& buffer) {
+    const std::vector<Vec2>& unit = *CachedUnitCircle(segments);
+    const Vec2 c{r.x + r.width / 2, r.y + r.height / 2};
+    for (size_t i = 0; i < unit.size(); ++i)
+        buffer[i] = map.Apply({c.x + unit[i].x * r.width / 2, c.y + unit[i].y * r.height / 2});
+    return {buffer.data(), unit.size()};
 }
 
 }  // namespace
@@ -63,9 +113,8 @@ std::vector<Vec2> Mapped(const std::vector<Vec2>& local, const ScreenMap& map) {
 void BuildHexagon(HexStyle style, Rect r, Color c, const ScreenMap& map, DrawList& out) {
     const Vec2 ctr{r.x + r.width / 2, r.y + r.height / 2};
     const float w = r.width, h = r.height;
-    auto hex = [&](float scale, Vec2 offset = {0, 0}) {
-        return Mapped(HexCorners(ctr + offset, w * scale, h * scale), map);
-    };
+    auto hex = [&](float scale, Vec2 offset = {0, 0}) { return MappedHex(ctr + offset, w * scale, h * scale, map); };
+    std::array<Vec2, MAX_ELLIPSE_SEGMENTS> ellipse;
     switch (style) {
         case HexStyle::Cell:
             out.AddConvex(hex(0.95f), c);
@@ -79,17 +128,16 @@ void BuildHexagon(HexStyle style, Rect r, Color c, const ScreenMap& map, DrawLis
             out.AddConvex(hex(0.80f), c);
             // A top light and a few dents give it the grain of a rock.
             const float fw = w * 0.62f, fh = h * 0.28f;
-            out.AddConvex(Mapped({{ctr.x - fw / 2, ctr.y + h * 0.1f},
-                                  {ctr.x + fw / 2, ctr.y + h * 0.1f},
-                                  {ctr.x + fw / 2 - fh * 0.55f, ctr.y + h * 0.1f + fh},
-                                  {ctr.x - fw / 2 + fh * 0.55f, ctr.y + h * 0.1f + fh}},
-                                 map),
+            out.AddConvex(Mapped<4>({{{ctr.x - fw / 2, ctr.y + h * 0.1f},
+                                      {ctr.x + fw / 2, ctr.y + h * 0.1f},
+                                      {ctr.x + fw / 2 - fh * 0.55f, ctr.y + h * 0.1f + fh},
+                                      {ctr.x - fw / 2 + fh * 0.55f, ctr.y + h * 0.1f + fh}}},
+                                    map),
                           Lighten(c, 0.12f).WithAlpha(c.a * 0.7f));
             for (Vec2 d : {Vec2{-0.16f, -0.14f}, Vec2{0.14f, -0.2f}, Vec2{0.02f, 0.02f}})
-                out.AddConvex(Mapped(EllipsePoints({ctr.x + d.x * w - w * 0.05f, ctr.y + d.y * h - h * 0.05f,
-                                                    w * 0.1f, h * 0.1f},
-                                                   16),
-                                     map),
+                out.AddConvex(MappedEllipse({ctr.x + d.x * w - w * 0.05f, ctr.y + d.y * h - h * 0.05f, w * 0.1f,
+                                             h * 0.1f},
+                                            16, map, ellipse),
                               Darken(c, 0.25f));
             break;
         }
@@ -99,13 +147,13 @@ void BuildHexagon(HexStyle style, Rect r, Color c, const ScreenMap& map, DrawLis
             // Light falls from above: the upper half of the face is a little brighter.
             const float fw = w * 0.80f, fh = h * 0.80f;
             const Vec2 fc = ctr + Vec2{0, h * 0.03f};
-            out.AddConvex(Mapped({{fc.x - fw / 2, fc.y},
-                                  {fc.x + fw / 2, fc.y},
-                                  {fc.x + fw / 4, fc.y + fh / 2},
-                                  {fc.x - fw / 4, fc.y + fh / 2}},
-                                 map),
+            out.AddConvex(Mapped<4>({{{fc.x - fw / 2, fc.y},
+                                      {fc.x + fw / 2, fc.y},
+                                      {fc.x + fw / 4, fc.y + fh / 2},
+                                      {fc.x - fw / 4, fc.y + fh / 2}}},
+                                    map),
                           Lighten(c, 0.16f));
-            out.AddConvex(Mapped(EllipsePoints({ctr.x - w * 0.22f, ctr.y + h * 0.14f, w * 0.16f, h * 0.12f}, 20), map),
+            out.AddConvex(MappedEllipse({ctr.x - w * 0.22f, ctr.y + h * 0.14f, w * 0.16f, h * 0.12f}, 20, map, ellipse),
                           Color{1, 1, 1, 0.28f * c.a});
             break;
         }

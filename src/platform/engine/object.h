@@ -124,17 +124,12 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (auto* t = GetComponent<T>()) return t;
-        for (const auto& ch : children_)
-            if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
+        return FindInSubtree<T>(includeInactive);
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (const auto& ch : children_) ch->GetComponentsInChildren(out, includeInactive);
+        CollectInSubtree(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -144,6 +139,23 @@ private:
     friend class Scene;
     Object(std::string n) : name(std::move(n)) {}
     void Attach(std::unique_ptr<Component> c);
+    // Below an object known to be active, a child is active when it is active itself: the walks
+    // ask that instead of climbing to the root at every object.
+    template <class T>
+    T* FindInSubtree(bool includeInactive) const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (const auto& ch : children_)
+            if (includeInactive || ch->activeSelf_)
+                if (auto* t = ch->FindInSubtree<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void CollectInSubtree(std::vector<T*>& out, bool includeInactive) const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (const auto& ch : children_)
+            if (includeInactive || ch->activeSelf_) ch->CollectInSubtree(out, includeInactive);
+    }
     Vec2 ParentAnchorReference() const;
     std::vector<std::unique_ptr<Object>>& SiblingList();
     std::unique_ptr<Object> DetachFromOwner();
