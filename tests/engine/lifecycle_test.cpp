@@ -106,6 +106,7 @@ class NotingBackend : public RenderBackend {
     void BeginFrame(std::optional<Color>) override { journal_->push_back("draw"); }
     void DrawTriangles(std::span<const Vertex>, std::span<const int>, TextureId) override {}
     void DrawText(const TextDraw&) override {}
+    void SetClip(std::optional<Rect>) override {}
     void EndFrame(bool) override {}
     TextureId LoadTexture(const std::string&, Vec2i*) override { return 0; }
     bool ReadPixels(RgbaImage&) override { return false; }

@@ -48,6 +48,8 @@ public:
     virtual void BeginFrame(std::optional<Color> clear) = 0;
     virtual void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices, TextureId texture) = 0;
     virtual void DrawText(const TextDraw& text) = 0;
+    // Limits what follows to a rectangle (screen pixels, origin top left); none lifts the limit.
+    virtual void SetClip(std::optional<Rect> clip) = 0;
     // Finishes the frame; presents it when asked (a frame drawn only for capture is not shown).
     virtual void EndFrame(bool present) = 0;
     virtual TextureId LoadTexture(const std::string& path, Vec2i* size) = 0;  // 0 when it cannot be read

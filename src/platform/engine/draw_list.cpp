@@ -49,6 +49,7 @@ void DrawList::Clear() {
             spare_.push_back(std::move(*b));
         }
     commands_.clear();
+    clip_.reset();
 }
 
 TriangleBatch& DrawList::Batch(TextureId texture) {
@@ -126,6 +127,12 @@ void DrawList::AddQuad(Rect r, Color color, TextureId texture) {
     b.vertices.push_back({{r.x + r.width, r.y + r.height}, color, {1, 1}});
     b.vertices.push_back({{r.x, r.y + r.height}, color, {0, 1}});
     b.indices.insert(b.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void DrawList::SetClip(std::optional<Rect> clip) {
+    if (clip == clip_) return;
+    clip_ = clip;
+    commands_.emplace_back(ClipChange{clip});
 }
 
 size_t DrawList::triangleCount() const {

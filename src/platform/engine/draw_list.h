@@ -2,12 +2,18 @@
 // One frame as the engine describes it: batches of triangles and text boxes, in drawing order, in
 // screen pixels with the origin at the top left. The renderer hands it to the backend; tests read it.
 #include <span>
+#include <optional>
 #include <variant>
 #include <vector>
 
 #include "platform/engine/backend.h"
 
 namespace engine {
+
+// From here on, draw only inside this rectangle (none: everywhere).
+struct ClipChange {
+    std::optional<Rect> clip;
+};
 
 struct TriangleBatch {
     TextureId texture = 0;
@@ -17,7 +23,7 @@ struct TriangleBatch {
 
 class DrawList {
 public:
-    using Command = std::variant<TriangleBatch, TextDraw>;
+    using Command = std::variant<TriangleBatch, TextDraw, ClipChange>;
 
     // Empties the list and keeps its batches' storage for the next frame, so drawing a frame like
     // the last one allocates nothing.
@@ -27,6 +33,8 @@ public:
     // The batch to append triangles with this texture to (a new one when the last differs).
     TriangleBatch& Batch(TextureId texture);
     void AddText(TextDraw text) { commands_.emplace_back(std::move(text)); }
+    // Changes the clip for what follows, when it differs from the one in force.
+    void SetClip(std::optional<Rect> clip);
 
     // Appends a convex polygon (screen pixels, any winding) with a one-pixel soft edge, so that
     // shapes drawn as geometry are anti-aliased.
@@ -39,6 +47,7 @@ public:
 
 private:
     std::vector<Command> commands_;
+    std::optional<Rect> clip_;
     std::vector<TriangleBatch> spare_;  // emptied batches, newest frame's first batch last
     std::vector<Vec2> offsets_, innerOffsets_, normals_;  // scratch for the soft edges
 };

@@ -7,6 +7,7 @@
 #include "platform/engine/canvas.h"
 #include "platform/engine/canvas_group.h"
 #include "platform/engine/object.h"
+#include "platform/engine/rect_mask.h"
 #include "platform/engine/scene.h"
 
 namespace engine {
@@ -22,6 +23,15 @@ std::vector<int> TreeOrder(const Object* o) {
     std::reverse(path.begin(), path.end());
     return path;
 }
+
+std::optional<Rect> Intersect(const std::optional<Rect>& a, Rect b) {
+    if (!a) return b;
+    const float x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
+    const float x1 = std::min(a->xMax(), b.xMax()), y1 = std::min(a->yMax(), b.yMax());
+    return Rect{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+bool Overlaps(Rect a, Rect b) { return a.xMax() >= b.x && a.x <= b.xMax() && a.yMax() >= b.y && a.y <= b.yMax(); }
 
 float CanvasPixelsPerWorldUnit(const Canvas& c) {
     if (c.renderMode == RenderMode::ScreenSpaceCamera)
@@ -68,6 +78,7 @@ void FrameRenderer::ForEachGraphic(const std::function<void(const Visit&)>& visi
             Vec3 worldScale;
             float alpha;
             bool raycastable;
+            std::optional<Rect> clip;
         };
         auto walk = [&](auto& self, const Object* o, const Frame& parent) -> void {
             if (!o->activeSelf()) return;
@@ -76,6 +87,7 @@ void FrameRenderer::ForEachGraphic(const std::function<void(const Visit&)>& visi
             f.worldPos = parent.worldPos + parent.worldScale * o->localPosition();
             f.alpha = parent.alpha;
             f.raycastable = parent.raycastable;
+            f.clip = parent.clip;
             for (const auto& c : o->components()) {
                 const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
                 if (!g || !g->enabled()) continue;
@@ -84,14 +96,17 @@ void FrameRenderer::ForEachGraphic(const std::function<void(const Visit&)>& visi
             }
             const Vec2 ll = canvas->WorldToScreen(f.worldPos);
             const ScreenMap map{{ll.x, screenH - ll.y}, {f.worldScale.x * ppu, f.worldScale.y * ppu}};
+            for (const auto& c : o->components())
+                if (const auto* m = dynamic_cast<const RectMask*>(c.get()); m && m->enabled())
+                    f.clip = Intersect(f.clip, map.ApplyRect(o->localRect()));
             for (const auto& c : o->components()) {
                 const auto* g = dynamic_cast<const Graphic*>(c.get());
-                if (g && g->enabled()) visit({g, canvas, map, f.alpha, f.raycastable});
+                if (g && g->enabled()) visit({g, canvas, map, f.alpha, f.raycastable, f.clip});
             }
             for (const auto& ch : o->children()) self(self, ch.get(), f);
         };
         const Object* root = canvas->object();
-        Frame top{{0, 0, 0}, Vec3::One(), 1, true};
+        Frame top{{0, 0, 0}, Vec3::One(), 1, true, std::nullopt};
         if (const Object* p = root->parent()) {
             top.worldPos = p->TransformPoint({0, 0, 0});
             top.worldScale = p->lossyScale();
@@ -107,7 +122,8 @@ void FrameRenderer::Build(DrawList& out) const {
     ForEachGraphic([&](const Visit& v) {
         // Skip what lies wholly off the screen: a long scroll list costs nothing off view.
         const Rect r = v.map.ApplyRect(v.graphic->object()->localRect());
-        if (r.xMax() < bounds.x || r.x > bounds.xMax() || r.yMax() < bounds.y || r.y > bounds.yMax()) return;
+        if (!Overlaps(r, bounds) || (v.clip && !Overlaps(r, *v.clip))) return;
+        out.SetClip(v.clip);
         v.graphic->Build(v.map, v.groupAlpha, out);
     });
 }
@@ -126,9 +142,12 @@ void FrameRenderer::Draw(RenderBackend& backend, std::optional<Color> clearOverr
     for (const auto& cmd : list_.commands()) {
         if (const auto* b = std::get_if<TriangleBatch>(&cmd))
             backend.DrawTriangles(b->vertices, b->indices, b->texture);
+        else if (const auto* t = std::get_if<TextDraw>(&cmd))
+            backend.DrawText(*t);
         else
-            backend.DrawText(std::get<TextDraw>(cmd));
+            backend.SetClip(std::get<ClipChange>(cmd).clip);
     }
+    backend.SetClip(std::nullopt);
     backend.EndFrame(present);
 }
 
@@ -140,7 +159,7 @@ Object* FrameRenderer::Raycast(Vec2 screen) const {
         if (!v.raycastable || !v.graphic->raycastTarget) return;
         // Back from screen pixels (origin top left) to the object's local units.
         const Vec2 s{screen.x, screenH - screen.y};
-        if (v.map.scale.x == 0 || v.map.scale.y == 0) return;
+        if (v.map.scale.x == 0 || v.map.scale.y == 0 || (v.clip && !v.clip->Contains(s))) return;
         const Vec2 local{(s.x - v.map.origin.x) / v.map.scale.x, (v.map.origin.y - s.y) / v.map.scale.y};
         if (v.graphic->HitsLocalPoint(local)) top = v.graphic->object();
     });

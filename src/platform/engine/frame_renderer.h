@@ -23,6 +23,7 @@ public:
         ScreenMap map;
         float groupAlpha;
         bool raycastable;  // no enclosing group lets the pointer through
+        std::optional<Rect> clip;  // the enclosing masks' rectangle, screen pixels, origin top left
     };
     void ForEachGraphic(const std::function<void(const Visit&)>& visit) const;
 

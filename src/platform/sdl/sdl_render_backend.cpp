@@ -118,6 +118,18 @@ void SdlRenderBackend::DrawText(const TextDraw& text) {
     text_.Draw(text);
 }
 
+void SdlRenderBackend::SetClip(std::optional<Rect> clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // Whole pixels that cover the rectangle; an empty clip still clips everything.
+    const int x0 = int(std::floor(clip->x)), y0 = int(std::floor(clip->y));
+    const int x1 = int(std::ceil(clip->xMax())), y1 = int(std::ceil(clip->yMax()));
+    const SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
 void SdlRenderBackend::EndFrame(bool present) {
     // A frame drawn only for capture stays bound for ReadPixels.
     if (!present) return;

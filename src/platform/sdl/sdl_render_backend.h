@@ -29,6 +29,7 @@ class SdlRenderBackend : public RenderBackend {
     void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
                        TextureId texture) override;
     void DrawText(const TextDraw& text) override;
+    void SetClip(std::optional<Rect> clip) override;
     void EndFrame(bool present) override;
     TextureId LoadTexture(const std::string& path, Vec2i* size) override;
     bool ReadPixels(RgbaImage& out) override;
