@@ -1,14 +1,21 @@
 // The engine's frame and its object churn, measured headless.
 //
-// Frame: a scene of 1,000 objects (a canvas, 40 rows and 959 hexagon images in them), 200 endless
-// tweens and 200 routines, half of them resumed every frame and half waiting on a long timer. One
-// iteration is one headless frame (starts, input, updates, routines, tweens, late updates, end of
-// frame, destroys) followed by FrameRenderer::Build into a reused draw list: the headless runner has
-// no render backend, so the draw list is built explicitly to count the cost of drawing too.
+// Frames: scenes of 1,000 objects with 200 endless tweens and 200 routines, half of them resumed
+// every frame and half waiting on a long timer. One iteration is one headless frame (starts, input,
+// updates, routines, tweens, late updates, end of frame, destroys) followed by FrameRenderer::Build
+// into a reused draw list: the headless runner has no render backend, so the draw list is built
+// explicitly to count the cost of drawing too (the with_draw_list:0 runs leave it out).
+//   GameScreen  laid out like a play screen: a board of 91 cells (underlay and face), a tray of 10
+//               pieces of 4 tiles (shadow and face) with 109 slot nodes, a header of 6 buttons with
+//               labels, and pools of 300 highlight and 300 hint markers kept inactive until used;
+//               262 images and 6 labels drawn, about 9,600 triangles.
+//   AllDrawn    the worst case: 959 of the objects are hexagon images, all on the screen.
 //
 // Template tree: copying a template of 100 objects (a root, 9 rows, 90 hexagon images) into an
 // otherwise empty scene, destroying it and stepping one frame, which is where the destroy happens.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include "platform/engine/canvas.h"
 #include "platform/engine/draw_list.h"
@@ -19,6 +26,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/routine_scheduler.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/text.h"
 #include "platform/engine/tween.h"
 #include "platform/headless/headless_runner.h"
 
@@ -92,13 +100,115 @@ void BuildBusyScene() {
     }
 }
 
-void BM_BusyFrame(benchmark::State& state) {
+// Counts the objects of the loaded scenes, active or not.
+size_t CountAll() {
+    size_t n = 0;
+    auto count = [&n](auto& self, const Object& o) -> void {
+        ++n;
+        for (const auto& c : o.children()) self(self, *c);
+    };
+    for (const Scene* s : SceneManager::LoadedScenes())
+        for (const auto& r : s->roots()) count(count, *r);
+    return n;
+}
+
+// Animates numbers (a score, a gauge) for the game screen.
+class Counters : public Component {
+  protected:
+    void Start() override {
+        for (int i = 0; i < 63; ++i)
+            Tweens::Value(token(), 0, 100, 1 + float(i % 5) * 0.3f, [this](float v) {
+                shown = v;
+            }).SetPingPong();
+    }
+
+  public:
+    float shown = 0;
+};
+
+class GameDriver : public Component {
+  public:
+    std::vector<Object*> faces, tiles;
+    std::vector<Image*> buttons;
+    int ticks = 0;
+
+  protected:
+    void Start() override {
+        for (size_t i = 0; i < faces.size(); ++i)
+            Tweens::Scale(faces[i], {1.08f, 1.08f, 1}, 0.6f + float(i % 5) * 0.1f).SetPingPong();
+        for (size_t i = 0; i < tiles.size(); ++i)
+            Tweens::MoveLocal(tiles[i], tiles[i]->localPosition() + Vec3{0, 8, 0}, 0.4f + float(i % 3) * 0.1f)
+                .SetEase(Ease::InOutSine)
+                .SetPingPong();
+        for (Image* b : buttons) b->Fade(0.6f, 0.8f).SetPingPong();
+        for (int i = 0; i < ROUTINES; ++i) StartRoutine(i % 2 == 0 ? EveryFrame(&ticks) : LongWait());
+    }
+};
+
+void BuildGameScreen() {
+    Object* root = MakeCanvas()->object();
+    auto* driver = Object::Create("driver")->AddComponent<GameDriver>();
+    driver->object()->AddComponent<Counters>();
+    // The board: a hexagon of radius 5 in flat-topped axial coordinates.
+    Object* board = Object::Create("board", root);
+    board->SetLocalPosition({0, 300, 0});
+    for (int q = -5; q <= 5; ++q)
+        for (int r = std::max(-5, -q - 5); r <= std::min(5, -q + 5); ++r) {
+            const Vec3 at{float(q) * 63 * 1.1f, (float(r) + float(q) / 2) * 72.744f * 1.1f, 0};
+            Image* cell = MakeHex(board, "cell", at, HexStyle::Underlay);
+            cell->object()->SetSize({84, 72.744f});
+            Image* face = MakeHex(cell->object(), "face", {0, 0, 0}, HexStyle::Cell);
+            face->object()->SetSize({84, 72.744f});
+            driver->faces.push_back(face->object());
+        }
+    Object* tray = Object::Create("tray", root);
+    tray->SetLocalPosition({0, -650, 0});
+    for (int p = 0; p < 10; ++p) {
+        Object* piece = Object::Create("piece", tray);
+        piece->SetLocalPosition({-450 + float(p % 5) * 220, float(p / 5) * -200, 0});
+        piece->SetLocalScale(0.53f);
+        for (int t = 0; t < 4; ++t) {
+            Image* tile =
+                MakeHex(piece, "tile", {float(t % 2) * 63, float(t / 2) * 72.744f, 0}, HexStyle::Shadow);
+            tile->object()->SetSize({84, 72.744f});
+            Image* face = MakeHex(tile->object(), "tile face", {0, 4, 0}, HexStyle::Piece);
+            face->object()->SetSize({84, 72.744f});
+            face->color = Color::Rgb(0xe8684a);
+            driver->tiles.push_back(tile->object());
+        }
+    }
+    for (int i = 0; i < 109; ++i) Object::Create("slot", tray)->SetLocalPosition({float(i) * 9, -100, 0});
+    Object* header = Object::Create("header", root);
+    header->SetLocalPosition({0, 880, 0});
+    for (int b = 0; b < 6; ++b) {
+        Object* button = Object::Create("button", header);
+        button->SetLocalPosition({-450 + float(b) * 180, 0, 0});
+        button->SetSize({160, 100});
+        auto* img = button->AddComponent<Image>();
+        img->sprite = Sprite::Rounded(24);
+        img->color = Color::Rgb(0x222f4d);
+        driver->buttons.push_back(img);
+        Object* label = Object::Create("label", button);
+        label->SetSize({150, 60});
+        label->AddComponent<Text>()->text = "Button " + std::to_string(b);
+    }
+    for (const HexStyle style : {HexStyle::Highlight, HexStyle::Hint}) {
+        Object* pool = Object::Create("pool", root);
+        for (int i = 0; i < 300; ++i) {
+            Image* marker = MakeHex(pool, "marker", {0, 0, 0}, style);
+            marker->object()->SetActive(false);
+        }
+    }
+}
+
+void BM_GameScreenFrame(benchmark::State& state) {
     Log::SetEchoToStderr(false);
     HeadlessRunner runner;
-    SceneManager::Register(0, "Busy", BuildBusyScene);
+    SceneManager::Register(0, "Game screen", BuildGameScreen);
     runner.LoadScene(0);
-    runner.Step();  // starts: the tweens and routines begin
-    if (Tweens::RunningCount() != TWEENS || runner.engine().routines().activeCount() != ROUTINES)
+    runner.Step();
+    if (CountAll() != OBJECTS || Tweens::RunningCount() != TWEENS ||
+        runner.engine().routines().activeCount() != ROUTINES)
         state.SkipWithError("the scene is not as described");
     DrawList list;
     const bool draw = state.range(0) != 0;
@@ -112,23 +222,32 @@ void BM_BusyFrame(benchmark::State& state) {
     }
     state.counters["triangles"] = double(list.triangleCount());
 }
-BENCHMARK(BM_BusyFrame)->Arg(1)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BusyFrame)->Arg(0)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameScreenFrame)->Arg(1)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameScreenFrame)->Arg(0)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
 
-void BM_BusyDrawListOnly(benchmark::State& state) {
+void BM_AllDrawnFrame(benchmark::State& state) {
     Log::SetEchoToStderr(false);
     HeadlessRunner runner;
-    SceneManager::Register(0, "Busy", BuildBusyScene);
+    SceneManager::Register(0, "All drawn", BuildBusyScene);
     runner.LoadScene(0);
-    runner.Step();
+    runner.Step();  // starts: the tweens and routines begin
+    if (CountAll() != OBJECTS || Tweens::RunningCount() != TWEENS ||
+        runner.engine().routines().activeCount() != ROUTINES)
+        state.SkipWithError("the scene is not as described");
     DrawList list;
+    const bool draw = state.range(0) != 0;
     for (auto _ : state) {
-        list.Clear();
-        runner.engine().renderer().Build(list);
-        benchmark::DoNotOptimize(list.commands().data());
+        runner.Step();
+        if (draw) {
+            list.Clear();
+            runner.engine().renderer().Build(list);
+            benchmark::DoNotOptimize(list.commands().data());
+        }
     }
+    state.counters["triangles"] = double(list.triangleCount());
 }
-BENCHMARK(BM_BusyDrawListOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AllDrawnFrame)->Arg(1)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AllDrawnFrame)->Arg(0)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
 
 // ---- the template tree ----
 
@@ -173,22 +292,6 @@ void BM_TemplateTreeCreateDestroyFrame(benchmark::State& state) {
     if (canvasObject->childCount() != 0) state.SkipWithError("trees were left behind");
 }
 BENCHMARK(BM_TemplateTreeCreateDestroyFrame)->Unit(benchmark::kMicrosecond);
-
-void BM_TemplateTreeCreateDestroyNow(benchmark::State& state) {
-    Log::SetEchoToStderr(false);
-    HeadlessRunner runner;
-    Object* canvasObject = nullptr;
-    SceneManager::Register(0, "Empty", [&] { canvasObject = MakeCanvas()->object(); });
-    runner.LoadScene(0);
-    runner.Step();
-    const Template<Component> tree = TreeTemplate();
-    for (auto _ : state) {
-        Component* c = tree.Instantiate(canvasObject);
-        runner.engine().DestroyNow(c->object());  // between frames, without the frame around it
-    }
-    if (canvasObject->childCount() != 0) state.SkipWithError("trees were left behind");
-}
-BENCHMARK(BM_TemplateTreeCreateDestroyNow)->Unit(benchmark::kMicrosecond);
 
 // The fixed cost of a frame in that scene, to read the two above against.
 void BM_EmptySceneFrame(benchmark::State& state) {

@@ -223,6 +223,47 @@ TEST_F(LifecycleTest, DeactivationDisablesChildrenFirstAndStopsTheirUpdates) {
                                      "c.LateUpdate"));
 }
 
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsParentsAndMoves) {
+    Object *a = nullptr, *b = nullptr, *c = nullptr, *other = nullptr;
+    LoadTestScene(runner, [&] {
+        a = Object::Create("a");
+        b = Object::Create("b", a);
+        c = Object::Create("c", b);
+        c->AddComponent<Script>(&journal, "c");
+        other = Object::Create("other");
+    });
+    runner.Step();
+    journal.clear();
+    auto states = [&] {
+        return std::string(a->activeInHierarchy() ? "A" : "a") + (b->activeInHierarchy() ? "B" : "b") +
+               (c->activeInHierarchy() ? "C" : "c");
+    };
+    EXPECT_EQ(states(), "ABC");
+    b->SetActive(false);
+    EXPECT_EQ(states(), "Abc");
+    a->SetActive(false);
+    b->SetActive(true);  // still under an inactive root
+    EXPECT_EQ(states(), "abc");
+    EXPECT_THAT(journal, ElementsAre("c.OnDisable"));
+    // Moving the subtree out from under the inactive root activates it, moving it back does not.
+    b->SetParent(other);
+    EXPECT_EQ(states(), "aBC");
+    other->SetActive(false);
+    EXPECT_EQ(states(), "abc");
+    other->SetActive(true);
+    b->SetParent(a);
+    EXPECT_EQ(states(), "abc");
+    // An object made under an inactive parent is inactive in the hierarchy from the start.
+    Object* late = Object::Create("late", c);
+    EXPECT_FALSE(late->activeInHierarchy());
+    EXPECT_TRUE(late->activeSelf());
+    a->SetActive(true);
+    EXPECT_EQ(states(), "ABC");
+    EXPECT_TRUE(late->activeInHierarchy());
+    EXPECT_THAT(journal, ElementsAre("c.OnDisable", "c.OnEnable", "c.OnDisable", "c.OnEnable", "c.OnDisable",
+                                     "c.OnEnable"));
+}
+
 TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     Object* parent = nullptr;
     Object* child = nullptr;

@@ -7,7 +7,9 @@ namespace {
 
 Vec2 Normalized(Vec2 v) {
     const float len = std::sqrt(v.x * v.x + v.y * v.y);
-    return len > 1e-6f ? Vec2{v.x / len, v.y / len} : Vec2{0, 0};
+    if (len <= 1e-6f) return {0, 0};
+    const float inv = 1 / len;
+    return {v.x * inv, v.y * inv};
 }
 
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }

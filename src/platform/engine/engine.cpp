@@ -47,17 +47,15 @@ Engine& Engine::Current() {
 
 Engine* Engine::CurrentOrNull() { return current_; }
 
-void Engine::Guard(const char* what, const Component* c, const std::function<void()>& call) {
+void Engine::LogCurrentException(const char* what, const Component* c) {
     try {
-        call();
+        throw;
     } catch (const std::exception& e) {
         Log::Error(std::string("Exception in ") + (c ? c->TypeName() + "." : "") + what + ": " + e.what());
     } catch (...) {
         Log::Error(std::string("Unknown exception in ") + (c ? c->TypeName() + "." : "") + what);
     }
 }
-
-void Engine::Guard(const char* what, const std::function<void()>& call) { Guard(what, nullptr, call); }
 
 // ---- lifecycle of components ----
 

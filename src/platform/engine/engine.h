@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/backend.h"
@@ -106,9 +107,22 @@ public:
     void QueueDestroy(Component* c);
     void DestroyNow(Object* o);  // only at the defined points of the frame
 
-    // Guards one call: an exception is written to the error log with its context.
-    static void Guard(const char* what, const Component* c, const std::function<void()>& call);
-    static void Guard(const char* what, const std::function<void()>& call);
+    // Guards one call: an exception is written to the error log with its context. A template, so
+    // guarding every hook of every frame costs no wrapping of the call.
+    template <class F>
+    static void Guard(const char* what, const Component* c, F&& call) {
+        try {
+            call();
+        } catch (...) {
+            LogCurrentException(what, c);
+        }
+    }
+    template <class F>
+    static void Guard(const char* what, F&& call) {
+        Guard(what, nullptr, std::forward<F>(call));
+    }
+    // Writes the exception being handled to the error log.
+    static void LogCurrentException(const char* what, const Component* c);
 
     RoutineScheduler& routines() { return *routines_; }
     TweenManager& tweens() { return *tweens_; }

@@ -65,6 +65,18 @@ std::vector<Canvas*> FrameRenderer::RootCanvases() const {
     return roots;
 }
 
+uint8_t FrameRenderer::RoleOf(const Component& c) const {
+    const std::type_info& type = typeid(c);
+    for (const auto& [t, role] : roles_)
+        if (t == &type) return role;
+    uint8_t role = ROLE_NONE;
+    if (dynamic_cast<const CanvasGroup*>(&c)) role |= ROLE_GROUP;
+    if (dynamic_cast<const RectMask*>(&c)) role |= ROLE_MASK;
+    if (dynamic_cast<const Graphic*>(&c)) role |= ROLE_GRAPHIC;
+    roles_.emplace_back(&type, role);
+    return role;
+}
+
 void FrameRenderer::UpdateLayouts() const {
     for (Canvas* c : RootCanvases()) c->UpdateLayout();
 }
@@ -73,6 +85,10 @@ void FrameRenderer::ForEachGraphic(const std::function<void(const Visit&)>& visi
     const float screenH = float(Application::device().ScreenSize().y);
     for (Canvas* canvas : RootCanvases()) {
         const float ppu = CanvasPixelsPerWorldUnit(*canvas);
+        // A canvas projects without rotation: a scale and an offset, read off the canvas once
+        // rather than asked of it for every object.
+        const Vec2 origin = canvas->WorldToScreen({0, 0, 0});
+        const Vec2 perUnit{canvas->WorldToScreen({1, 0, 0}).x - origin.x, canvas->WorldToScreen({0, 1, 0}).y - origin.y};
         struct Frame {
             Vec3 worldPos;
             Vec3 worldScale;
@@ -89,19 +105,22 @@ void FrameRenderer::ForEachGraphic(const std::function<void(const Visit&)>& visi
             f.raycastable = parent.raycastable;
             f.clip = parent.clip;
             for (const auto& c : o->components()) {
-                const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
-                if (!g || !g->enabled()) continue;
+                if (!(RoleOf(*c) & ROLE_GROUP)) continue;
+                const auto* g = static_cast<const CanvasGroup*>(c.get());
+                if (!g->enabled()) continue;
                 f.alpha = g->ignoreParentGroups ? g->alpha : f.alpha * g->alpha;
                 f.raycastable = f.raycastable && g->blocksRaycasts;
             }
-            const Vec2 ll = canvas->WorldToScreen(f.worldPos);
+            const Vec2 ll{origin.x + f.worldPos.x * perUnit.x, origin.y + f.worldPos.y * perUnit.y};
             const ScreenMap map{{ll.x, screenH - ll.y}, {f.worldScale.x * ppu, f.worldScale.y * ppu}};
             for (const auto& c : o->components())
-                if (const auto* m = dynamic_cast<const RectMask*>(c.get()); m && m->enabled())
-                    f.clip = Intersect(f.clip, map.ApplyRect(o->localRect()));
+                if (RoleOf(*c) & ROLE_MASK)
+                    if (static_cast<const RectMask*>(c.get())->enabled())
+                        f.clip = Intersect(f.clip, map.ApplyRect(o->localRect()));
             for (const auto& c : o->components()) {
-                const auto* g = dynamic_cast<const Graphic*>(c.get());
-                if (g && g->enabled()) visit({g, canvas, map, f.alpha, f.raycastable, f.clip});
+                if (!(RoleOf(*c) & ROLE_GRAPHIC)) continue;
+                const auto* g = static_cast<const Graphic*>(c.get());
+                if (g->enabled()) visit({g, canvas, map, f.alpha, f.raycastable, f.clip});
             }
             for (const auto& ch : o->children()) self(self, ch.get(), f);
         };

@@ -1,8 +1,10 @@
 #pragma once
 // Turns the loaded canvases into a frame: canvases by sort order, then each tree in order, children
 // after their parent; and finds the topmost raycast target under a screen point in the same order.
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/backend.h"
@@ -43,8 +45,15 @@ private:
     // The active outermost canvases by sort order, then in tree order.
     std::vector<Canvas*> RootCanvases() const;
 
+    // What the walk makes of a component: a group, a mask, a graphic, or nothing to it. Worked out
+    // once per concrete type, since a failed dynamic_cast compares type names and the walk meets
+    // every component of every drawn object in every frame.
+    enum Role : uint8_t { ROLE_NONE = 0, ROLE_GROUP = 1, ROLE_MASK = 2, ROLE_GRAPHIC = 4 };
+    uint8_t RoleOf(const Component& c) const;
+
     DrawList list_;
     std::vector<Canvas*> canvases_;
+    mutable std::vector<std::pair<const std::type_info*, uint8_t>> roles_;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@ Object* Object::Create(std::string name, Object* parent) {
     if (parent) {
         raw->parent_ = parent;
         raw->scene_ = parent->scene_;
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(o));
     } else {
         Scene& s = e.activeScene();
@@ -88,6 +89,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
         parent_ = nullptr;
         s->roots_.push_back(std::move(owned));
     }
+    RefreshActiveInHierarchy();
     if (worldPositionStays) {
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
@@ -127,16 +129,18 @@ void Object::SetSiblingIndex(int index) {
 void Object::SetAsLastSibling() { SetSiblingIndex(int(SiblingList().size())); }
 void Object::SetAsFirstSibling() { SetSiblingIndex(0); }
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void Object::RefreshActiveInHierarchy() {
+    const bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (active == activeInHierarchy_) return;  // the subtree below already agrees
+    activeInHierarchy_ = active;
+    for (auto& c : children_) c->RefreshActiveInHierarchy();
 }
 
 void Object::SetActive(bool active) {
     if (active == activeSelf_) return;
     const bool parentActive = !parent_ || parent_->activeInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     if (!parentActive) return;
     if (active)
         Engine::Current().OnActivated(this);

@@ -70,7 +70,7 @@ public:
 
     // Activity.
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     // Transform.
@@ -160,6 +160,7 @@ private:
     std::vector<std::unique_ptr<Object>>& SiblingList();
     std::unique_ptr<Object> DetachFromOwner();
     void SetSceneRecursive(Scene* s);
+    void RefreshActiveInHierarchy();
 
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
     Object* parent_ = nullptr;
@@ -167,6 +168,9 @@ private:
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    // Whether this object and all its parents are active. Asked for every component of every
+    // frame, so it is kept up to date when an object is (de)activated or moved, not worked out.
+    bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     Vec3 localPosition_;
     Vec3 localScale_ = Vec3::One();
