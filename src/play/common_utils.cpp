@@ -12,10 +12,8 @@ std::string LevelKey(std::string_view prefix, int32_t world, int32_t level) {
 }
 
 engine::Handle<engine::Component>& MakerSlot() {
-    static engine::Handle<engine::Component> slot;
-    static const bool registered = engine::Statics::OnReset([] { MakerSlot().reset(); });
-    (void)registered;
-    return slot;
+    static engine::Resettable<engine::Handle<engine::Component>> slot;
+    return slot.value;
 }
 
 }  // namespace

@@ -15,10 +15,8 @@ constexpr std::string_view dataKey = "Data";
 constexpr std::string_view BACKUP_KEY = "Data_corrupt_backup";
 
 std::unique_ptr<DataManager>& InstanceSlot() {
-    static std::unique_ptr<DataManager> slot;
-    static const bool registered = engine::Statics::OnReset([] { InstanceSlot().reset(); });
-    (void)registered;
-    return slot;
+    static engine::Resettable<std::unique_ptr<DataManager>> slot;
+    return slot.value;
 }
 
 engine::KeyValueStore& Store() {

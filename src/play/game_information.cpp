@@ -14,10 +14,8 @@ namespace hexfill {
 namespace {
 
 engine::Handle<GameInformation>& InstanceSlot() {
-    static engine::Handle<GameInformation> slot;
-    static const bool registered = engine::Statics::OnReset([] { InstanceSlot().reset(); });
-    (void)registered;
-    return slot;
+    static engine::Resettable<engine::Handle<GameInformation>> slot;
+    return slot.value;
 }
 
 int32_t ReadWorldId(const nlohmann::json& value, const std::string& where) {

@@ -10,10 +10,8 @@
 namespace hexfill {
 namespace {
 engine::Handle<MainController>& live() {
-    static engine::Handle<MainController> h;
-    static bool registered = engine::Statics::OnReset([] { h.reset(); });
-    (void)registered;
-    return h;
+    static engine::Resettable<engine::Handle<MainController>> h;
+    return h.value;
 }
 }  // namespace
 

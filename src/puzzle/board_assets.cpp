@@ -5,10 +5,8 @@
 namespace hexfill {
 namespace {
 engine::Handle<BoardAssets>& live() {
-    static engine::Handle<BoardAssets> h;
-    static bool registered = engine::Statics::OnReset([] { h.reset(); });
-    (void)registered;
-    return h;
+    static engine::Resettable<engine::Handle<BoardAssets>> h;
+    return h.value;
 }
 }  // namespace
 

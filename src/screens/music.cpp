@@ -10,10 +10,8 @@ namespace {
 constexpr const char* MUSIC_ENABLED_KEY = "music_enabled";
 
 engine::Handle<Music>& InstanceSlot() {
-    static engine::Handle<Music> slot;
-    static const bool registered = engine::Statics::OnReset([] { InstanceSlot().reset(); });
-    (void)registered;
-    return slot;
+    static engine::Resettable<engine::Handle<Music>> slot;
+    return slot.value;
 }
 
 }  // namespace

@@ -10,10 +10,8 @@ namespace {
 constexpr const char* SOUND_ENABLED_KEY = "sound_enabled";
 
 engine::Handle<Sound>& InstanceSlot() {
-    static engine::Handle<Sound> slot;
-    static const bool registered = engine::Statics::OnReset([] { InstanceSlot().reset(); });
-    (void)registered;
-    return slot;
+    static engine::Resettable<engine::Handle<Sound>> slot;
+    return slot.value;
 }
 
 }  // namespace

@@ -13,4 +13,17 @@ public:
     static void ResetAll();
 };
 
+// A process-wide value that the reset point returns to its first state:
+//   Handle<Sound>& slot() { static Resettable<Handle<Sound>> s; return s.value; }
+template <class T>
+class Resettable {
+public:
+    Resettable() {
+        Statics::OnReset([this] { value = T{}; });
+    }
+    Resettable(const Resettable&) = delete;
+    Resettable& operator=(const Resettable&) = delete;
+    T value{};
+};
+
 }  // namespace engine
