@@ -42,6 +42,8 @@ class Script : public Component {
     void LateUpdate() override { Hook("LateUpdate", onLateUpdate); }
     void OnDisable() override { Hook("OnDisable", onDisable); }
     void OnDestroy() override { Hook("OnDestroy", onDestroy); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "paused" : "resumed"); }
+    void OnApplicationQuit() override { Note("quit"); }
 
   private:
     void Hook(const char* name, const std::function<void(Script&)>& fn) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/engine_test_support.h"
+#include "platform/engine/application.h"
 #include "platform/engine/canvas_group.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_host.h"
@@ -361,6 +362,29 @@ TEST_F(LifecycleTest, InactiveObjectsAreDestroyedWithoutHooksTheyNeverRan) {
     Object::Destroy(o);
     runner.Step();
     EXPECT_THAT(journal, IsEmpty());
+}
+
+TEST_F(LifecycleTest, PauseAndQuitReachEveryActiveComponentOnce) {
+    LoadTestScene(runner, [&] {
+        Object::Create("on")->AddComponent<Script>(&journal, "on");
+        Object* off = Object::Create("off");
+        off->AddComponent<Script>(&journal, "off");
+        off->SetActive(false);
+        Object* kept = Object::Create("kept");
+        kept->AddComponent<Script>(&journal, "kept");
+        Object::DontDestroyOnLoad(kept);
+    });
+    runner.Step();
+    journal.clear();
+    runner.host().SetApplicationPaused(true);
+    runner.host().SetApplicationPaused(true);  // no change, no call
+    EXPECT_TRUE(Application::isPaused());
+    runner.host().SetApplicationPaused(false);
+    runner.host().Quit();
+    runner.host().Quit();
+    EXPECT_TRUE(runner.host().QuitRequested());
+    EXPECT_THAT(journal, ElementsAre("kept.paused", "on.paused", "kept.resumed", "on.resumed", "kept.quit",
+                                     "on.quit"));
 }
 
 // ---- exceptions ----
