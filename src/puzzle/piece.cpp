@@ -183,9 +183,12 @@ void Piece::HighlightMatchColor() {
     BoardAssets* assets = BoardAssets::instance();
     if (!owner || !assets) return;
     engine::Object* layer = assets->highlightsTransform.get();
+    // The pool is asked for once per call, not once per marker: this runs on every drag event.
+    Pooler* pool = owner->pooler();
+    if (!pool) return;
     for (auto& m : matches) {
         Tile* cell = m.get();
-        engine::Object* marker = cell ? owner->pooler()->GetPooledObject() : nullptr;
+        engine::Object* marker = cell ? pool->GetPooledObject() : nullptr;
         if (!marker) continue;
         marker->SetParent(layer, false);
         marker->SetLocalScale(1);
@@ -199,10 +202,13 @@ void Piece::ResetMatchColor() {
     if (!owner || !assets) return;
     engine::Object* layer = assets->highlightsTransform.get();
     if (!layer) return;
+    Pooler* pool = owner->pooler();
+    if (!pool) return;
     std::vector<engine::Object*> active;
+    active.reserve(layer->childCount());
     for (const auto& c : layer->children())
         if (c->activeSelf()) active.push_back(c.get());
-    for (engine::Object* marker : active) owner->pooler()->Push(marker);
+    for (engine::Object* marker : active) pool->Push(marker);
 }
 
 void Piece::FadeIn() {

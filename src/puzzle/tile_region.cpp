@@ -1,6 +1,7 @@
 #include "puzzle/tile_region.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/engine/image.h"
@@ -22,10 +23,8 @@ namespace hexfill {
 namespace {
 
 engine::Handle<TileRegion>& live() {
-    static engine::Handle<TileRegion> h;
-    static bool registered = engine::Statics::OnReset([] { h.reset(); });
-    (void)registered;
-    return h;
+    static engine::Resettable<engine::Handle<TileRegion>> h;
+    return h.value;
 }
 
 BoardAssets& Assets() {
@@ -46,6 +45,57 @@ constexpr float FADE_DURATION = 0.5f;
 constexpr float FADE_STAGGER = 0.03f;
 constexpr float FADE_CLICK_INTERVAL = 0.1f;
 const engine::Vec3 SHADOW_OFFSET{5, -5, 0};
+
+// Tells from an object's local position alone that it lies farther than `reach` from a world point,
+// without the walk up its parents that its world position costs. Objects that share a parent are
+// measured against the point brought into that parent's space once. The test only ever answers
+// "far" with a wide margin (rounding is a millionth of the coordinates, the slack a thousandth), and
+// on an axis whose scale is zero or not finite it never does.
+class FarTest {
+public:
+    FarTest(engine::Vec3 world, float reach) : world_(world), reach_(reach) {}
+
+    bool SurelyFar(const engine::Object& o) {
+        const engine::Object* parent = o.parent();
+        if (!read_ || parent != parent_) Read(parent);
+        const engine::Vec3 l = o.localPosition();
+        return (x_.usable && std::abs(l.x - x_.local) > x_.limit) ||
+               (y_.usable && std::abs(l.y - y_.local) > y_.limit);
+    }
+
+private:
+    static constexpr float SLACK = 1e-3f;
+
+    struct Axis {
+        bool usable = false;
+        float local = 0;  // the world point in the parent's units
+        float limit = 0;  // the reach (and the slack) in the parent's units
+    };
+
+    Axis MakeAxis(float scale, float origin, float world) const {
+        Axis a;
+        if (!std::isfinite(scale) || scale == 0 || !std::isfinite(origin) || !std::isfinite(world)) return a;
+        a.local = (world - origin) / scale;
+        a.limit = (reach_ + SLACK * (std::abs(world) + std::abs(origin))) / std::abs(scale);
+        a.usable = std::isfinite(a.local) && std::isfinite(a.limit);
+        return a;
+    }
+
+    void Read(const engine::Object* parent) {
+        read_ = true;
+        parent_ = parent;
+        const engine::Vec3 origin = parent ? parent->TransformPoint({0, 0, 0}) : engine::Vec3{0, 0, 0};
+        const engine::Vec3 scale = parent ? parent->lossyScale() : engine::Vec3::One();
+        x_ = MakeAxis(scale.x, origin.x, world_.x);
+        y_ = MakeAxis(scale.y, origin.y, world_.y);
+    }
+
+    engine::Vec3 world_;
+    float reach_;
+    bool read_ = false;
+    const engine::Object* parent_ = nullptr;
+    Axis x_, y_;
+};
 
 }  // namespace
 
@@ -190,9 +240,13 @@ bool TileRegion::CheckMatch(Piece* piece) {
     float best = std::numeric_limits<float>::max();
     if (anchor) {
         const engine::Vec3 at = anchor->object()->position();
+        // Only a cell inside the snap distance matters: the nearest one beyond it snaps nothing. Cells
+        // surely beyond twice that distance are passed over before their exact distance is taken, so
+        // the cell found, and every tie, is the same as when all are measured.
+        FarTest far(at, 2 * Piece::SNAP_DISTANCE);
         for (const Slot& s : slots_) {
             Tile* cell = s.tile.get();
-            if (!cell || cell->hasCover) continue;
+            if (!cell || cell->hasCover || far.SurelyFar(*cell->object())) continue;
             const float d = engine::Vec3::Distance(cell->object()->position(), at);
             if (d < best) {
                 best = d;
