@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine_test_support.h"
@@ -166,6 +167,48 @@ TEST_F(DrawListTest, HexagonIsAntiAliasedWithATransparentOuterRing) {
     for (int idx : batch.indices) {
         EXPECT_GE(idx, 0);
         EXPECT_LT(idx, 12);
+    }
+}
+
+// The list remembers the soft edges of the outlines it drew last; a shape must come out the same
+// whether or not similar ones came before it.
+TEST(DrawListEdges, EachShapeGetsTheSameSoftEdgeWhateverCameBefore) {
+    auto hex = [](Vec2 c, float w, float h, bool reversed = false) {
+        std::vector<Vec2> p = {{c.x + w / 2, c.y}, {c.x + w / 4, c.y + h / 2}, {c.x - w / 4, c.y + h / 2},
+                               {c.x - w / 2, c.y}, {c.x - w / 4, c.y - h / 2}, {c.x + w / 4, c.y - h / 2}};
+        if (reversed) std::reverse(p.begin(), p.end());
+        return p;
+    };
+    const std::vector<std::vector<Vec2>> shapes = {
+        hex({100, 100}, 80, 70),
+        hex({300, 100}, 40, 35),                   // similar: same directions
+        hex({100, 300}, 80, 40),                   // another aspect
+        hex({300, 300}, 60, 52, true),             // the other winding
+        {{10, 10}, {50, 10}, {50, 30}, {10, 30}},  // a quad
+        hex({500, 100}, 80, 70),
+        hex({500, 300}, 20, 17.5f),
+        {{0, 0}, {40, 0}, {20, 0.01f}},  // a sliver with a sharp corner
+    };
+    DrawList together;
+    for (const auto& s : shapes) together.AddConvex(s, RED);
+    together.AddRing(hex({700, 100}, 80, 70), hex({700, 100}, 60, 52.5f), BLUE);
+    std::vector<Vertex> alone;
+    for (const auto& s : shapes) {
+        DrawList one;
+        one.AddConvex(s, RED);
+        const auto& v = std::get<TriangleBatch>(one.commands()[0]).vertices;
+        alone.insert(alone.end(), v.begin(), v.end());
+    }
+    DrawList ring;
+    ring.AddRing(hex({700, 100}, 80, 70), hex({700, 100}, 60, 52.5f), BLUE);
+    const auto& rv = std::get<TriangleBatch>(ring.commands()[0]).vertices;
+    alone.insert(alone.end(), rv.begin(), rv.end());
+    const auto& tv = std::get<TriangleBatch>(together.commands()[0]).vertices;
+    ASSERT_EQ(tv.size(), alone.size());
+    for (size_t i = 0; i < tv.size(); ++i) {
+        EXPECT_NEAR(tv[i].position.x, alone[i].position.x, 1e-4) << i;
+        EXPECT_NEAR(tv[i].position.y, alone[i].position.y, 1e-4) << i;
+        EXPECT_EQ(tv[i].color, alone[i].color) << i;
     }
 }
 

@@ -41,7 +41,37 @@ void CornerOffsets(std::span<const Vec2> pts, float halfWidth, std::vector<Vec2>
     }
 }
 
+// Whether every edge of the outline points the same way as the remembered edges (within a
+// millionth of a radian): then its corner offsets are the same too, whatever its size.
+bool SameDirections(std::span<const Vec2> pts, const std::vector<Vec2>& edges) {
+    const size_t n = pts.size();
+    if (edges.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 d = pts[i + 1 == n ? 0 : i + 1] - pts[i], m = edges[i];
+        const float cross = d.x * m.y - d.y * m.x, dot = Dot(d, m);
+        if (dot <= 0 || cross * cross > 1e-12f * dot * dot) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void DrawList::Offsets(std::span<const Vec2> pts, std::vector<Vec2>& out) {
+    // A frame draws the same outlines over and over (each cell of a board, each layer of one
+    // hexagon), and the offsets depend only on the directions of the edges: the last few are kept.
+    for (const OffsetMemo& m : memo_)
+        if (SameDirections(pts, m.edges)) {
+            out.assign(m.offsets.begin(), m.offsets.end());
+            return;
+        }
+    CornerOffsets(pts, 0.5f, normals_, out);
+    OffsetMemo& slot = memo_[nextMemo_];
+    nextMemo_ = (nextMemo_ + 1) % memo_.size();
+    const size_t n = pts.size();
+    slot.edges.resize(n);
+    for (size_t i = 0; i < n; ++i) slot.edges[i] = pts[i + 1 == n ? 0 : i + 1] - pts[i];
+    slot.offsets.assign(out.begin(), out.end());
+}
 
 void DrawList::Clear() {
     for (auto it = commands_.rbegin(); it != commands_.rend(); ++it)
@@ -80,7 +110,7 @@ void DrawList::AddConvex(std::span<const Vec2> points, Color color, bool antiAli
         for (int i = 1; i + 1 < int(n); ++i, idx += 3) idx[0] = base, idx[1] = base + i, idx[2] = base + i + 1;
         return;
     }
-    CornerOffsets(points, 0.5f, normals_, offsets_);
+    Offsets(points, offsets_);
     const Color edge = color.WithAlpha(0);
     // Solid corners pulled half a pixel in, clear ones half a pixel out: a soft edge a pixel wide.
     for (size_t i = 0; i < n; ++i) b.vertices.push_back({points[i] - offsets_[i], color, {}});
@@ -100,8 +130,8 @@ void DrawList::AddRing(std::span<const Vec2> outer, std::span<const Vec2> inner,
     if (n < 3 || inner.size() != n || color.a <= 0) return;
     TriangleBatch& b = Batch(0);
     const int base = int(b.vertices.size());
-    CornerOffsets(outer, 0.5f, normals_, offsets_);
-    CornerOffsets(inner, 0.5f, normals_, innerOffsets_);
+    Offsets(outer, offsets_);
+    Offsets(inner, innerOffsets_);
     const Color edge = color.WithAlpha(0);
     // Four loops: soft outer edge, solid outer, solid inner, soft inner edge.
     for (size_t i = 0; i < n; ++i) b.vertices.push_back({outer[i] + offsets_[i], edge, {}});

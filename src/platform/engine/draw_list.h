@@ -1,8 +1,9 @@
 #pragma once
 // One frame as the engine describes it: batches of triangles and text boxes, in drawing order, in
 // screen pixels with the origin at the top left. The renderer hands it to the backend; tests read it.
-#include <span>
+#include <array>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -49,7 +50,15 @@ private:
     std::vector<Command> commands_;
     std::optional<Rect> clip_;
     std::vector<TriangleBatch> spare_;  // emptied batches, newest frame's first batch last
+    // The soft edges' corner offsets for an outline, into `out`.
+    void Offsets(std::span<const Vec2> pts, std::vector<Vec2>& out);
+    struct OffsetMemo {
+        std::vector<Vec2> edges;    // the outline's edges, corner to next corner
+        std::vector<Vec2> offsets;  // its corners' offsets
+    };
     std::vector<Vec2> offsets_, innerOffsets_, normals_;  // scratch for the soft edges
+    std::array<OffsetMemo, 4> memo_;
+    size_t nextMemo_ = 0;
 };
 
 }  // namespace engine
