@@ -1,0 +1,98 @@
+// The baseline for the game's memory: a bare SDL window with a renderer, opened the way the game opens
+// its own (same flags, same renderer choice), clearing and presenting at 60 frames a second until it
+// is interrupted or the given seconds have passed. What the game uses above this is the game's own.
+//
+// With --draw it also draws each frame the way the game's renderer does, with none of the game: into
+// a canvas texture the size of the window, blended triangles and a texture copied over them, then the
+// canvas onto the window. A software GL driver pages in more of itself (and compiles shaders) for that
+// than for a clear, so this second baseline tells the driver's share from the game's.
+//   hexfill-bare-window [--draw] [SECONDS]
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+int main(int argc, char** argv) {
+    bool draw = false;
+    double seconds = 0;  // 0: until interrupted
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--draw") == 0)
+            draw = true;
+        else
+            seconds = std::atof(argv[i]);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Renderer* renderer = nullptr;
+    for (Uint32 flags : {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC),
+                         Uint32(SDL_RENDERER_ACCELERATED), Uint32(SDL_RENDERER_SOFTWARE)})
+        if ((renderer = SDL_CreateRenderer(window, -1, flags))) break;
+    if (!renderer) {
+        std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    std::fprintf(stderr, "bare window: renderer %s\n", info.name);
+
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Texture* canvas =
+        draw ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h)
+             : nullptr;
+    SDL_Texture* picture = nullptr;
+    if (draw) {
+        // A small texture standing in for a text label.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 240, 240, 250, 200));
+        picture = SDL_CreateTextureFromSurface(renderer, s);
+        SDL_FreeSurface(s);
+        SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_BLEND);
+    }
+    // Two hundred translucent triangles across the window.
+    std::vector<SDL_Vertex> vertices;
+    for (int i = 0; i < 200; ++i) {
+        const float x = float(40 + (i % 20) * 24), y = float(100 + (i / 20) * 40);
+        const SDL_Color c{Uint8(60 + i % 150), 120, 200, 220};
+        vertices.push_back({{x, y}, c, {0, 0}});
+        vertices.push_back({{x + 20, y}, c, {0, 0}});
+        vertices.push_back({{x + 10, y + 30}, c, {0, 0}});
+    }
+
+    const Uint64 start = SDL_GetTicks64();
+    for (bool quit = false; !quit;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            if (event.type == SDL_QUIT) quit = true;
+        if (canvas) SDL_SetRenderTarget(renderer, canvas);
+        SDL_SetRenderDrawColor(renderer, 0x18, 0x22, 0x3a, 0xff);
+        SDL_RenderClear(renderer);
+        if (canvas) {
+            SDL_RenderGeometry(renderer, nullptr, vertices.data(), int(vertices.size()), nullptr, 0);
+            const SDL_Rect where{100, 600, 256, 64};
+            SDL_RenderCopy(renderer, picture, nullptr, &where);
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_RenderCopy(renderer, canvas, nullptr, nullptr);
+        }
+        SDL_RenderPresent(renderer);
+        SDL_Delay(16);
+        if (seconds > 0 && double(SDL_GetTicks64() - start) / 1000 >= seconds) quit = true;
+    }
+    if (picture) SDL_DestroyTexture(picture);
+    if (canvas) SDL_DestroyTexture(canvas);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
