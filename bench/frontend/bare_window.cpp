@@ -6,7 +6,10 @@
 // a canvas texture the size of the window, blended triangles and a texture copied over them, then the
 // canvas onto the window. A software GL driver pages in more of itself (and compiles shaders) for that
 // than for a clear, so this second baseline tells the driver's share from the game's.
-//   hexfill-bare-window [--draw] [SECONDS]
+//
+// With --wait it draws one frame and then only waits for events, a quarter of a second at a time, as
+// an idle game loop does: what that costs is the floor under the game's idle CPU with this driver.
+//   hexfill-bare-window [--draw | --wait] [SECONDS]
 #include <SDL.h>
 
 #include <cstdio>
@@ -16,11 +19,13 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    bool draw = false;
+    bool draw = false, wait = false;
     double seconds = 0;  // 0: until interrupted
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--draw") == 0)
             draw = true;
+        else if (std::strcmp(argv[i], "--wait") == 0)
+            wait = true;
         else
             seconds = std::atof(argv[i]);
     }
@@ -71,10 +76,15 @@ int main(int argc, char** argv) {
     }
 
     const Uint64 start = SDL_GetTicks64();
+    bool drawn = false;
     for (bool quit = false; !quit;) {
         SDL_Event event;
+        if (wait && drawn && SDL_WaitEventTimeout(&event, 250) && event.type == SDL_QUIT) quit = true;
         while (SDL_PollEvent(&event))
             if (event.type == SDL_QUIT) quit = true;
+        if (seconds > 0 && double(SDL_GetTicks64() - start) / 1000 >= seconds) quit = true;
+        if (wait && drawn) continue;
+        drawn = true;
         if (canvas) SDL_SetRenderTarget(renderer, canvas);
         SDL_SetRenderDrawColor(renderer, 0x18, 0x22, 0x3a, 0xff);
         SDL_RenderClear(renderer);
@@ -87,7 +97,6 @@ int main(int argc, char** argv) {
         }
         SDL_RenderPresent(renderer);
         SDL_Delay(16);
-        if (seconds > 0 && double(SDL_GetTicks64() - start) / 1000 >= seconds) quit = true;
     }
     if (picture) SDL_DestroyTexture(picture);
     if (canvas) SDL_DestroyTexture(canvas);
