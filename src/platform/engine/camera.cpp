@@ -1,13 +1,42 @@
 #include "platform/engine/camera.h"
 
+#include <vector>
+
 #include "platform/engine/application.h"
 #include "platform/engine/canvas.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 
 namespace engine {
+namespace {
+
+// Every camera alive, so that the main one is found without a walk over every loaded object: a
+// dragged piece asks for it on each pointer move. Never destroyed, so a camera that outlives the
+// statics at exit can still take itself out.
+std::vector<Camera*>& LiveCameras() {
+    static auto* cameras = new std::vector<Camera*>;
+    return *cameras;
+}
+
+}  // namespace
+
+Camera::Camera() { LiveCameras().push_back(this); }
+
+Camera::~Camera() { std::erase(LiveCameras(), this); }
 
 Camera* Camera::main() {
+    // An active and enabled camera is always among the loaded objects, so when it is the only main
+    // one alive it is the one the walk would find first. With several, the order of the trees decides
+    // (and without a running engine the walk reports that, as it always has).
+    Camera* only = nullptr;
+    int candidates = 0;
+    for (Camera* c : LiveCameras())
+        if (c->isMain && c->isActiveAndEnabled()) {
+            only = c;
+            ++candidates;
+        }
+    if (candidates <= 1 && Engine::CurrentOrNull()) return only;
     for (Camera* c : SceneManager::FindObjectsOfType<Camera>())
         if (c->isMain && c->isActiveAndEnabled()) return c;
     return nullptr;

@@ -14,6 +14,9 @@ class Camera : public Component {
 public:
     static constexpr float REFERENCE_PIXELS_PER_UNIT = 100;
 
+    Camera();
+    ~Camera() override;
+
     bool isMain = true;
     ClearMode clearMode = ClearMode::SolidColor;
     Color backgroundColor = Color::Rgb(0x1b2436);
