@@ -214,14 +214,22 @@ TEST_F(SdlAppTest, MouseInputReachesTheEngineFromTheLowerLeft) {
 // still keeps up with the wall clock.
 TEST_F(SdlAppTest, AnIdleGameSleepsAndKeepsRealTime) {
     Probe probe;
-    probe.onUpdate = [&probe](int) {
+    // Measured from the first update to the last, so the window's start and end (slow under a
+    // sanitizer) do not count.
+    std::chrono::steady_clock::time_point first, last;
+    double gameAtFirst = 0;
+    probe.onUpdate = [&](int update) {
+        if (update == 1) {
+            first = std::chrono::steady_clock::now();
+            gameAtFirst = probe.gameSecondsAtEnd;
+        }
+        last = std::chrono::steady_clock::now();
         if (probe.gameSecondsAtEnd >= 1.0) Application::Quit();
     };
-    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(RunSdlApp(options_, Scene(&probe)), 0);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall = std::chrono::duration<double>(last - first).count();
     EXPECT_LT(probe.updates, 20);  // a busy loop would draw 60 frames in this second
-    EXPECT_NEAR(probe.gameSecondsAtEnd, wall, 0.4);
+    EXPECT_NEAR(probe.gameSecondsAtEnd - gameAtFirst, wall, 0.3);
 }
 
 }  // namespace
