@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    std::fprintf(stderr, "bare window: renderer %s\n", info.name);
+    std::fprintf(stderr, "bare window: renderer %s%s\n", info.name,
+                 (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", presents with vsync" : "");
 
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
