@@ -34,13 +34,26 @@ struct Probe {
     bool pointerSeen = false;
     Vec2 pointer;
     std::function<void(int update)> onUpdate;  // runs in every Update with its number, from 1
+    float quitAfter = 0;                       // when set, a routine quits after this many game seconds
+    bool busy = true;                          // asks for frames like something animating
+    double gameSecondsAtQuit = 0;
 };
 
 class ProbeComponent : public Component {
   public:
     explicit ProbeComponent(Probe* probe) : probe_(probe) {}
 
+    bool IsAnimating() const override { return probe_->busy; }
+
   protected:
+    void Start() override {
+        if (probe_->quitAfter > 0) StartRoutine(QuitLater());
+    }
+    Routine QuitLater() {
+        co_await Wait::Seconds(probe_->quitAfter);
+        probe_->gameSecondsAtQuit = Time::unscaledTime();
+        Application::Quit();
+    }
     void Update() override {
         ++probe_->updates;
         probe_->gameSecondsAtEnd = Time::unscaledTime();
@@ -210,26 +223,25 @@ TEST_F(SdlAppTest, MouseInputReachesTheEngineFromTheLowerLeft) {
     EXPECT_FLOAT_EQ(probe.pointer.y, float(H) - 20.5f);
 }
 
-// With nothing moving, the loop sleeps between frames instead of spinning, and the game's clock
-// still keeps up with the wall clock.
+// With nothing moving but a routine waiting a second of game time, the loop sleeps instead of
+// drawing frames, and wakes when the wait is due: the game's clock keeps up with the wall clock.
 TEST_F(SdlAppTest, AnIdleGameSleepsAndKeepsRealTime) {
     Probe probe;
-    // Measured from the first update to the last, so the window's start and end (slow under a
-    // sanitizer) do not count.
-    std::chrono::steady_clock::time_point first, last;
+    probe.busy = false;
+    probe.quitAfter = 1.0f;
+    std::chrono::steady_clock::time_point first;
     double gameAtFirst = 0;
     probe.onUpdate = [&](int update) {
-        if (update == 1) {
-            first = std::chrono::steady_clock::now();
-            gameAtFirst = probe.gameSecondsAtEnd;
-        }
-        last = std::chrono::steady_clock::now();
-        if (probe.gameSecondsAtEnd >= 1.0) Application::Quit();
+        if (update != 1) return;
+        first = std::chrono::steady_clock::now();
+        gameAtFirst = probe.gameSecondsAtEnd;
     };
     EXPECT_EQ(RunSdlApp(options_, Scene(&probe)), 0);
-    const double wall = std::chrono::duration<double>(last - first).count();
-    EXPECT_LT(probe.updates, 20);  // a busy loop would draw 60 frames in this second
-    EXPECT_NEAR(probe.gameSecondsAtEnd - gameAtFirst, wall, 0.3);
+    // Measured from the first update, so the window's start (slow under a sanitizer) does not count.
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
+    EXPECT_LT(probe.updates, 10);  // a busy loop would draw 60 frames in this second
+    EXPECT_GE(probe.gameSecondsAtQuit - gameAtFirst, 1.0 - 0.02);
+    EXPECT_NEAR(probe.gameSecondsAtQuit - gameAtFirst, wall, 0.3);
 }
 
 }  // namespace

@@ -143,19 +143,30 @@ int Loop(EngineHost& host, SDL_Window* window, SDL_Renderer* renderer, bool vsyn
 
     while (!quit) {
         const Uint64 iterationStart = SDL_GetPerformanceCounter();
-        // Nothing moves: sleep until input arrives or the engine has something due.
+        // Nothing moves: sleep until input arrives or the engine has something due. The engine's
+        // answer counts from its last frame, so time already slept since then is taken off.
         const double idle = host.IdleWait();
         const bool slept = idle > 0;
+        bool woken = false;
         SDL_Event event;
         if (slept) {
-            double wait = std::min(idle, MAX_IDLE_SLEEP);
-            if (SDL_WaitEventTimeout(&event, std::max(1, int(std::ceil(wait * 1000))))) handle(event);
+            const double wait = std::min(idle - seconds(last, iterationStart), MAX_IDLE_SLEEP);
+            if (wait > 0 && SDL_WaitEventTimeout(&event, std::max(1, int(std::ceil(wait * 1000))))) {
+                handle(event);
+                woken = true;
+            }
         }
-        while (SDL_PollEvent(&event)) handle(event);
+        while (SDL_PollEvent(&event)) {
+            handle(event);
+            woken = true;
+        }
         if (quit) break;
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = seconds(last, now);
+        // A wake that brought no input before anything is due would draw the same picture again:
+        // skip it (work handed over from another thread makes the engine due at once).
+        if (slept && !woken && elapsed < idle && host.IdleWait() > 0) continue;
         last = now;
         // Time spent asleep was time the engine said it could wait, so it passes in full; only an
         // unexpected stall is cut short.
