@@ -10,8 +10,12 @@ engine::Handle<BoardAssets>& live() {
 }
 }  // namespace
 
-BoardAssets* BoardAssets::instance() { return live().get(); }
+BoardAssets* BoardAssets::instance() {
+    return live().get();
+}
 
-void BoardAssets::Awake() { live() = handleAs<BoardAssets>(); }
+void BoardAssets::Awake() {
+    live() = handleAs<BoardAssets>();
+}
 
 }  // namespace hexfill

@@ -13,7 +13,7 @@ class Tile;
 class Piece;
 
 class BoardAssets : public engine::Component {
-public:
+  public:
     static BoardAssets* instance();
 
     engine::Template<Tile> tile_background;
@@ -33,7 +33,7 @@ public:
     engine::Handle<engine::Object> bottomRegionBGTransform;
     engine::Handle<engine::Object> highlightsTransform;
 
-protected:
+  protected:
     void Awake() override;
 };
 

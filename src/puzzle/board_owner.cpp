@@ -12,7 +12,11 @@ BoardOwner*& current() {
 }
 }  // namespace
 
-BoardOwner* BoardOwner::Current() { return current(); }
-void BoardOwner::SetCurrent(BoardOwner* owner) { current() = owner; }
+BoardOwner* BoardOwner::Current() {
+    return current();
+}
+void BoardOwner::SetCurrent(BoardOwner* owner) {
+    current() = owner;
+}
 
 }  // namespace hexfill

@@ -11,7 +11,7 @@ namespace hexfill {
 class Pooler;
 
 class BoardOwner {
-public:
+  public:
     virtual ~BoardOwner() = default;
     virtual std::shared_ptr<LevelPrefs> levelPrefs() = 0;
     virtual Pooler* pooler() = 0;

@@ -11,9 +11,10 @@ void HintEffect::Start() {
     if (!group) return;
     canvasG = group->handleAs<engine::CanvasGroup>();
     engine::Handle<engine::CanvasGroup> g = canvasG;
-    engine::Tweens::Value(token(), LOW, HIGH, HALF_PERIOD, [g](float a) {
-        if (engine::CanvasGroup* cg = g.get()) cg->alpha = a;
-    })
+    engine::Tweens::Value(token(), LOW, HIGH, HALF_PERIOD,
+                          [g](float a) {
+                              if (engine::CanvasGroup* cg = g.get()) cg->alpha = a;
+                          })
         .SetEase(engine::Ease::InOutSine)
         .SetPingPong()
         .SetWakesLoop(false);

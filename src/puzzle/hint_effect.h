@@ -10,7 +10,7 @@ class CanvasGroup;
 namespace hexfill {
 
 class HintEffect : public engine::Component {
-public:
+  public:
     static constexpr float LOW = 0.2f;
     static constexpr float HIGH = 0.65f;
     static constexpr float HALF_PERIOD = 0.6f;
@@ -20,7 +20,7 @@ public:
     // The pulse is only seen while there are hint pieces to pulse.
     bool IsAnimating() const override;
 
-protected:
+  protected:
     void Start() override;
 };
 

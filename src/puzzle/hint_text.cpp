@@ -21,7 +21,8 @@ void HintText::OnDestroy() {
 }
 
 void HintText::OnValueChanged() {
-    if (auto* label = object()->GetComponent<engine::Text>()) label->text = std::to_string(GameState::hint.GetValue());
+    if (auto* label = object()->GetComponent<engine::Text>())
+        label->text = std::to_string(GameState::hint.GetValue());
 }
 
 }  // namespace hexfill

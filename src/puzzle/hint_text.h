@@ -6,14 +6,14 @@
 namespace hexfill {
 
 class HintText : public engine::Component {
-public:
+  public:
     void OnValueChanged();
 
-protected:
+  protected:
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     CallbackList::Id listener_ = 0;
 };
 

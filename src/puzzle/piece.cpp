@@ -26,7 +26,9 @@ void PlaySound(Sound::Others type) {
 
 }  // namespace
 
-Tile* Piece::tileCenter() const { return tiles.empty() ? nullptr : tiles.front().get(); }
+Tile* Piece::tileCenter() const {
+    return tiles.empty() ? nullptr : tiles.front().get();
+}
 
 engine::Vec3 Piece::PointerWorldPosition() {
     const engine::Camera* cam = engine::Camera::main();
@@ -52,7 +54,8 @@ void Piece::OnPointerDown(engine::PointerEventData&) {
     const bool fromBoard = status == Status::OnBoard;
     if (fromBoard) upDelta = upDelta / BOARD_LIFT_DIVISOR;
     liftScale_ = engine::Tweens::Scale(o, engine::Vec3::One(), LIFT_DURATION).SetEase(engine::Ease::OutQuad);
-    liftMove_ = engine::Tweens::Move(o, beginPosition + upDelta, LIFT_DURATION).SetEase(engine::Ease::OutQuad);
+    liftMove_ =
+        engine::Tweens::Move(o, beginPosition + upDelta, LIFT_DURATION).SetEase(engine::Ease::OutQuad);
     if (BoardAssets* assets = BoardAssets::instance())
         if (engine::Object* drag = assets->dragRegion.get()) o->SetParent(drag, true);
     if (fromBoard)
@@ -110,8 +113,8 @@ void Piece::OnEndDrag(engine::PointerEventData&) {
             });
     } else {
         engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TileRegion::TRAY_SCALE, SHRINK_SPEED);
-        const engine::Vec3 home = TileRegion::instance() ? TileRegion::instance()->GetBotPosition(bottomPosition)
-                                                          : beginPosition;
+        const engine::Vec3 home =
+            TileRegion::instance() ? TileRegion::instance()->GetBotPosition(bottomPosition) : beginPosition;
         engine::Tweens::MoveAtSpeed(o, home, SPEED_BACK_AFTER_DROP)
             .SetEase(engine::Ease::OutQuad)
             .OnComplete([self] {
@@ -161,7 +164,8 @@ void Piece::MoveToBottom() {
     if (board) board->ClearCovers(this);
     engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TileRegion::TRAY_SCALE, SHRINK_SPEED);
     engine::Handle<Piece> self = handleAs<Piece>();
-    engine::Tweens::MoveAtSpeed(o, board ? board->GetBotPosition(bottomPosition) : o->position(), SPEED_BACK_ON_REPLAY)
+    engine::Tweens::MoveAtSpeed(o, board ? board->GetBotPosition(bottomPosition) : o->position(),
+                                SPEED_BACK_ON_REPLAY)
         .SetEase(engine::Ease::OutQuad)
         .OnComplete([self] {
             if (Piece* p = self.get()) p->CompleteMoveToBottom();

@@ -22,7 +22,7 @@ namespace hexfill {
 class Tile;
 
 class Piece : public engine::Component {
-public:
+  public:
     enum class Status { Dragging = 0, OnBoard = 1, OnBottom = 2, OnTween = 3 };
 
     // Snap distance, lift and flight speeds, in world units and seconds.
@@ -68,10 +68,10 @@ public:
     engine::Vec3 GetUpDelta() const;
     float GetWidth() const;
 
-protected:
+  protected:
     void Start() override;
 
-private:
+  private:
     static engine::Vec3 PointerWorldPosition();
     // Stops the lift, so a flight that starts before it ends is not undone by it.
     void StopLift();

@@ -10,14 +10,14 @@
 namespace hexfill {
 
 class Pooler : public engine::Component {
-public:
+  public:
     engine::Template<engine::Component> objectTemplate;
     std::vector<engine::Handle<engine::Object>> pooledObjects;  // a stack of inactive markers
 
     engine::Object* GetPooledObject();
     void Push(engine::Object* obj);
 
-protected:
+  protected:
     void Awake() override { pooledObjects.clear(); }
 };
 

@@ -17,7 +17,9 @@ void Tile::Awake() {
         }
 }
 
-engine::Image* Tile::image() const { return object()->GetComponent<engine::Image>(); }
+engine::Image* Tile::image() const {
+    return object()->GetComponent<engine::Image>();
+}
 
 void Tile::OnPointerDown(engine::PointerEventData& e) {
     if (Piece* p = piece.get()) p->OnPointerDown(e);

@@ -20,7 +20,7 @@ class Tile : public engine::Component,
              public engine::IDragHandler,
              public engine::IPointerUpHandler,
              public engine::IPointerClickHandler {
-public:
+  public:
     enum class Type { Background = 0, Normal = 1, Stone = 2 };
 
     static constexpr float EDGE_SIZE = hexfill::EDGE_SIZE;
@@ -42,7 +42,7 @@ public:
     void RefreshActiveState();
     engine::Image* image() const;
 
-protected:
+  protected:
     void Awake() override;
 };
 

@@ -52,7 +52,7 @@ const engine::Vec3 SHADOW_OFFSET{5, -5, 0};
 // "far" with a wide margin (rounding is a millionth of the coordinates, the slack a thousandth), and
 // on an axis whose scale is zero or not finite it never does.
 class FarTest {
-public:
+  public:
     FarTest(engine::Vec3 world, float reach) : world_(world), reach_(reach) {}
 
     bool SurelyFar(const engine::Object& o) {
@@ -63,7 +63,7 @@ public:
                (y_.usable && std::abs(l.y - y_.local) > y_.limit);
     }
 
-private:
+  private:
     static constexpr float SLACK = 1e-3f;
 
     struct Axis {
@@ -99,9 +99,13 @@ private:
 
 }  // namespace
 
-TileRegion* TileRegion::instance() { return live().get(); }
+TileRegion* TileRegion::instance() {
+    return live().get();
+}
 
-void TileRegion::Awake() { live() = handleAs<TileRegion>(); }
+void TileRegion::Awake() {
+    live() = handleAs<TileRegion>();
+}
 
 Tile* TileRegion::SlotAt(GridCoord position) const {
     auto it = slotIndex_.find(position);
@@ -137,8 +141,8 @@ void TileRegion::Load(const GameLevel& gameLevel) {
     for (size_t i = 0; i < entries.size(); ++i) {
         const PositionEntry e = ParsePositionEntry(entries[i], i);
         if (!e.isStone && slotIndex_.count(e.coord))
-            throw LayoutFormatError("positions", i, entries[i], "playable cell " + ConvertToString(e.coord) +
-                                                                      " is listed twice");
+            throw LayoutFormatError("positions", i, entries[i],
+                                    "playable cell " + ConvertToString(e.coord) + " is listed twice");
         const engine::Vec3 local = GetLocalPosition(e.coord);
         Tile* t = MakeTile(e.isStone ? a.tile_stone : a.tile_background, cells, 1, local, e.coord);
         if (!e.isStone) {
@@ -192,8 +196,8 @@ void TileRegion::LoadPieces(const GameLevel& gameLevel) {
                 Tile* cell = SlotAt(c);
                 if (!cell)
                     throw LayoutFormatError("saved placement", savedIndex, saved->boardPosition,
-                                            "piece " + std::to_string(p->id) + " would cover " + ConvertToString(c) +
-                                                ", which is not a playable cell");
+                                            "piece " + std::to_string(p->id) + " would cover " +
+                                                ConvertToString(c) + ", which is not a playable cell");
                 cell->hasCover = true;
             }
         }
@@ -214,7 +218,8 @@ Piece* TileRegion::CreatePiece(const std::vector<GridCoord>& positions, engine::
     for (const GridCoord& c : p->defaultPositions) {
         Tile* t = MakeTile(a.tile_normal, p->object(), 1, GetLocalPosition(c) - anchor, c);
         t->piece = p->handleAs<Piece>();
-        if (shadowLayer) MakeTile(a.tile_shadow, shadowLayer, 1, t->object()->localPosition() + SHADOW_OFFSET, {});
+        if (shadowLayer)
+            MakeTile(a.tile_shadow, shadowLayer, 1, t->object()->localPosition() + SHADOW_OFFSET, {});
         p->tiles.push_back(t->handleAs<Tile>());
     }
     for (const GridCoord& c : p->defaultPositions) p->tilePositions.push_back(c - positions.front());
@@ -222,14 +227,16 @@ Piece* TileRegion::CreatePiece(const std::vector<GridCoord>& positions, engine::
 }
 
 engine::Vec3 TileRegion::GetBotPosition(GridCoord bottomPosition) const {
-    engine::Object* tray = BoardAssets::instance() ? BoardAssets::instance()->piecesBottomTransform.get() : nullptr;
+    engine::Object* tray =
+        BoardAssets::instance() ? BoardAssets::instance()->piecesBottomTransform.get() : nullptr;
     const engine::Vec3 local = GetLocalPosition(bottomPosition) * TRAY_SCALE;
     return tray ? tray->TransformPoint(local) : local;
 }
 
 std::vector<GridCoord> TileRegion::GetMatchPositions(const Piece& piece, GridCoord centerPosition) {
     const Tile* anchor = piece.tileCenter();
-    return hexfill::GetMatchPositions(piece.tilePositions, anchor ? anchor->position : piece.center, centerPosition);
+    return hexfill::GetMatchPositions(piece.tilePositions, anchor ? anchor->position : piece.center,
+                                      centerPosition);
 }
 
 // ---- dragging ----
@@ -350,7 +357,8 @@ bool TileRegion::HasHint(const Piece* piece) const {
 
 bool TileRegion::HomeFilled(const std::vector<Piece*>& family, GridCoord center) {
     return std::any_of(family.begin(), family.end(), [center](const Piece* p) {
-        return p->status == Piece::Status::OnBoard && !p->boardPositions.empty() && p->boardPositions.front() == center;
+        return p->status == Piece::Status::OnBoard && !p->boardPositions.empty() &&
+               p->boardPositions.front() == center;
     });
 }
 
@@ -364,7 +372,8 @@ bool TileRegion::HintFor(Piece* piece, bool create) {
         h->object()->SetLocalScale(HINT_START_SCALE);
         h->object()->SetLocalPosition(GetLocalPosition(s->center));
         h->id = piece->id;
-        engine::Tweens::Scale(h->object(), engine::Vec3::One(), HINT_SHRINK_DURATION).SetEase(engine::Ease::OutQuad);
+        engine::Tweens::Scale(h->object(), engine::Vec3::One(), HINT_SHRINK_DURATION)
+            .SetEase(engine::Ease::OutQuad);
         hintPieces.push_back(h->handleAs<Piece>());
         return true;
     }
@@ -378,7 +387,8 @@ bool TileRegion::HintPass(bool create) {
         if (!p || HasHint(p) || p->isRedundant || p->status != Piece::Status::OnBoard) continue;
         const std::vector<Piece*> family = FindSamePieces(p);
         const GridCoord at = p->boardPositions.empty() ? p->center : p->boardPositions.front();
-        const bool inAHome = std::any_of(family.begin(), family.end(), [at](const Piece* q) { return q->center == at; });
+        const bool inAHome =
+            std::any_of(family.begin(), family.end(), [at](const Piece* q) { return q->center == at; });
         if (inAHome) continue;
         if (create) HintFor(p, true);
         return true;
@@ -391,10 +401,18 @@ bool TileRegion::HintPass(bool create) {
     return false;
 }
 
-bool TileRegion::CanShowHint() { return HintPass(false); }
-bool TileRegion::ShowHint() { return HintPass(true); }
-bool TileRegion::CanShowHint(Piece* piece) { return HintFor(piece, false); }
-bool TileRegion::ShowHint(Piece* piece) { return HintFor(piece, true); }
+bool TileRegion::CanShowHint() {
+    return HintPass(false);
+}
+bool TileRegion::ShowHint() {
+    return HintPass(true);
+}
+bool TileRegion::CanShowHint(Piece* piece) {
+    return HintFor(piece, false);
+}
+bool TileRegion::ShowHint(Piece* piece) {
+    return HintFor(piece, true);
+}
 
 // ---- development aids ----
 
@@ -406,7 +424,8 @@ void TileRegion::Testing() {
             const float y = float(row) * HEIGHT + (col % 2 != 0 ? HEIGHT / 2 : 0);
             Tile* t = MakeTile(a.tile_background, cells, 1, {1.5f * float(col) * EDGE_SIZE, y, 0},
                                {float(col), float(row)});
-            if (auto* label = t->object()->childCount() ? t->object()->child(0)->GetComponent<engine::Text>() : nullptr)
+            if (auto* label =
+                    t->object()->childCount() ? t->object()->child(0)->GetComponent<engine::Text>() : nullptr)
                 label->text = std::to_string(col) + "," + std::to_string(row);
         }
 }
@@ -418,7 +437,8 @@ void TileRegion::Testing2() {
         for (int row = 0; row < 7; ++row) {
             Tile* t = MakeTile(a.tile_background, tray, TRAY_SCALE, GetLocalPosition(col, row) * TRAY_SCALE,
                                {float(col), float(row)});
-            if (auto* label = t->object()->childCount() ? t->object()->child(0)->GetComponent<engine::Text>() : nullptr) {
+            if (auto* label = t->object()->childCount() ? t->object()->child(0)->GetComponent<engine::Text>()
+                                                        : nullptr) {
                 label->text = std::to_string(col) + "," + std::to_string(row);
                 label->fontSize = 25;
             }

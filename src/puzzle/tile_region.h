@@ -29,7 +29,7 @@ class Tile;
 class Piece;
 
 class TileRegion : public engine::Component {
-public:
+  public:
     static constexpr float TRAY_SCALE = hexfill::TRAY_SCALE;
 
     static TileRegion* instance();
@@ -81,16 +81,16 @@ public:
     void Testing();
     void Testing2();
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     bool HintPass(bool create);
     bool HintFor(Piece* piece, bool create);
     bool HasHint(const Piece* piece) const;
     static bool HomeFilled(const std::vector<Piece*>& family, GridCoord center);
-    Tile* MakeTile(const engine::Template<Tile>& tmpl, engine::Object* parent, float scale, engine::Vec3 local,
-                   GridCoord position) const;
+    Tile* MakeTile(const engine::Template<Tile>& tmpl, engine::Object* parent, float scale,
+                   engine::Vec3 local, GridCoord position) const;
 
     std::vector<Slot> slots_;
     std::unordered_map<GridCoord, size_t, GridCoordHash> slotIndex_;

@@ -10,7 +10,8 @@ void BoardFrame::LateUpdate() {
     if (!b) return;
     engine::Object* o = object();
     o->SetSize({b->regionWidth + 2 * margin, b->regionHeight + 2 * margin});
-    const engine::Vec3 centre = b->object()->localPosition() + engine::Vec3(b->regionWidth / 2, b->regionHeight / 2);
+    const engine::Vec3 centre =
+        b->object()->localPosition() + engine::Vec3(b->regionWidth / 2, b->regionHeight / 2);
     o->SetLocalPosition(centre);
 }
 

@@ -10,11 +10,11 @@ class TileRegion;
 namespace hexfill::scenes {
 
 class BoardFrame : public engine::Component {
-public:
+  public:
     engine::Handle<TileRegion> board;
     float margin = 36;
 
-protected:
+  protected:
     void LateUpdate() override;
 };
 

@@ -10,10 +10,10 @@ class TileRegion;
 namespace hexfill::scenes {
 
 class BoardKeys : public engine::Component {
-public:
+  public:
     engine::Handle<TileRegion> board;
 
-protected:
+  protected:
     void Update() override;
 };
 

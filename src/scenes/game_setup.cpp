@@ -32,7 +32,8 @@ std::filesystem::path FirstCatalogueLevel() {
     const nlohmann::json catalogue = engine::Resources::LoadJson("catalogue.json");
     const auto& worlds = catalogue.at("worlds");
     if (worlds.empty() || worlds.front().at("levels").empty())
-        throw std::runtime_error("the catalogue " + engine::Resources::PathOf("catalogue.json") + " lists no level");
+        throw std::runtime_error("the catalogue " + engine::Resources::PathOf("catalogue.json") +
+                                 " lists no level");
     return engine::Resources::PathOf(worlds.front().at("levels").front().get<std::string>());
 }
 
@@ -40,14 +41,16 @@ std::filesystem::path FirstCatalogueLevel() {
 
 void PrepareGame(const GameOptions& options) {
     if (options.showcase) return;
-    const std::filesystem::path file = options.levelFile.empty() ? FirstCatalogueLevel() : std::filesystem::path(options.levelFile);
+    const std::filesystem::path file =
+        options.levelFile.empty() ? FirstCatalogueLevel() : std::filesystem::path(options.levelFile);
     SetPlaySceneLevel({ReadLevelFile(file), TitleOf(file)});
 }
 
 void OpenPlayerServices(engine::DeviceServices& device) {
     if (!engine::KeyValueStore::HasCurrent()) {
         const std::filesystem::path dir = engine::ResolveDataDirectory(device.DataDirectory());
-        engine::KeyValueStore::SetCurrent(engine::KeyValueStore::Open((dir / engine::STORE_FILE_NAME).string()));
+        engine::KeyValueStore::SetCurrent(
+            engine::KeyValueStore::Open((dir / engine::STORE_FILE_NAME).string()));
     }
     engine::Localization::SetInstance(
         engine::Localization::Load(engine::Resources::AssetsDirectory(), device.PreferredLanguages()));

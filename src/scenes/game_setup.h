@@ -6,7 +6,7 @@
 namespace engine {
 class EngineHost;
 class DeviceServices;
-}
+}  // namespace engine
 
 namespace hexfill::scenes {
 

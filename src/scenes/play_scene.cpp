@@ -47,8 +47,8 @@ const Color PIECE_COLOURS[] = {
     Color::Rgb(0xc9a4ff), Color::Rgb(0xd8e86b), Color::Rgb(0xf06292), Color::Rgb(0x4dd0e1),
 };
 
-engine::Template<Tile> TileTemplate(const std::string& name, engine::HexStyle style, Color color, Tile::Type type,
-                                    bool raycast) {
+engine::Template<Tile> TileTemplate(const std::string& name, engine::HexStyle style, Color color,
+                                    Tile::Type type, bool raycast) {
     return {name, [=](Object* parent) {
                 Object* o = Object::Create(name, parent);
                 o->SetSize(CELL_SIZE);
@@ -113,14 +113,18 @@ BoardLayout BuildBoardLayout(Object* ui) {
     Object* assetsObj = MakeNode(ui, "boardAssets");
     auto* assets = assetsObj->AddComponent<BoardAssets>();
     using engine::HexStyle;
-    assets->tile_background = TileTemplate("tile_background", HexStyle::Cell, palette::CELL, Tile::Type::Background, true);
-    assets->tile_background2 =
-        TileTemplate("tile_background2", HexStyle::Underlay, palette::UNDERLAY, Tile::Type::Background, false);
+    assets->tile_background =
+        TileTemplate("tile_background", HexStyle::Cell, palette::CELL, Tile::Type::Background, true);
+    assets->tile_background2 = TileTemplate("tile_background2", HexStyle::Underlay, palette::UNDERLAY,
+                                            Tile::Type::Background, false);
     assets->tile_background_bottom = TileTemplate("tile_background_bottom", HexStyle::TrayOutline,
                                                   palette::TRAY_OUTLINE, Tile::Type::Background, false);
-    assets->tile_shadow = TileTemplate("tile_shadow", HexStyle::Shadow, palette::SHADOW, Tile::Type::Normal, false);
-    assets->tile_stone = TileTemplate("tile_stone", HexStyle::Stone, palette::STONE, Tile::Type::Stone, false);
-    assets->tile_normal = TileTemplate("tile_normal", HexStyle::Piece, Color::White(), Tile::Type::Normal, true);
+    assets->tile_shadow =
+        TileTemplate("tile_shadow", HexStyle::Shadow, palette::SHADOW, Tile::Type::Normal, false);
+    assets->tile_stone =
+        TileTemplate("tile_stone", HexStyle::Stone, palette::STONE, Tile::Type::Stone, false);
+    assets->tile_normal =
+        TileTemplate("tile_normal", HexStyle::Piece, Color::White(), Tile::Type::Normal, true);
     assets->pieceTemplate = PieceTemplate();
     assets->dragRegion = drag->handle();
     assets->bottomRegion = tray->handle();
@@ -161,8 +165,12 @@ void BuildPlayScene() {
 
 }  // namespace
 
-void SetPlaySceneLevel(PlaySceneLevel level) { chosen() = std::move(level); }
+void SetPlaySceneLevel(PlaySceneLevel level) {
+    chosen() = std::move(level);
+}
 
-void RegisterPlayScene() { engine::SceneManager::Register(PLAY_SCENE, "Play", BuildPlayScene); }
+void RegisterPlayScene() {
+    engine::SceneManager::Register(PLAY_SCENE, "Play", BuildPlayScene);
+}
 
 }  // namespace hexfill::scenes

@@ -27,8 +27,8 @@ engine::Object* MakeNode(engine::Object* parent, const std::string& name, engine
     return o;
 }
 
-engine::Image* MakeImage(engine::Object* parent, const std::string& name, engine::Vec2 size, engine::Sprite sprite,
-                         engine::Color color, engine::Vec3 local, bool raycastTarget) {
+engine::Image* MakeImage(engine::Object* parent, const std::string& name, engine::Vec2 size,
+                         engine::Sprite sprite, engine::Color color, engine::Vec3 local, bool raycastTarget) {
     engine::Object* o = MakeNode(parent, name, local);
     o->SetSize(size);
     auto* img = o->AddComponent<engine::Image>();
@@ -38,8 +38,8 @@ engine::Image* MakeImage(engine::Object* parent, const std::string& name, engine
     return img;
 }
 
-engine::Text* MakeText(engine::Object* parent, const std::string& name, const std::string& text, float fontSize,
-                       engine::Vec2 size, engine::Vec3 local, engine::Color color, bool bold,
+engine::Text* MakeText(engine::Object* parent, const std::string& name, const std::string& text,
+                       float fontSize, engine::Vec2 size, engine::Vec3 local, engine::Color color, bool bold,
                        engine::TextAlign align) {
     engine::Object* o = MakeNode(parent, name, local);
     o->SetSize(size);

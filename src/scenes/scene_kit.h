@@ -43,10 +43,12 @@ Stage MakeStage(const std::string& name, engine::Color background = palette::BAC
 // An empty object, placed at a local position in its parent.
 engine::Object* MakeNode(engine::Object* parent, const std::string& name, engine::Vec3 local = {});
 // An image of the given size (pivot at its centre) at a local position.
-engine::Image* MakeImage(engine::Object* parent, const std::string& name, engine::Vec2 size, engine::Sprite sprite,
-                         engine::Color color, engine::Vec3 local = {}, bool raycastTarget = false);
-engine::Text* MakeText(engine::Object* parent, const std::string& name, const std::string& text, float fontSize,
-                       engine::Vec2 size, engine::Vec3 local = {}, engine::Color color = palette::TEXT,
-                       bool bold = false, engine::TextAlign align = engine::TextAlign::MiddleCenter);
+engine::Image* MakeImage(engine::Object* parent, const std::string& name, engine::Vec2 size,
+                         engine::Sprite sprite, engine::Color color, engine::Vec3 local = {},
+                         bool raycastTarget = false);
+engine::Text* MakeText(engine::Object* parent, const std::string& name, const std::string& text,
+                       float fontSize, engine::Vec2 size, engine::Vec3 local = {},
+                       engine::Color color = palette::TEXT, bool bold = false,
+                       engine::TextAlign align = engine::TextAlign::MiddleCenter);
 
 }  // namespace hexfill::scenes

@@ -6,10 +6,10 @@
 namespace hexfill::scenes {
 
 class SceneMusic : public engine::Component {
-public:
+  public:
     Music::Type music = Music::Type::MainMusic;
 
-protected:
+  protected:
     void Start() override {
         if (Music* m = Music::instance()) m->Play(music);
     }

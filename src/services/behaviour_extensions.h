@@ -9,7 +9,7 @@
 namespace hexfill {
 
 class BehaviourExtensions {
-public:
+  public:
     static engine::RoutineHandle Invoke(engine::Component* me, std::function<void()> theDelegate, float time);
     static engine::Routine ExecuteAfterTime(std::function<void()> theDelegate, float delay);
 };

@@ -29,7 +29,9 @@ std::deque<MainThreadDispatcher::Starter>& MainThreadDispatcher::executionQueue(
     return q;
 }
 
-MainThreadDispatcher* MainThreadDispatcher::instance() { return live().get(); }
+MainThreadDispatcher* MainThreadDispatcher::instance() {
+    return live().get();
+}
 
 void MainThreadDispatcher::Awake() {
     // One dispatcher serves the run; later copies go.

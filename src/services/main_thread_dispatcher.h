@@ -13,7 +13,7 @@
 namespace hexfill {
 
 class MainThreadDispatcher : public engine::Component {
-public:
+  public:
     using Action = std::function<void()>;
     // Makes a routine when the entry runs; routines are made on the main thread, never shared.
     using RoutineFactory = std::function<engine::Routine()>;
@@ -32,12 +32,12 @@ public:
 
     bool IsAnimating() const override { return PendingCount() > 0; }
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     // A starter owns the routine to start and the dispatcher to start it on.
     using Starter = std::function<bool()>;
     static void Append(Starter starter);

@@ -8,7 +8,7 @@
 namespace hexfill {
 
 class Timer {
-public:
+  public:
     using Task = std::function<void()>;
     static engine::RoutineHandle Schedule(engine::Component* _behaviour, float delay, Task task);
     static engine::Routine DoTask(Task task, float delay);

@@ -34,7 +34,7 @@ using hexfill::Piece;
 using hexfill::TileRegion;
 
 class OffscreenGame : public ::testing::Test {
-protected:
+  protected:
     SDL_Window* window = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<engine::SdlRenderBackend> render;
@@ -44,7 +44,8 @@ protected:
     std::filesystem::path dataDir;
 
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() / ("hexfill-render-" + std::to_string(std::random_device{}()));
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("hexfill-render-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dataDir);
         setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -129,7 +130,9 @@ protected:
     }
 };
 
-float Luma(engine::Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+float Luma(engine::Color c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
 
 void ExpectColourNear(engine::Color got, engine::Color want, float tolerance = 6 / 255.f) {
     EXPECT_NEAR(got.r, want.r, tolerance);
@@ -189,6 +192,7 @@ TEST_F(OffscreenGame, FadesTheCompletedBoard) {
     const engine::RgbaImage done = Capture("play_complete_end.png");
     // Every tile has faded: the board's own cells show through again.
     const GridCoord c = piece(0).center;
-    EXPECT_LT(std::abs(Luma(PixelAt(done, Screen(CellWorld(c)))) - Luma(engine::Color::Rgb(0x3f4f74))), 0.05f);
+    EXPECT_LT(std::abs(Luma(PixelAt(done, Screen(CellWorld(c)))) - Luma(engine::Color::Rgb(0x3f4f74))),
+              0.05f);
     (void)fading;
 }

@@ -3,8 +3,8 @@
 #include <random>
 
 #include "platform/engine/camera.h"
-#include "platform/engine/log.h"
 #include "platform/engine/input.h"
+#include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/store/key_value_store.h"
@@ -20,7 +20,9 @@
 
 namespace hexfill::testing {
 
-Pooler* TestOwner::pooler() { return object()->GetComponent<Pooler>(); }
+Pooler* TestOwner::pooler() {
+    return object()->GetComponent<Pooler>();
+}
 
 void TestOwner::OnComplete(int numTile) {
     ++completions;
@@ -60,9 +62,13 @@ void BoardFixture::Open(const std::string& positions, const std::string& pieces,
     runner.Step(2);
 }
 
-TileRegion& BoardFixture::board() const { return *TileRegion::instance(); }
+TileRegion& BoardFixture::board() const {
+    return *TileRegion::instance();
+}
 
-Piece& BoardFixture::piece(int id) const { return *board().pieces.at(size_t(id)).get(); }
+Piece& BoardFixture::piece(int id) const {
+    return *board().pieces.at(size_t(id)).get();
+}
 
 Tile& BoardFixture::cell(GridCoord at) const {
     Tile* t = board().SlotAt(at);
@@ -70,7 +76,9 @@ Tile& BoardFixture::cell(GridCoord at) const {
     return *t;
 }
 
-engine::Vec3 BoardFixture::WorldOfCell(GridCoord at) const { return cell(at).object()->position(); }
+engine::Vec3 BoardFixture::WorldOfCell(GridCoord at) const {
+    return cell(at).object()->position();
+}
 
 void BoardFixture::Press(int id) {
     runner.PointerDown(ScreenOf(piece(id).tileCenter()->object()->position()));
@@ -82,7 +90,8 @@ void BoardFixture::MoveAnchorTo(engine::Vec3 world) {
     for (const auto& h : board().pieces)
         if (h.get() && h->status == Piece::Status::Dragging) dragged = h.get();
     if (!dragged) throw std::logic_error("no piece is being dragged");
-    const engine::Vec3 pointer = world - dragged->beginPosition - dragged->upDelta + dragged->beginTouchPosition;
+    const engine::Vec3 pointer =
+        world - dragged->beginPosition - dragged->upDelta + dragged->beginTouchPosition;
     // Go by way of a point far off, so the drag threshold is always passed.
     runner.PointerMove(ScreenOf(pointer + engine::Vec3(0.5f, 0.5f, 0)));
     runner.Step();
@@ -111,6 +120,8 @@ void BoardFixture::SettleFlights() {
     runner.Step(2);
 }
 
-int BoardFixture::Moves() const { return CommonUtils::GetNumMoves(GameState::chosenWorld, GameState::chosenLevel); }
+int BoardFixture::Moves() const {
+    return CommonUtils::GetNumMoves(GameState::chosenWorld, GameState::chosenLevel);
+}
 
 }  // namespace hexfill::testing

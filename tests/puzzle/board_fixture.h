@@ -22,7 +22,7 @@ namespace hexfill::testing {
 
 // Stands in for the play controller: keeps the placement record and counts completions.
 class TestOwner : public engine::Component, public BoardOwner {
-public:
+  public:
     std::shared_ptr<LevelPrefs> prefs = std::make_shared<LevelPrefs>();
     int completions = 0;
     int lastNumTile = -1;
@@ -30,13 +30,13 @@ public:
     Pooler* pooler() override;
     void OnComplete(int numTile) override;
 
-protected:
+  protected:
     void Awake() override { BoardOwner::SetCurrent(this); }
     void OnDestroy() override;
 };
 
 class BoardFixture : public ::testing::Test {
-protected:
+  protected:
     engine::HeadlessRunner runner;
     std::filesystem::path dataDir;
     TestOwner* owner = nullptr;

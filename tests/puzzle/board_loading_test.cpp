@@ -58,8 +58,8 @@ TEST_F(BoardLoading, BuildsUnderlaysFirstThenCellsAndStonesInEntryOrder) {
     std::vector<std::string> names;
     for (const auto& c : BoardAssets::instance()->topBoardBackgroundTileContainer->children())
         names.push_back(c->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"tile_background2", "tile_stone", "tile_background2", "tile_background",
-                                               "tile_stone", "tile_background"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"tile_background2", "tile_stone", "tile_background2",
+                                               "tile_background", "tile_stone", "tile_background"}));
     ASSERT_EQ(board().slots().size(), 2u);
     EXPECT_EQ(board().slots()[0].position, (GridCoord{0, 0}));
     EXPECT_EQ(board().slots()[1].position, (GridCoord{0, 1}));

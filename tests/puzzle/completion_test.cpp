@@ -18,7 +18,7 @@ namespace {
 using Status = Piece::Status;
 
 class Completion : public BoardFixture {
-protected:
+  protected:
     // Records, for every piece tile, the game time at which its fade began.
     // Drops the last piece on its home and records the fade from the landing on.
     std::map<const Tile*, float> LandAndFade(int id, int frames = 200) {
@@ -121,7 +121,8 @@ TEST_F(Completion, TheFadeClicksWhileItRuns) {
     DropOn(1, {1, 0});
     RunFade(60);
     int clicks = 0;
-    for (const auto& p : runner.audio().plays()) clicks += p.path.find("on_board") != std::string::npos ? 1 : 0;
+    for (const auto& p : runner.audio().plays())
+        clicks += p.path.find("on_board") != std::string::npos ? 1 : 0;
     // The landing itself, then one click every 0.1 s while the two tiles start fading (0.06 s).
     EXPECT_GE(clicks, 2);
     EXPECT_LE(clicks, 3);

@@ -19,7 +19,7 @@ using engine::Vec3;
 constexpr const char* ROW = "0,0|1,0|2,0|3,0|4,0|5,0|";
 
 class Hints : public BoardFixture {
-protected:
+  protected:
     const Piece& hint(size_t i) { return *board().hintPieces.at(i).get(); }
 };
 
@@ -34,7 +34,8 @@ TEST_F(Hints, SameShapedPiecesInTheTrayAreAdvisedInIdOrderEachInItsOwnColour) {
     EXPECT_EQ(hint(1).center, (GridCoord{2, 0}));
     runner.Step();
     EXPECT_EQ(hint(1).tiles[0]->image()->sprite, BoardAssets::instance()->tileSprites[1]);
-    for (const auto& c : piece(0).tiles) EXPECT_EQ(c->image()->sprite, BoardAssets::instance()->tileSprites[0]);
+    for (const auto& c : piece(0).tiles)
+        EXPECT_EQ(c->image()->sprite, BoardAssets::instance()->tileSprites[0]);
 }
 
 TEST_F(Hints, APieceInAnotherHomeOfItsShapeIsNotAdvisedAndItsOwnHomeIsShownForTheOther) {

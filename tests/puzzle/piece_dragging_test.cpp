@@ -22,10 +22,11 @@ constexpr const char* BLOCK = "0,0|0,1|0,2|1,0|1,1|1,2|2,0|2,1|2,2|3,0|3,1|3,2|"
 constexpr const char* PIECES = "1,1-1,1|0,0-0,1-5,1|";
 
 class PieceDragging : public BoardFixture {
-protected:
+  protected:
     size_t ActiveMarkers() const {
         size_t n = 0;
-        for (const auto& c : BoardAssets::instance()->highlightsTransform->children()) n += c->activeSelf() ? 1 : 0;
+        for (const auto& c : BoardAssets::instance()->highlightsTransform->children())
+            n += c->activeSelf() ? 1 : 0;
         return n;
     }
 };
@@ -125,7 +126,8 @@ TEST_F(PieceDragging, HighlightsTheCellsAPieceWouldCoverFromAPool) {
     MoveAnchorTo(WorldOfCell({2, 1}));
     MoveAnchorTo(WorldOfCell({0, 0}));
     EXPECT_EQ(ActiveMarkers(), 2u);
-    EXPECT_EQ(BoardAssets::instance()->highlightsTransform->childCount(), made) << "markers come back from the pool";
+    EXPECT_EQ(BoardAssets::instance()->highlightsTransform->childCount(), made)
+        << "markers come back from the pool";
     Release();
     EXPECT_EQ(ActiveMarkers(), 0u);
 }
@@ -213,7 +215,8 @@ TEST_F(PieceDragging, ReplaySendsOnlyPiecesOnTheBoardBack) {
     EXPECT_EQ(piece(1).status, Status::Dragging) << "the piece under the finger stays with it";
     SettleFlights();
     EXPECT_EQ(piece(0).status, Status::OnBottom);
-    EXPECT_LT(Vec3::Distance(piece(0).object()->position(), board().GetBotPosition(piece(0).bottomPosition)), 1e-4f);
+    EXPECT_LT(Vec3::Distance(piece(0).object()->position(), board().GetBotPosition(piece(0).bottomPosition)),
+              1e-4f);
     EXPECT_EQ(Moves(), 1);
     Release();
 }

@@ -169,7 +169,8 @@ TEST_F(DeferredTest, TwoThreadsEnqueueWhileTheMainThreadDrains) {
     EXPECT_EQ(offMain.load(), 0);
     for (int t = 0; t < 2; ++t) {
         ASSERT_EQ(int(seen[t].size()), PER_THREAD);
-        for (int i = 0; i < PER_THREAD; ++i) ASSERT_EQ(seen[t][size_t(i)], i) << "thread " << t << " out of order";
+        for (int i = 0; i < PER_THREAD; ++i)
+            ASSERT_EQ(seen[t][size_t(i)], i) << "thread " << t << " out of order";
     }
 }
 

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Application {
-public:
+  public:
     static void Quit();  // asks the front end to end the run after this frame
     static bool isPaused();
     static RuntimePlatform platform();
@@ -18,7 +18,7 @@ public:
 };
 
 class Screen {
-public:
+  public:
     static int width();
     static int height();
     static Rect safeArea();

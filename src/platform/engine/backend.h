@@ -23,14 +23,24 @@ struct Vertex {
     Vec2 uv;
 };
 
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct TextDraw {
     std::string text;
-    std::string font;   // family name, for example "DejaVuSans" or "DejaVuSans-Bold"
+    std::string font;     // family name, for example "DejaVuSans" or "DejaVuSans-Bold"
     float pixelSize = 0;  // font size in screen pixels
     Color color;
-    Rect box;           // screen pixels, origin top left
+    Rect box;  // screen pixels, origin top left
     TextAlign align = TextAlign::MiddleCenter;
     bool wrap = false;
 };
@@ -41,12 +51,13 @@ struct RgbaImage {
 };
 
 class RenderBackend {
-public:
+  public:
     virtual ~RenderBackend() = default;
     virtual Vec2i OutputSize() const = 0;  // drawable size in pixels
     // Starts a frame; clears it with the colour when one is given, else keeps what was drawn.
     virtual void BeginFrame(std::optional<Color> clear) = 0;
-    virtual void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices, TextureId texture) = 0;
+    virtual void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
+                               TextureId texture) = 0;
     virtual void DrawText(const TextDraw& text) = 0;
     // Limits what follows to a rectangle (screen pixels, origin top left); none lifts the limit.
     virtual void SetClip(std::optional<Rect> clip) = 0;
@@ -58,7 +69,7 @@ public:
 };
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual ClipId LoadClip(const std::string& path) = 0;  // 0 when it cannot be read
     virtual float ClipLength(ClipId clip) const = 0;       // seconds
@@ -72,7 +83,7 @@ enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WindowsPlayer, 
 
 // What the game may ask of the device. Tests replace it to pose as another device.
 class DeviceServices {
-public:
+  public:
     virtual ~DeviceServices() = default;
     virtual Vec2i ScreenSize() const = 0;  // pixels
     virtual Rect SafeArea() const = 0;     // pixels, origin lower left

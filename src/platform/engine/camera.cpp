@@ -21,9 +21,13 @@ std::vector<Camera*>& LiveCameras() {
 
 }  // namespace
 
-Camera::Camera() { LiveCameras().push_back(this); }
+Camera::Camera() {
+    LiveCameras().push_back(this);
+}
 
-Camera::~Camera() { std::erase(LiveCameras(), this); }
+Camera::~Camera() {
+    std::erase(LiveCameras(), this);
+}
 
 Camera* Camera::main() {
     // An active and enabled camera is always among the loaded objects, so when it is the only main
@@ -48,7 +52,9 @@ float Camera::referenceScale() const {
     return CanvasScaler::ScaleFactor(screen, {1080, 1920}, 0);
 }
 
-float Camera::pixelsPerUnit() const { return REFERENCE_PIXELS_PER_UNIT * referenceScale(); }
+float Camera::pixelsPerUnit() const {
+    return REFERENCE_PIXELS_PER_UNIT * referenceScale();
+}
 
 float Camera::orthographicSize() const {
     return float(Application::device().ScreenSize().y) / pixelsPerUnit() / 2;

@@ -11,7 +11,7 @@ namespace engine {
 enum class ClearMode { SolidColor, Nothing };
 
 class Camera : public Component {
-public:
+  public:
     static constexpr float REFERENCE_PIXELS_PER_UNIT = 100;
 
     Camera();
@@ -37,11 +37,11 @@ public:
 
     std::optional<Color> ClearColor() const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     std::optional<float> referenceScale_;
 };
 

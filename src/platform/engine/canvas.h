@@ -14,17 +14,19 @@ class Camera;
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 
 class CanvasScaler : public Component {
-public:
+  public:
     Vec2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0;  // 0 matches the width, 1 the height, between blends them
 
     // The scale of reference pixels to screen pixels, blended in log space like a designer expects.
     static float ScaleFactor(Vec2i screen, Vec2 reference, float match);
-    float scaleFactor(Vec2i screen) const { return ScaleFactor(screen, referenceResolution, matchWidthOrHeight); }
+    float scaleFactor(Vec2i screen) const {
+        return ScaleFactor(screen, referenceResolution, matchWidthOrHeight);
+    }
 };
 
 class Canvas : public Component {
-public:
+  public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortOrder = 0;
 
@@ -42,10 +44,10 @@ public:
 
     ~Canvas() override;
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     Handle<Camera> camera_;
     float scaleFactor_ = 1;
 };

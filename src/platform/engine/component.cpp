@@ -26,7 +26,8 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     // Like a routine started on an inactive object, it would never run: refuse it plainly.
     if (!object_ || !object_->activeInHierarchy()) {
         Engine::Guard("StartRoutine", this, [this] {
-            throw std::logic_error("cannot start a routine on inactive object " + (object_ ? object_->name : "?"));
+            throw std::logic_error("cannot start a routine on inactive object " +
+                                   (object_ ? object_->name : "?"));
         });
         return {};
     }
@@ -38,7 +39,9 @@ void Component::StopRoutine(const RoutineHandle& routine) {
         if (s->owner == this) Engine::Current().routines().Cancel(s);
 }
 
-void Component::StopAllRoutines() { Engine::Current().routines().CancelOwnedBy(this); }
+void Component::StopAllRoutines() {
+    Engine::Current().routines().CancelOwnedBy(this);
+}
 
 std::string Component::TypeName() const {
     const char* mangled = typeid(*this).name();

@@ -21,7 +21,7 @@ class Object;
 class Engine;
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component();
     Component(const Component&) = delete;
@@ -53,7 +53,7 @@ public:
     // queue); an idle loop may otherwise sleep.
     virtual bool IsAnimating() const { return false; }
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -64,7 +64,7 @@ protected:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
-private:
+  private:
     friend class Object;
     friend class Engine;
     Object* object_ = nullptr;

@@ -12,12 +12,15 @@ Vec2 Normalized(Vec2 v) {
     return {v.x * inv, v.y * inv};
 }
 
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 // Outward offsets of a convex outline's corners for a band of the given half width, into `out`;
 // `normals` is scratch. Every shape of every frame comes through here, so it works each edge out
 // once and keeps square roots to the edges.
-void CornerOffsets(std::span<const Vec2> pts, float halfWidth, std::vector<Vec2>& normals, std::vector<Vec2>& out) {
+void CornerOffsets(std::span<const Vec2> pts, float halfWidth, std::vector<Vec2>& normals,
+                   std::vector<Vec2>& out) {
     const size_t n = pts.size();
     float area = 0;
     for (size_t i = 0, j = n - 1; i < n; j = i++) area += pts[j].x * pts[i].y - pts[i].x * pts[j].y;
@@ -107,7 +110,8 @@ void DrawList::AddConvex(std::span<const Vec2> points, Color color, bool antiAli
         for (size_t i = 0; i < n; ++i) b.vertices.push_back({points[i], color, {}});
         b.indices.resize(firstIndex + 3 * (n - 2));
         int* idx = b.indices.data() + firstIndex;
-        for (int i = 1; i + 1 < int(n); ++i, idx += 3) idx[0] = base, idx[1] = base + i, idx[2] = base + i + 1;
+        for (int i = 1; i + 1 < int(n); ++i, idx += 3)
+            idx[0] = base, idx[1] = base + i, idx[2] = base + i + 1;
         return;
     }
     Offsets(points, offsets_);

@@ -23,7 +23,7 @@ struct TriangleBatch {
 };
 
 class DrawList {
-public:
+  public:
     using Command = std::variant<TriangleBatch, TextDraw, ClipChange>;
 
     // Empties the list and keeps its batches' storage for the next frame, so drawing a frame like
@@ -46,7 +46,7 @@ public:
 
     size_t triangleCount() const;
 
-private:
+  private:
     std::vector<Command> commands_;
     std::optional<Rect> clip_;
     std::vector<TriangleBatch> spare_;  // emptied batches, newest frame's first batch last

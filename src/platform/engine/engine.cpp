@@ -45,7 +45,9 @@ Engine& Engine::Current() {
     return *current_;
 }
 
-Engine* Engine::CurrentOrNull() { return current_; }
+Engine* Engine::CurrentOrNull() {
+    return current_;
+}
 
 void Engine::LogCurrentException(const char* what, const Component* c) {
     try {
@@ -221,7 +223,9 @@ void Engine::RegisterScene(int buildIndex, const std::string& name, SceneBuilder
     registry_[buildIndex] = {name, std::move(build)};
 }
 
-bool Engine::IsSceneRegistered(int buildIndex) const { return registry_.count(buildIndex) > 0; }
+bool Engine::IsSceneRegistered(int buildIndex) const {
+    return registry_.count(buildIndex) > 0;
+}
 
 void Engine::RequestScene(int buildIndex) {
     if (!IsSceneRegistered(buildIndex)) {
@@ -255,7 +259,8 @@ void Engine::UnloadScene(Scene& s) {
 
 void Engine::LoadSceneNow(int buildIndex) {
     auto it = registry_.find(buildIndex);
-    if (it == registry_.end()) throw std::logic_error("scene " + std::to_string(buildIndex) + " is not registered");
+    if (it == registry_.end())
+        throw std::logic_error("scene " + std::to_string(buildIndex) + " is not registered");
     UnloadScene(*active_);
     RunDestroys();
     active_->buildIndex_ = buildIndex;
@@ -275,8 +280,12 @@ void Engine::ApplySceneChange() {
 
 // ---- input ----
 
-bool Engine::KeyDown(int key) const { return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end(); }
-bool Engine::KeyUp(int key) const { return std::find(keysUp_.begin(), keysUp_.end(), key) != keysUp_.end(); }
+bool Engine::KeyDown(int key) const {
+    return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
+}
+bool Engine::KeyUp(int key) const {
+    return std::find(keysUp_.begin(), keysUp_.end(), key) != keysUp_.end();
+}
 bool Engine::KeyHeld(int key) const {
     return std::find(keysHeld_.begin(), keysHeld_.end(), key) != keysHeld_.end();
 }
@@ -343,7 +352,8 @@ void Engine::SetApplicationPaused(bool paused) {
     std::vector<Component*> comps;
     CollectComponents(comps);
     for (Component* c : comps)
-        if (c->isActiveAndEnabled()) Guard("OnApplicationPause", c, [c, paused] { c->OnApplicationPause(paused); });
+        if (c->isActiveAndEnabled())
+            Guard("OnApplicationPause", c, [c, paused] { c->OnApplicationPause(paused); });
 }
 
 void Engine::Quit() {

@@ -46,7 +46,7 @@ struct Clock {
 };
 
 class Engine {
-public:
+  public:
     Engine(RenderBackend* render, AudioBackend* audio, DeviceServices* device);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -129,7 +129,7 @@ public:
     EventSystem& events() { return *events_; }
     FrameRenderer& renderer() { return *frameRenderer_; }
 
-private:
+  private:
     void RunStarts();
     void CollectComponents(std::vector<Component*>& out) const;
     void RunDestroys();

@@ -13,7 +13,7 @@ class Engine;
 // The front end's handle on the engine. One exists while a game runs; its destruction tears the
 // engine down (objects destroyed, statics reset).
 class EngineHost {
-public:
+  public:
     EngineHost(RenderBackend* render, AudioBackend* audio, DeviceServices* device);
     ~EngineHost();
     EngineHost(const EngineHost&) = delete;
@@ -37,7 +37,7 @@ public:
 
     static constexpr float FOREVER = std::numeric_limits<float>::infinity();
 
-private:
+  private:
     Engine* engine_;
 };
 

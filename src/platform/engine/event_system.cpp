@@ -85,7 +85,8 @@ void EventSystem::Move(Vec2 pos) {
         Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data_); });
         // A drag taken by another object (a scroll view around a button) releases the press.
         if (data_.pointerPress.get() != drag) {
-            Execute<IPointerUpHandler>(data_.pointerPress.get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+            Execute<IPointerUpHandler>(data_.pointerPress.get(),
+                                       [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
             eligibleForClick_ = false;
             data_.pointerPress = nullptr;
         }

@@ -14,14 +14,14 @@ namespace engine {
 class Object;
 
 class EventSystem {
-public:
+  public:
     float dragThreshold = 10;  // screen pixels
 
     void Process(const PointerEvent& e);
     bool pointerPressed() const { return pressed_; }
     const PointerEventData& current() const { return data_; }
 
-private:
+  private:
     void Down(Vec2 pos);
     void Move(Vec2 pos);
     void Up(Vec2 pos);

@@ -31,7 +31,9 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, Rect b) {
     return Rect{x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
-bool Overlaps(Rect a, Rect b) { return a.xMax() >= b.x && a.x <= b.xMax() && a.yMax() >= b.y && a.y <= b.yMax(); }
+bool Overlaps(Rect a, Rect b) {
+    return a.xMax() >= b.x && a.x <= b.xMax() && a.yMax() >= b.y && a.y <= b.yMax();
+}
 
 float CanvasPixelsPerWorldUnit(const Canvas& c) {
     if (c.renderMode == RenderMode::ScreenSpaceCamera)
@@ -45,7 +47,9 @@ void FrameRenderer::AddCanvas(Canvas* canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
 }
 
-void FrameRenderer::RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
+void FrameRenderer::RemoveCanvas(Canvas* canvas) {
+    std::erase(canvases_, canvas);
+}
 
 std::vector<Canvas*> FrameRenderer::RootCanvases() const {
     std::vector<std::pair<Canvas*, std::vector<int>>> found;
@@ -88,7 +92,8 @@ void FrameRenderer::ForEachGraphic(const std::function<void(const Visit&)>& visi
         // A canvas projects without rotation: a scale and an offset, read off the canvas once
         // rather than asked of it for every object.
         const Vec2 origin = canvas->WorldToScreen({0, 0, 0});
-        const Vec2 perUnit{canvas->WorldToScreen({1, 0, 0}).x - origin.x, canvas->WorldToScreen({0, 1, 0}).y - origin.y};
+        const Vec2 perUnit{canvas->WorldToScreen({1, 0, 0}).x - origin.x,
+                           canvas->WorldToScreen({0, 1, 0}).y - origin.y};
         struct Frame {
             Vec3 worldPos;
             Vec3 worldScale;

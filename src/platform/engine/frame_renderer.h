@@ -17,14 +17,14 @@ class Canvas;
 class Object;
 
 class FrameRenderer {
-public:
+  public:
     // Every graphic in drawing order, with its screen mapping and the alpha of its groups.
     struct Visit {
         const Graphic* graphic;
         const Canvas* canvas;
         ScreenMap map;
         float groupAlpha;
-        bool raycastable;  // no enclosing group lets the pointer through
+        bool raycastable;          // no enclosing group lets the pointer through
         std::optional<Rect> clip;  // the enclosing masks' rectangle, screen pixels, origin top left
     };
     void ForEachGraphic(const std::function<void(const Visit&)>& visit) const;
@@ -41,7 +41,7 @@ public:
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);
 
-private:
+  private:
     // The active outermost canvases by sort order, then in tree order.
     std::vector<Canvas*> RootCanvases() const;
 

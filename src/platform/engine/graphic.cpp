@@ -4,6 +4,8 @@
 
 namespace engine {
 
-bool Graphic::HitsLocalPoint(Vec2 local) const { return object()->localRect().Contains(local); }
+bool Graphic::HitsLocalPoint(Vec2 local) const {
+    return object()->localRect().Contains(local);
+}
 
 }  // namespace engine

@@ -20,7 +20,7 @@ struct ScreenMap {
 };
 
 class Graphic : public Component {
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;
 

@@ -10,7 +10,7 @@ struct LifeToken {};
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}  // NOLINT: an empty handle reads naturally as nullptr
     Handle(T* target, const std::shared_ptr<LifeToken>& token) : target_(target), token_(token) {}
@@ -31,7 +31,7 @@ public:
     friend bool operator==(const Handle& a, const Handle& b) { return a.get() == b.get(); }
     friend bool operator==(const Handle& a, std::nullptr_t) { return a.get() == nullptr; }
 
-private:
+  private:
     template <class U>
     friend class Handle;
     T* target_ = nullptr;

@@ -8,8 +8,8 @@
 namespace engine {
 
 std::vector<Vec2> HexCorners(Vec2 c, float w, float h) {
-    return {{c.x + w / 2, c.y},     {c.x + w / 4, c.y + h / 2}, {c.x - w / 4, c.y + h / 2},
-            {c.x - w / 2, c.y},     {c.x - w / 4, c.y - h / 2}, {c.x + w / 4, c.y - h / 2}};
+    return {{c.x + w / 2, c.y}, {c.x + w / 4, c.y + h / 2}, {c.x - w / 4, c.y + h / 2},
+            {c.x - w / 2, c.y}, {c.x - w / 4, c.y - h / 2}, {c.x + w / 4, c.y - h / 2}};
 }
 
 bool HexContains(Vec2 c, float w, float h, Vec2 p) {
@@ -31,7 +31,8 @@ std::vector<Vec2> RoundedRectPoints(Rect r, float radius) {
         const float start = -std::numbers::pi_v<float> / 2 + float(corner) * std::numbers::pi_v<float> / 2;
         for (int i = 0; i <= SEGMENTS; ++i) {
             const float a = start + float(i) / SEGMENTS * std::numbers::pi_v<float> / 2;
-            pts.push_back({centers[corner].x + std::cos(a) * radius, centers[corner].y + std::sin(a) * radius});
+            pts.push_back(
+                {centers[corner].x + std::cos(a) * radius, centers[corner].y + std::sin(a) * radius});
         }
     }
     return pts;
@@ -53,10 +54,14 @@ std::vector<Vec2> CirclePoints(int segments) {
 const std::vector<Vec2>* CachedUnitCircle(int segments) {
     static const std::vector<Vec2> c16 = CirclePoints(16), c20 = CirclePoints(20), c48 = CirclePoints(48);
     switch (segments) {
-        case 16: return &c16;
-        case 20: return &c20;
-        case 48: return &c48;
-        default: return nullptr;
+        case 16:
+            return &c16;
+        case 20:
+            return &c20;
+        case 48:
+            return &c48;
+        default:
+            return nullptr;
     }
 }
 
@@ -73,8 +78,12 @@ std::vector<Vec2> EllipsePoints(Rect r, int segments) {
     return pts;
 }
 
-Color Lighten(Color c, float t) { return {Lerp(c.r, 1, t), Lerp(c.g, 1, t), Lerp(c.b, 1, t), c.a}; }
-Color Darken(Color c, float t) { return {c.r * (1 - t), c.g * (1 - t), c.b * (1 - t), c.a}; }
+Color Lighten(Color c, float t) {
+    return {Lerp(c.r, 1, t), Lerp(c.g, 1, t), Lerp(c.b, 1, t), c.a};
+}
+Color Darken(Color c, float t) {
+    return {c.r * (1 - t), c.g * (1 - t), c.b * (1 - t), c.a};
+}
 
 namespace {
 
@@ -113,7 +122,9 @@ std::span<const Vec2> MappedEllipse(Rect r, int segments, const ScreenMap& map,
 void BuildHexagon(HexStyle style, Rect r, Color c, const ScreenMap& map, DrawList& out) {
     const Vec2 ctr{r.x + r.width / 2, r.y + r.height / 2};
     const float w = r.width, h = r.height;
-    auto hex = [&](float scale, Vec2 offset = {0, 0}) { return MappedHex(ctr + offset, w * scale, h * scale, map); };
+    auto hex = [&](float scale, Vec2 offset = {0, 0}) {
+        return MappedHex(ctr + offset, w * scale, h * scale, map);
+    };
     std::array<Vec2, MAX_ELLIPSE_SEGMENTS> ellipse;
     switch (style) {
         case HexStyle::Cell:
@@ -135,8 +146,8 @@ void BuildHexagon(HexStyle style, Rect r, Color c, const ScreenMap& map, DrawLis
                                     map),
                           Lighten(c, 0.12f).WithAlpha(c.a * 0.7f));
             for (Vec2 d : {Vec2{-0.16f, -0.14f}, Vec2{0.14f, -0.2f}, Vec2{0.02f, 0.02f}})
-                out.AddConvex(MappedEllipse({ctr.x + d.x * w - w * 0.05f, ctr.y + d.y * h - h * 0.05f, w * 0.1f,
-                                             h * 0.1f},
+                out.AddConvex(MappedEllipse({ctr.x + d.x * w - w * 0.05f, ctr.y + d.y * h - h * 0.05f,
+                                             w * 0.1f, h * 0.1f},
                                             16, map, ellipse),
                               Darken(c, 0.25f));
             break;
@@ -153,8 +164,9 @@ void BuildHexagon(HexStyle style, Rect r, Color c, const ScreenMap& map, DrawLis
                                       {fc.x - fw / 4, fc.y + fh / 2}}},
                                     map),
                           Lighten(c, 0.16f));
-            out.AddConvex(MappedEllipse({ctr.x - w * 0.22f, ctr.y + h * 0.14f, w * 0.16f, h * 0.12f}, 20, map, ellipse),
-                          Color{1, 1, 1, 0.28f * c.a});
+            out.AddConvex(
+                MappedEllipse({ctr.x - w * 0.22f, ctr.y + h * 0.14f, w * 0.16f, h * 0.12f}, 20, map, ellipse),
+                Color{1, 1, 1, 0.28f * c.a});
             break;
         }
         case HexStyle::Shadow:

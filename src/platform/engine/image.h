@@ -6,7 +6,7 @@
 namespace engine {
 
 class Image : public Graphic {
-public:
+  public:
     Sprite sprite;
 
     void Build(const ScreenMap& map, float groupAlpha, DrawList& out) const override;

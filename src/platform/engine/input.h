@@ -7,7 +7,7 @@
 namespace engine {
 
 class Input {
-public:
+  public:
     static bool GetKeyDown(int key);  // went down during this frame
     static bool GetKeyUp(int key);    // went up during this frame
     static bool GetKey(int key);      // is held

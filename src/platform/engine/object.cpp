@@ -46,7 +46,9 @@ void Object::DontDestroyOnLoad(Object* object) {
     persistent.roots_.push_back(std::move(owned));
 }
 
-bool Object::persistent() const { return scene_ && scene_->persistent(); }
+bool Object::persistent() const {
+    return scene_ && scene_->persistent();
+}
 
 std::vector<std::unique_ptr<Object>>& Object::SiblingList() {
     return parent_ ? parent_->children_ : scene_->roots_;
@@ -126,8 +128,12 @@ void Object::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, std::move(owned));
 }
 
-void Object::SetAsLastSibling() { SetSiblingIndex(int(SiblingList().size())); }
-void Object::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Object::SetAsLastSibling() {
+    SetSiblingIndex(int(SiblingList().size()));
+}
+void Object::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 void Object::RefreshActiveInHierarchy() {
     const bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
@@ -189,7 +195,9 @@ Vec3 Object::InverseTransformPoint(Vec3 world) const {
     return {safeDiv(d.x, s.x), safeDiv(d.y, s.y), safeDiv(d.z, s.z)};
 }
 
-Vec3 Object::position() const { return parent_ ? parent_->TransformPoint(localPosition()) : localPosition(); }
+Vec3 Object::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition()) : localPosition();
+}
 
 void Object::SetPosition(Vec3 world) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
@@ -211,7 +219,9 @@ void Object::SetOffsets(Vec2 offsetMin, Vec2 offsetMax) {
     layout_.anchoredPosition = offsetMin + layout_.sizeDelta * layout_.pivot;
 }
 
-Vec2 Object::offsetMin() const { return layout_.anchoredPosition - layout_.sizeDelta * layout_.pivot; }
+Vec2 Object::offsetMin() const {
+    return layout_.anchoredPosition - layout_.sizeDelta * layout_.pivot;
+}
 
 Vec2 Object::offsetMax() const {
     return layout_.anchoredPosition + layout_.sizeDelta * (Vec2{1, 1} - layout_.pivot);

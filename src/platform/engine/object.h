@@ -32,7 +32,7 @@ struct RectLayout {
 };
 
 class Object {
-public:
+  public:
     ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -133,7 +133,7 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Engine;
     friend class Component;
     friend class Scene;
@@ -181,7 +181,7 @@ private:
 // into a scene calls it.
 template <class T>
 class Template {
-public:
+  public:
     using Factory = std::function<T*(Object* parent)>;
     Template() = default;
     Template(std::string name, Factory factory) : name_(std::move(name)), factory_(std::move(factory)) {}
@@ -189,7 +189,7 @@ public:
     explicit operator bool() const { return bool(factory_); }
     const std::string& name() const { return name_; }
 
-private:
+  private:
     std::string name_;
     Factory factory_;
 };

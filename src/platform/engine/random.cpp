@@ -22,6 +22,8 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return d(source());
 }
 
-void Random::Seed(uint64_t seed) { source().seed(seed); }
+void Random::Seed(uint64_t seed) {
+    source().seed(seed);
+}
 
 }  // namespace engine

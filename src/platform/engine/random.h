@@ -5,7 +5,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     // A uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
     static int Range(int minInclusive, int maxExclusive);
     // A uniform float in [minInclusive, maxInclusive].

@@ -44,7 +44,9 @@ std::string Resources::GeneratedDirectory() {
 #endif
 }
 
-void Resources::SetAssetsDirectory(const std::string& dir) { overrideDir() = dir; }
+void Resources::SetAssetsDirectory(const std::string& dir) {
+    overrideDir() = dir;
+}
 
 std::string Resources::PathOf(const std::string& relativePath) {
     std::string p = Join(AssetsDirectory(), relativePath);
@@ -54,7 +56,9 @@ std::string Resources::PathOf(const std::string& relativePath) {
     return p;
 }
 
-bool Resources::Exists(const std::string& relativePath) { return std::filesystem::exists(PathOf(relativePath)); }
+bool Resources::Exists(const std::string& relativePath) {
+    return std::filesystem::exists(PathOf(relativePath));
+}
 
 std::string Resources::LoadText(const std::string& relativePath) {
     const std::string path = PathOf(relativePath);

@@ -9,20 +9,20 @@
 namespace engine {
 
 class ResourceError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Resources {
-public:
+  public:
     static std::string AssetsDirectory();
     static std::string GeneratedDirectory();
     // The full path of an asset: looked up in assets/, then among the generated assets.
     static std::string PathOf(const std::string& relativePath);
     static bool Exists(const std::string& relativePath);
-    static std::string LoadText(const std::string& relativePath);  // throws ResourceError
+    static std::string LoadText(const std::string& relativePath);     // throws ResourceError
     static nlohmann::json LoadJson(const std::string& relativePath);  // throws ResourceError
-    static void SetAssetsDirectory(const std::string& dir);  // for tools and tests
+    static void SetAssetsDirectory(const std::string& dir);           // for tools and tests
 };
 
 }  // namespace engine

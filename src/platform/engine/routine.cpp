@@ -24,7 +24,9 @@ Routine::~Routine() {
 
 namespace {
 
-RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
+RoutineState& StateOf(Routine::Handle h) {
+    return *h.promise().state;
+}
 
 void Suspend(Routine::Handle h, RoutineState::WaitKind kind) {
     RoutineState& s = StateOf(h);
@@ -90,9 +92,13 @@ void RealSeconds::await_suspend(Routine::Handle h) const {
     StateOf(h).until = Engine::Current().clock().realTime + double(seconds);
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const { Suspend(h, RoutineState::WaitKind::NextFrame); }
+void NextFrame::await_suspend(Routine::Handle h) const {
+    Suspend(h, RoutineState::WaitKind::NextFrame);
+}
 
-void EndOfFrame::await_suspend(Routine::Handle h) const { Suspend(h, RoutineState::WaitKind::EndOfFrame); }
+void EndOfFrame::await_suspend(Routine::Handle h) const {
+    Suspend(h, RoutineState::WaitKind::EndOfFrame);
+}
 
 void Until::await_suspend(Routine::Handle h) const {
     Suspend(h, RoutineState::WaitKind::Until);
@@ -103,7 +109,9 @@ void Until::await_suspend(Routine::Handle h) const {
 
 // ---- scheduler ----
 
-RoutineScheduler::~RoutineScheduler() { CancelAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    CancelAll();
+}
 
 std::shared_ptr<RoutineState> RoutineScheduler::Start(Component* owner, Routine routine) {
     if (!routine) return nullptr;

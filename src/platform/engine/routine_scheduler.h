@@ -18,13 +18,13 @@ struct RoutineState {
     std::weak_ptr<LifeToken> ownerToken;
     WaitKind wait = WaitKind::None;
     double until = 0;
-    uint64_t frame = 0;  // frame of the suspension: a wait never ends in the frame it began
+    uint64_t frame = 0;             // frame of the suspension: a wait never ends in the frame it began
     bool inEndOfFramePass = false;  // suspended during the end-of-frame pass: waits for the next one
     std::function<bool()> condition;
     std::weak_ptr<RoutineState> child;   // the routine this one waits for
     std::weak_ptr<RoutineState> parent;  // the routine waiting for this one
     std::weak_ptr<RoutineState> self;
-    bool ownsChild = false;              // the child was started by co_await and dies with us
+    bool ownsChild = false;  // the child was started by co_await and dies with us
     bool running = false;
     bool done = false;
     bool cancelled = false;
@@ -32,7 +32,7 @@ struct RoutineState {
 };
 
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const Clock& clock) : clock_(clock) {}
     ~RoutineScheduler();
 
@@ -48,7 +48,7 @@ public:
     bool inEndOfFramePass() const { return inEndOfFramePass_; }
     const Clock& clock() const { return clock_; }
 
-private:
+  private:
     void Resume(const std::shared_ptr<RoutineState>& s);
     void Finish(const std::shared_ptr<RoutineState>& s);
     bool Due(RoutineState& s, bool endOfFrame);

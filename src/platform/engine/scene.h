@@ -12,13 +12,13 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     int buildIndex() const { return buildIndex_; }
     const std::string& name() const { return name_; }
     const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
     bool persistent() const { return persistent_; }
 
-private:
+  private:
     friend class Engine;
     friend class Object;
     friend class SceneManager;
@@ -31,7 +31,7 @@ private:
 using SceneBuilder = std::function<void()>;
 
 class SceneManager {
-public:
+  public:
     static void Register(int buildIndex, const std::string& name, SceneBuilder build);
     static void ClearRegistry();
     static bool IsRegistered(int buildIndex);

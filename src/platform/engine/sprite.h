@@ -53,8 +53,8 @@ struct Sprite {
     static Sprite Load(const std::string& relativePath);
 
     friend bool operator==(const Sprite& a, const Sprite& b) {
-        return a.kind == b.kind && a.hexStyle == b.hexStyle && a.tint == b.tint && a.cornerRadius == b.cornerRadius &&
-               a.texture == b.texture && a.path == b.path;
+        return a.kind == b.kind && a.hexStyle == b.hexStyle && a.tint == b.tint &&
+               a.cornerRadius == b.cornerRadius && a.texture == b.texture && a.path == b.path;
     }
 };
 

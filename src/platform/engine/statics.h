@@ -6,7 +6,7 @@
 namespace engine {
 
 class Statics {
-public:
+  public:
     // Adds a reset; returns true so it can initialise a static: `static bool r = Statics::OnReset(...)`.
     static bool OnReset(std::function<void()> reset);
     // Runs every registered reset, newest first.
@@ -17,7 +17,7 @@ public:
 //   Handle<Sound>& slot() { static Resettable<Handle<Sound>> s; return s.value; }
 template <class T>
 class Resettable {
-public:
+  public:
     Resettable() {
         Statics::OnReset([this] { value = T{}; });
     }

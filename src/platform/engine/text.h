@@ -8,7 +8,7 @@
 namespace engine {
 
 class Text : public Graphic {
-public:
+  public:
     Text() { raycastTarget = false; }
     std::string text;
     std::string font = "DejaVuSans";

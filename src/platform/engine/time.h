@@ -5,7 +5,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     static float time();               // game seconds since start, scaled
     static float deltaTime();          // game seconds of this frame, scaled
     static float unscaledTime();       // real seconds since start

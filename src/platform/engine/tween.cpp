@@ -16,19 +16,32 @@ float Evaluate(Ease ease, float t) {
     t = std::clamp(t, 0.f, 1.f);
     constexpr float PI = std::numbers::pi_v<float>;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - std::pow(1 - t, 3.f);
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.f) / 2;
-        case Ease::InQuart: return t * t * t * t;
-        case Ease::OutQuart: return 1 - std::pow(1 - t, 4.f);
-        case Ease::InOutQuart: return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.f) / 2;
-        case Ease::InSine: return 1 - std::cos(t * PI / 2);
-        case Ease::OutSine: return std::sin(t * PI / 2);
-        case Ease::InOutSine: return -(std::cos(PI * t) - 1) / 2;
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.f);
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.f) / 2;
+        case Ease::InQuart:
+            return t * t * t * t;
+        case Ease::OutQuart:
+            return 1 - std::pow(1 - t, 4.f);
+        case Ease::InOutQuart:
+            return t < 0.5f ? 8 * t * t * t * t : 1 - std::pow(-2 * t + 2, 4.f) / 2;
+        case Ease::InSine:
+            return 1 - std::cos(t * PI / 2);
+        case Ease::OutSine:
+            return std::sin(t * PI / 2);
+        case Ease::InOutSine:
+            return -(std::cos(PI * t) - 1) / 2;
         case Ease::OutBack: {
             constexpr float c1 = 1.70158f, c3 = c1 + 1;
             return 1 + c3 * std::pow(t - 1, 3.f) + c1 * std::pow(t - 1, 2.f);
@@ -61,8 +74,12 @@ Tween& Tween::OnUpdate(std::function<void(float)> callback) {
     if (state_) state_->onUpdate = std::move(callback);
     return *this;
 }
-bool Tween::running() const { return state_ && state_->alive(); }
-float Tween::duration() const { return state_ ? state_->duration : 0; }
+bool Tween::running() const {
+    return state_ && state_->alive();
+}
+float Tween::duration() const {
+    return state_ ? state_->duration : 0;
+}
 
 void Tween::Kill(bool complete) {
     if (!running()) return;
@@ -72,7 +89,9 @@ void Tween::Kill(bool complete) {
         state_->status = TweenState::Status::Killed;
 }
 
-bool Tween::Awaiter::await_ready() const { return !state || !state->alive(); }
+bool Tween::Awaiter::await_ready() const {
+    return !state || !state->alive();
+}
 void Tween::Awaiter::await_suspend(Routine::Handle h) const {
     std::weak_ptr<TweenState> weak = state;
     Wait::Until{[weak] {
@@ -96,7 +115,8 @@ void TweenManager::Complete(TweenState& t) {
     if (!t.target.expired()) {
         const float end = t.pingPong && !t.forward ? 0.f : 1.f;
         Engine::Guard("tween step", [&] { t.apply(Evaluate(t.ease, end)); });
-        if (t.onUpdate) Engine::Guard("tween update", [&] { t.onUpdate(Lerp(t.from, t.to, Evaluate(t.ease, end))); });
+        if (t.onUpdate)
+            Engine::Guard("tween update", [&] { t.onUpdate(Lerp(t.from, t.to, Evaluate(t.ease, end))); });
     }
     if (t.onComplete) Engine::Guard("tween end callback", t.onComplete);
 }
@@ -177,7 +197,9 @@ Tween MoveImpl(Object* target, Vec3 to, float duration, bool world) {
 
 }  // namespace
 
-Tween Move(Object* target, Vec3 worldTo, float duration) { return MoveImpl(target, worldTo, duration, true); }
+Tween Move(Object* target, Vec3 worldTo, float duration) {
+    return MoveImpl(target, worldTo, duration, true);
+}
 
 Tween MoveAtSpeed(Object* target, Vec3 worldTo, float unitsPerSecond) {
     const float d = Vec3::Distance(target->position(), worldTo);
@@ -213,8 +235,12 @@ Tween Value(const std::shared_ptr<LifeToken>& owner, float from, float to, float
     return Tween(Engine::Current().tweens().Add(std::move(s)));
 }
 
-void KillAll(const std::shared_ptr<LifeToken>& target) { Engine::Current().tweens().KillAll(target); }
-size_t RunningCount() { return Engine::Current().tweens().runningCount(); }
+void KillAll(const std::shared_ptr<LifeToken>& target) {
+    Engine::Current().tweens().KillAll(target);
+}
+size_t RunningCount() {
+    return Engine::Current().tweens().runningCount();
+}
 
 }  // namespace Tweens
 }  // namespace engine

@@ -20,10 +20,18 @@ struct TweenState;
 
 enum class Ease {
     Linear,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InSine, OutSine, InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InSine,
+    OutSine,
+    InOutSine,
     OutBack,
 };
 
@@ -31,7 +39,7 @@ enum class Ease {
 float Evaluate(Ease ease, float t);
 
 class Tween {
-public:
+  public:
     Tween() = default;
     explicit Tween(std::shared_ptr<TweenState> s) : state_(std::move(s)) {}
 
@@ -59,7 +67,7 @@ public:
     };
     Awaiter operator co_await() const { return Awaiter{state_}; }
 
-private:
+  private:
     std::shared_ptr<TweenState> state_;
 };
 

@@ -36,7 +36,7 @@ struct TweenState {
 };
 
 class TweenManager {
-public:
+  public:
     explicit TweenManager(const Clock& clock) : clock_(clock) {}
     std::shared_ptr<TweenState> Add(std::shared_ptr<TweenState> t);
     void Tick();
@@ -48,7 +48,7 @@ public:
     // Applies the end state and runs the callback.
     void Complete(TweenState& t);
 
-private:
+  private:
     const Clock& clock_;
     std::vector<std::shared_ptr<TweenState>> tweens_;
 };

@@ -10,7 +10,7 @@
 namespace engine {
 
 class HeadlessAudio : public AudioBackend {
-public:
+  public:
     struct Play {
         ClipId clip;
         std::string path;
@@ -30,7 +30,7 @@ public:
     float GainOf(VoiceId voice) const;
     void ClearPlays() { plays_.clear(); }
 
-private:
+  private:
     struct Clip {
         std::string path;
         float length;

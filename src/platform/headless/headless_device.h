@@ -8,7 +8,7 @@
 namespace engine {
 
 class HeadlessDevice : public DeviceServices {
-public:
+  public:
     Vec2i screenSize{1080, 1920};
     Rect safeArea{0, 0, 1080, 1920};
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;

@@ -10,9 +10,13 @@ namespace engine {
 HeadlessRunner::HeadlessRunner(float fixedStep)
     : step_(fixedStep), host_(std::make_unique<EngineHost>(nullptr, &audio_, &device_)) {}
 
-HeadlessRunner::~HeadlessRunner() { host_.reset(); }
+HeadlessRunner::~HeadlessRunner() {
+    host_.reset();
+}
 
-void HeadlessRunner::LoadScene(int buildIndex) { host_->LoadFirstScene(buildIndex); }
+void HeadlessRunner::LoadScene(int buildIndex) {
+    host_->LoadFirstScene(buildIndex);
+}
 
 void HeadlessRunner::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -34,11 +38,21 @@ bool HeadlessRunner::StepUntil(const std::function<bool()>& condition, int maxFr
     return condition();
 }
 
-void HeadlessRunner::PointerDown(Vec2 s) { host_->PostPointer({PointerPhase::Down, s}); }
-void HeadlessRunner::PointerMove(Vec2 s) { host_->PostPointer({PointerPhase::Move, s}); }
-void HeadlessRunner::PointerUp(Vec2 s) { host_->PostPointer({PointerPhase::Up, s}); }
-void HeadlessRunner::KeyDown(int key) { host_->PostKey({key, true}); }
-void HeadlessRunner::KeyUp(int key) { host_->PostKey({key, false}); }
+void HeadlessRunner::PointerDown(Vec2 s) {
+    host_->PostPointer({PointerPhase::Down, s});
+}
+void HeadlessRunner::PointerMove(Vec2 s) {
+    host_->PostPointer({PointerPhase::Move, s});
+}
+void HeadlessRunner::PointerUp(Vec2 s) {
+    host_->PostPointer({PointerPhase::Up, s});
+}
+void HeadlessRunner::KeyDown(int key) {
+    host_->PostKey({key, true});
+}
+void HeadlessRunner::KeyUp(int key) {
+    host_->PostKey({key, false});
+}
 
 void HeadlessRunner::Tap(Vec2 s) {
     PointerDown(s);

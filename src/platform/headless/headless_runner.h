@@ -13,7 +13,7 @@ namespace engine {
 class Object;
 
 class HeadlessRunner {
-public:
+  public:
     static constexpr float DEFAULT_STEP = 1.f / 60;
 
     explicit HeadlessRunner(float fixedStep = DEFAULT_STEP);
@@ -49,7 +49,7 @@ public:
     Vec2 ScreenPositionOf(const Object* o) const;
     Vec2 ScreenOfWorld(Vec3 world) const;
 
-private:
+  private:
     float step_;
     HeadlessDevice device_;
     HeadlessAudio audio_;
