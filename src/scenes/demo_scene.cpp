@@ -9,6 +9,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/text.h"
 #include "platform/engine/tween.h"
+#include "scenes/scene_kit.h"
 
 namespace hexfill::scenes {
 namespace {
@@ -26,17 +27,6 @@ constexpr float HEX_SPACING = 190;
 constexpr float GLIDE_DISTANCE = 300;
 constexpr float GLIDE_SECONDS = 1.5f;
 constexpr float FADE_SECONDS = 1.2f;
-
-engine::Image* MakeImage(Object* parent, const std::string& name, Vec3 at, Vec2 size, Sprite sprite,
-                         Color color) {
-    Object* o = Object::Create(name, parent);
-    o->SetLocalPosition(at);
-    o->SetSize(size);
-    auto* img = o->AddComponent<engine::Image>();
-    img->sprite = sprite;
-    img->color = color;
-    return img;
-}
 
 // Starts the scene's motion once everything is built, and counts the seconds in the log.
 class DemoDirector : public engine::Component {
@@ -80,7 +70,7 @@ void BuildDemoScene() {
     canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
     canvas->SetWorldCamera(camera);
 
-    MakeImage(root, "Panel", {0, 0, 0}, {980, 1100}, Sprite::Rounded(48), Color::Rgb(0x222f4d));
+    MakeImage(root, "Panel", {980, 1100}, Sprite::Rounded(48), Color::Rgb(0x222f4d));
 
     Object* title = Object::Create("Title", root);
     title->SetLocalPosition({0, 440, 0});
@@ -97,15 +87,15 @@ void BuildDemoScene() {
                              Color::Rgb(0x8fd694)};
     for (int i = 0; i < 4; ++i) {
         const Vec3 at{(float(i) - 1.5f) * HEX_SPACING, 200, 0};
-        MakeImage(root, "Underlay " + std::to_string(i), at, HEX_SIZE, Sprite::Hexagon(HexStyle::Underlay),
-                  Color::Rgb(0x121a2e));
-        MakeImage(root, "Hexagon " + std::to_string(i), at, HEX_SIZE, Sprite::Hexagon(styles[i]), colours[i]);
+        MakeImage(root, "Underlay " + std::to_string(i), HEX_SIZE, Sprite::Hexagon(HexStyle::Underlay),
+                  Color::Rgb(0x121a2e), at);
+        MakeImage(root, "Hexagon " + std::to_string(i), HEX_SIZE, Sprite::Hexagon(styles[i]), colours[i], at);
     }
 
-    engine::Image* glider = MakeImage(root, "Glider", {-GLIDE_DISTANCE / 2, -60, 0}, HEX_SIZE,
-                                      Sprite::Hexagon(HexStyle::Piece), Color::Rgb(0xffb547));
-    engine::Image* fader = MakeImage(root, "Fader", {0, -300, 0}, HEX_SIZE,
-                                     Sprite::Hexagon(HexStyle::Highlight), Color::Rgb(0xfff3b0));
+    engine::Image* glider = MakeImage(root, "Glider", HEX_SIZE, Sprite::Hexagon(HexStyle::Piece),
+                                      Color::Rgb(0xffb547), {-GLIDE_DISTANCE / 2, -60, 0});
+    engine::Image* fader = MakeImage(root, "Fader", HEX_SIZE, Sprite::Hexagon(HexStyle::Highlight),
+                                     Color::Rgb(0xfff3b0), {0, -300, 0});
 
     Object::Create("Demo Director")->AddComponent<DemoDirector>(glider->object(), fader);
 }
