@@ -37,12 +37,16 @@ engine::Vec3 Piece::PointerWorldPosition() {
 }
 
 void Piece::Start() {
+    TakePictures();
+    UpdatePiece();
+}
+
+void Piece::TakePictures() {
     BoardAssets* assets = BoardAssets::instance();
     if (assets && id >= 0 && size_t(id) < assets->tileSprites.size())
         for (auto& t : tiles)
             if (Tile* tile = t.get())
                 if (engine::Image* img = tile->image()) img->sprite = assets->tileSprites[size_t(id)];
-    UpdatePiece();
 }
 
 void Piece::OnPointerDown(engine::PointerEventData&) {

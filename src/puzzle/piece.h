@@ -67,6 +67,8 @@ class Piece : public engine::Component {
     void FadeIn();
     engine::Vec3 GetUpDelta() const;
     float GetWidth() const;
+    // Every tile takes the picture of the piece's id (done when the piece starts).
+    void TakePictures();
 
   protected:
     void Start() override;

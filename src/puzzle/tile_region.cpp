@@ -372,6 +372,7 @@ bool TileRegion::HintFor(Piece* piece, bool create) {
         h->object()->SetLocalScale(HINT_START_SCALE);
         h->object()->SetLocalPosition(GetLocalPosition(s->center));
         h->id = piece->id;
+        h->TakePictures();  // a hint made during a frame is drawn in it: it must not show unpainted
         engine::Tweens::Scale(h->object(), engine::Vec3::One(), HINT_SHRINK_DURATION)
             .SetEase(engine::Ease::OutQuad);
         hintPieces.push_back(h->handleAs<Piece>());
