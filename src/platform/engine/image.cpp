@@ -1,5 +1,7 @@
 #include "platform/engine/image.h"
 
+#include <cstddef>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/hex_shapes.h"
 #include "platform/engine/log.h"
@@ -32,7 +34,7 @@ void Image::Build(const ScreenMap& map, float groupAlpha, DrawList& out) const {
             if (sprite.texture) out.AddQuad(map.ApplyRect(local), c, sprite.texture);
             break;
         case Sprite::Kind::Hexagon:
-            BuildHexagon(sprite.hexStyle, local, c, map, out);
+            BuildCachedHexagon(local, c, map, out);
             break;
         case Sprite::Kind::RoundedRect: {
             std::vector<Vec2> pts;
@@ -47,6 +49,37 @@ void Image::Build(const ScreenMap& map, float groupAlpha, DrawList& out) const {
             break;
         }
     }
+}
+
+void Image::BuildCachedHexagon(Rect local, Color c, const ScreenMap& map, DrawList& out) const {
+    HexCache& k = hexCache_;
+    // Every part of a hexagon goes into the untextured batch, so its triangles are one run of it.
+    TriangleBatch& b = out.Batch(0);
+    const size_t firstVertex = b.vertices.size(), firstIndex = b.indices.size();
+    const int base = int(firstVertex);
+    const Vec2 origin = map.origin;
+    if (k.valid && k.style == sprite.hexStyle && k.local == local && k.color == c && k.scale == map.scale) {
+        // Copied whole, then moved while still in the cache.
+        b.vertices.insert(b.vertices.end(), k.vertices.begin(), k.vertices.end());
+        for (auto v = b.vertices.begin() + std::ptrdiff_t(firstVertex); v != b.vertices.end(); ++v)
+            v->position = v->position + origin;
+        b.indices.insert(b.indices.end(), k.indices.begin(), k.indices.end());
+        for (auto i = b.indices.begin() + std::ptrdiff_t(firstIndex); i != b.indices.end(); ++i) *i += base;
+        return;
+    }
+    // Built around the screen's origin, kept, then moved into place.
+    BuildHexagon(sprite.hexStyle, local, c, ScreenMap{{0, 0}, map.scale}, out);
+    TriangleBatch& built = out.Batch(0);  // the same batch: nothing else came in between
+    k.vertices.assign(built.vertices.begin() + std::ptrdiff_t(firstVertex), built.vertices.end());
+    k.indices.resize(built.indices.size() - firstIndex);
+    for (size_t i = 0; i < k.indices.size(); ++i) k.indices[i] = built.indices[firstIndex + i] - base;
+    for (size_t i = firstVertex; i < built.vertices.size(); ++i)
+        built.vertices[i].position = built.vertices[i].position + origin;
+    k.valid = true;
+    k.style = sprite.hexStyle;
+    k.local = local;
+    k.color = c;
+    k.scale = map.scale;
 }
 
 bool Image::HitsLocalPoint(Vec2 local) const {
