@@ -201,34 +201,12 @@ void BuildGameScreen() {
     }
 }
 
-void BM_GameScreenFrame(benchmark::State& state) {
+// One frame of a scene with OBJECTS objects, TWEENS running tweens and ROUTINES waiting routines;
+// with the argument 1 the frame's draw list is built too (the headless runner itself draws nothing).
+void RunFrames(benchmark::State& state, const char* name, void (*build)()) {
     Log::SetEchoToStderr(false);
     HeadlessRunner runner;
-    SceneManager::Register(0, "Game screen", BuildGameScreen);
-    runner.LoadScene(0);
-    runner.Step();
-    if (CountAll() != OBJECTS || Tweens::RunningCount() != TWEENS ||
-        runner.engine().routines().activeCount() != ROUTINES)
-        state.SkipWithError("the scene is not as described");
-    DrawList list;
-    const bool draw = state.range(0) != 0;
-    for (auto _ : state) {
-        runner.Step();
-        if (draw) {
-            list.Clear();
-            runner.engine().renderer().Build(list);
-            benchmark::DoNotOptimize(list.commands().data());
-        }
-    }
-    state.counters["triangles"] = double(list.triangleCount());
-}
-BENCHMARK(BM_GameScreenFrame)->Arg(1)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameScreenFrame)->Arg(0)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
-
-void BM_AllDrawnFrame(benchmark::State& state) {
-    Log::SetEchoToStderr(false);
-    HeadlessRunner runner;
-    SceneManager::Register(0, "All drawn", BuildBusyScene);
+    SceneManager::Register(0, name, build);
     runner.LoadScene(0);
     runner.Step();  // starts: the tweens and routines begin
     if (CountAll() != OBJECTS || Tweens::RunningCount() != TWEENS ||
@@ -245,6 +223,16 @@ void BM_AllDrawnFrame(benchmark::State& state) {
         }
     }
     state.counters["triangles"] = double(list.triangleCount());
+}
+
+void BM_GameScreenFrame(benchmark::State& state) {
+    RunFrames(state, "Game screen", BuildGameScreen);
+}
+BENCHMARK(BM_GameScreenFrame)->Arg(1)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameScreenFrame)->Arg(0)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
+
+void BM_AllDrawnFrame(benchmark::State& state) {
+    RunFrames(state, "All drawn", BuildBusyScene);
 }
 BENCHMARK(BM_AllDrawnFrame)->Arg(1)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AllDrawnFrame)->Arg(0)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
