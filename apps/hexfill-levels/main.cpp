@@ -11,13 +11,13 @@
 #include <system_error>
 #include <vector>
 
-#include "puzzle/game_level.h"
-#include "puzzle/grid_coord.h"
-#include "puzzle/hex_grid.h"
-#include "puzzle/layout_error.h"
-#include "puzzle/layout_strings.h"
-#include "puzzle/level_check.h"
-#include "puzzle/level_file.h"
+#include "rules/game_level.h"
+#include "rules/grid_coord.h"
+#include "rules/hex_grid.h"
+#include "rules/layout_error.h"
+#include "rules/layout_strings.h"
+#include "rules/level_check.h"
+#include "rules/level_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/engine/resources.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/store/key_value_store.h"
-#include "puzzle/level_file.h"
+#include "rules/level_file.h"
 #include "scenes/game_setup.h"
 
 namespace {

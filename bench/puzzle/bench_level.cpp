@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "puzzle/hex_grid.h"
-#include "puzzle/layout_strings.h"
+#include "rules/hex_grid.h"
+#include "rules/layout_strings.h"
 
 namespace hexfill::bench {
 namespace {

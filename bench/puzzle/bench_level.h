@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/game_level.h"
-#include "puzzle/grid_coord.h"
+#include "rules/game_level.h"
+#include "rules/grid_coord.h"
 
 namespace hexfill::bench {
 

@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "bench_level.h"
+#include "framework/audio_players.h"
+#include "framework/game_state.h"
 #include "platform/engine/draw_list.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/frame_renderer.h"
@@ -35,7 +37,6 @@
 #include "platform/engine/scene.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/store/key_value_store.h"
-#include "play/game_state.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/board_owner.h"
 #include "puzzle/piece.h"
@@ -44,7 +45,6 @@
 #include "puzzle/tile_region.h"
 #include "scenes/play_scene.h"
 #include "scenes/scene_kit.h"
-#include "screens/audio_players.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "play/main_controller.h"
 
+#include "framework/game_state.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/statics.h"
-#include "play/game_state.h"
 #include "puzzle/pooler.h"
 #include "puzzle/tile_region.h"
 

@@ -6,8 +6,8 @@
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "puzzle/board_owner.h"
-#include "puzzle/game_level.h"
-#include "puzzle/level_prefs.h"
+#include "rules/game_level.h"
+#include "rules/level_prefs.h"
 
 namespace hexfill {
 

@@ -4,7 +4,7 @@
 // to it, without knowing which one it is.
 #include <memory>
 
-#include "puzzle/level_prefs.h"
+#include "rules/level_prefs.h"
 
 namespace hexfill {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "framework/game_state.h"
 #include "platform/engine/object.h"
 #include "platform/engine/text.h"
-#include "play/game_state.h"
 
 namespace hexfill {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shows the stored hint count on the label of its object, refreshed whenever the count changes.
+#include "framework/callback_list.h"
 #include "platform/engine/component.h"
-#include "play/callback_list.h"
 
 namespace hexfill {
 

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <limits>
 
+#include "framework/common_utils.h"
+#include "framework/game_state.h"
+#include "framework/sound.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/image.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "platform/engine/tween.h"
-#include "play/common_utils.h"
-#include "play/game_state.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/board_owner.h"
 #include "puzzle/pooler.h"
 #include "puzzle/tile.h"
 #include "puzzle/tile_region.h"
-#include "screens/sound.h"
 
 namespace hexfill {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/pointer_events.h"
 #include "platform/engine/tween.h"
-#include "puzzle/grid_coord.h"
+#include "rules/grid_coord.h"
 
 namespace engine {
 class Object;

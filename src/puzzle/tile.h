@@ -4,8 +4,8 @@
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/pointer_events.h"
-#include "puzzle/grid_coord.h"
-#include "puzzle/hex_grid.h"
+#include "rules/grid_coord.h"
+#include "rules/hex_grid.h"
 
 namespace engine {
 class Image;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "framework/sound.h"
 #include "platform/engine/image.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -12,12 +13,11 @@
 #include "platform/engine/tween.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/board_owner.h"
-#include "puzzle/layout_error.h"
-#include "puzzle/layout_strings.h"
 #include "puzzle/piece.h"
-#include "puzzle/shape_rules.h"
 #include "puzzle/tile.h"
-#include "screens/sound.h"
+#include "rules/layout_error.h"
+#include "rules/layout_strings.h"
+#include "rules/shape_rules.h"
 
 namespace hexfill {
 namespace {

@@ -14,10 +14,10 @@
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
-#include "puzzle/game_level.h"
-#include "puzzle/grid_coord.h"
-#include "puzzle/hex_grid.h"
-#include "puzzle/level_prefs.h"
+#include "rules/game_level.h"
+#include "rules/grid_coord.h"
+#include "rules/hex_grid.h"
+#include "rules/level_prefs.h"
 
 namespace engine {
 class Object;

@@ -8,7 +8,7 @@
 #include "platform/engine/resources.h"
 #include "platform/i18n/localization.h"
 #include "platform/store/key_value_store.h"
-#include "puzzle/level_file.h"
+#include "rules/level_file.h"
 #include "scenes/play_scene.h"
 #include "scenes/showcase_scene.h"
 

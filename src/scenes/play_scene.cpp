@@ -1,5 +1,6 @@
 #include "scenes/play_scene.h"
 
+#include "framework/audio_players.h"
 #include "platform/engine/canvas_group.h"
 #include "platform/engine/image.h"
 #include "platform/engine/object.h"
@@ -7,17 +8,16 @@
 #include "platform/engine/text.h"
 #include "play/main_controller.h"
 #include "puzzle/board_assets.h"
-#include "puzzle/hex_grid.h"
 #include "puzzle/hint_effect.h"
 #include "puzzle/piece.h"
 #include "puzzle/pooler.h"
 #include "puzzle/tile.h"
 #include "puzzle/tile_region.h"
+#include "rules/hex_grid.h"
 #include "scenes/board_frame.h"
 #include "scenes/board_keys.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scene_music.h"
-#include "screens/audio_players.h"
 
 namespace hexfill::scenes {
 namespace {

@@ -3,7 +3,7 @@
 // below it, the drag layer above both, and the hint layer over the cells.
 #include <string>
 
-#include "puzzle/game_level.h"
+#include "rules/game_level.h"
 
 namespace engine {
 class Object;

@@ -1,7 +1,7 @@
 #pragma once
 // The music a scene asks for when it starts; the track already playing goes on undisturbed.
+#include "framework/music.h"
 #include "platform/engine/component.h"
-#include "screens/music.h"
 
 namespace hexfill::scenes {
 

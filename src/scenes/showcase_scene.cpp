@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/audio_players.h"
+#include "framework/sound.h"
 #include "platform/engine/button.h"
 #include "platform/engine/canvas_group.h"
 #include "platform/engine/component.h"
@@ -16,10 +18,8 @@
 #include "platform/engine/scroll_rect.h"
 #include "platform/engine/text.h"
 #include "platform/engine/tween.h"
-#include "puzzle/hex_grid.h"
+#include "rules/hex_grid.h"
 #include "scenes/scene_kit.h"
-#include "screens/audio_players.h"
-#include "screens/sound.h"
 
 namespace hexfill::scenes {
 namespace {

@@ -2,21 +2,21 @@
 
 #include <random>
 
+#include "framework/audio_players.h"
+#include "framework/common_utils.h"
+#include "framework/game_state.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/store/key_value_store.h"
-#include "play/common_utils.h"
-#include "play/game_state.h"
 #include "puzzle/piece.h"
 #include "puzzle/pooler.h"
 #include "puzzle/tile.h"
 #include "puzzle/tile_region.h"
 #include "scenes/play_scene.h"
 #include "scenes/scene_kit.h"
-#include "screens/audio_players.h"
 
 namespace hexfill::testing {
 

@@ -9,8 +9,8 @@
 #include "platform/engine/component.h"
 #include "platform/headless/headless_runner.h"
 #include "puzzle/board_owner.h"
-#include "puzzle/grid_coord.h"
-#include "puzzle/level_prefs.h"
+#include "rules/grid_coord.h"
+#include "rules/level_prefs.h"
 
 namespace hexfill {
 class TileRegion;

@@ -3,10 +3,10 @@
 #include "board_fixture.h"
 #include "platform/engine/object.h"
 #include "puzzle/board_assets.h"
-#include "puzzle/layout_error.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"
 #include "puzzle/tile_region.h"
+#include "rules/layout_error.h"
 
 namespace hexfill::testing {
 namespace {

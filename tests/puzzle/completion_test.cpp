@@ -3,10 +3,10 @@
 #include <map>
 
 #include "board_fixture.h"
+#include "framework/game_state.h"
 #include "platform/engine/image.h"
 #include "platform/engine/object.h"
 #include "platform/engine/time.h"
-#include "play/game_state.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
+#include "framework/game_state.h"
 #include "platform/engine/image.h"
 #include "platform/engine/object.h"
 #include "platform/engine/text.h"
-#include "play/game_state.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/hint_text.h"
 #include "puzzle/piece.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "board_fixture.h"
+#include "framework/game_state.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
-#include "play/game_state.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"

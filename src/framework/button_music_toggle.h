@@ -1,0 +1,16 @@
+#pragma once
+// The music switch: the click sound, the flip, the new setting stored and applied to the track, and
+// the click sound once more.
+#include "framework/t_button.h"
+
+namespace hexfill {
+
+class ButtonMusicToggle : public TButton {
+  public:
+    void OnButtonClick() override;
+
+  protected:
+    void Start() override;
+};
+
+}  // namespace hexfill

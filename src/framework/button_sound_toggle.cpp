@@ -1,0 +1,18 @@
+#include "framework/button_sound_toggle.h"
+
+#include "framework/sound.h"
+
+namespace hexfill {
+
+void ButtonSoundToggle::Start() {
+    TButton::Start();
+    SetIsOn(Sound::IsEnabled());
+}
+
+void ButtonSoundToggle::OnButtonClick() {
+    TButton::OnButtonClick();
+    Sound::SetEnabled(IsOn());
+    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+}
+
+}  // namespace hexfill

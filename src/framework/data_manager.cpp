@@ -1,0 +1,144 @@
+#include "framework/data_manager.h"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "framework/game_information.h"
+#include "platform/engine/log.h"
+#include "platform/engine/statics.h"
+#include "platform/store/key_value_store.h"
+
+namespace hexfill {
+namespace {
+
+constexpr std::string_view dataKey = "Data";
+constexpr std::string_view BACKUP_KEY = "Data_corrupt_backup";
+
+std::unique_ptr<DataManager>& InstanceSlot() {
+    static engine::Resettable<std::unique_ptr<DataManager>> slot;
+    return slot.value;
+}
+
+engine::KeyValueStore& Store() {
+    return engine::KeyValueStore::Current();
+}
+
+int32_t ReadInt(const nlohmann::json& object, const char* name, int32_t fallback, const std::string& where) {
+    const auto it = object.find(name);
+    if (it == object.end()) return fallback;
+    if (!it->is_number_integer()) throw ProgressFormatError(where + "\"" + name + "\" is not a whole number");
+    constexpr int64_t LOW = std::numeric_limits<int32_t>::min();
+    constexpr int64_t HIGH = std::numeric_limits<int32_t>::max();
+    const bool inRange = it->is_number_unsigned() ? it->get<uint64_t>() <= static_cast<uint64_t>(HIGH)
+                                                  : it->get<int64_t>() >= LOW && it->get<int64_t>() <= HIGH;
+    if (!inRange) throw ProgressFormatError(where + "\"" + name + "\" is out of range");
+    return static_cast<int32_t>(it->get<int64_t>());
+}
+
+}  // namespace
+
+DataManager& DataManager::Instance() {
+    if (!InstanceSlot()) Init();
+    return *InstanceSlot();
+}
+
+bool DataManager::HasInstance() {
+    return InstanceSlot() != nullptr;
+}
+
+void DataManager::Init() {
+    Load();
+    DataManager& record = *InstanceSlot();
+    const GameInformation* catalogue = GameInformation::Instance();
+    if (!catalogue) return;
+    for (const WorldInfo& world : catalogue->worldInfos) {
+        bool present = false;
+        for (const WorldData& entry : record.worldDatas)
+            if (entry.worldId == world.worldId) present = true;
+        if (!present) record.worldDatas.push_back({world.worldId, 0});
+    }
+}
+
+void DataManager::Load() {
+    engine::KeyValueStore& store = Store();
+    if (!store.HasKey(dataKey)) {
+        ResetToDefault();
+        return;
+    }
+    const std::string text = store.GetString(dataKey, "{}");
+    try {
+        InstanceSlot() = std::make_unique<DataManager>(FromJson(text));
+    } catch (const ProgressFormatError& e) {
+        const std::string backup = FreeBackupKey();
+        store.SetString(backup, text);
+        engine::Log::Error("Saved progress under \"Data\" cannot be read (" + std::string(e.what()) +
+                           "); kept it under \"" + backup + "\" and started a new record");
+        ResetToDefault();
+    }
+}
+
+void DataManager::Save() {
+    if (!InstanceSlot()) return;
+    Store().SetString(dataKey, InstanceSlot()->ToJson());
+}
+
+void DataManager::ResetToDefault() {
+    InstanceSlot() = std::make_unique<DataManager>();
+    Save();
+}
+
+std::string DataManager::ToJson() const {
+    nlohmann::ordered_json worlds = nlohmann::ordered_json::array();
+    for (const WorldData& w : worldDatas) {
+        nlohmann::ordered_json entry;
+        entry["worldId"] = w.worldId;
+        entry["numberOfLevelCleared"] = w.numberOfLevelCleared;
+        worlds.push_back(std::move(entry));
+    }
+    nlohmann::ordered_json out;
+    out["selectedWorldId"] = selectedWorldId;
+    out["selectedLevelIndex"] = selectedLevelIndex;
+    out["worldDatas"] = std::move(worlds);
+    out["numberOfHint"] = numberOfHint;
+    out["numberOfGameForRewardBox"] = numberOfGameForRewardBox;
+    return out.dump();
+}
+
+DataManager DataManager::FromJson(std::string_view text) {
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ProgressFormatError(std::string("not valid JSON: ") + e.what());
+    }
+    if (!root.is_object()) throw ProgressFormatError("not a JSON object");
+    DataManager record;
+    record.selectedWorldId = ReadInt(root, "selectedWorldId", record.selectedWorldId, "");
+    record.selectedLevelIndex = ReadInt(root, "selectedLevelIndex", record.selectedLevelIndex, "");
+    record.numberOfHint = ReadInt(root, "numberOfHint", record.numberOfHint, "");
+    record.numberOfGameForRewardBox =
+        ReadInt(root, "numberOfGameForRewardBox", record.numberOfGameForRewardBox, "");
+    if (const auto it = root.find("worldDatas"); it != root.end()) {
+        if (!it->is_array()) throw ProgressFormatError("\"worldDatas\" is not an array");
+        for (size_t i = 0; i < it->size(); ++i) {
+            const nlohmann::json& entry = (*it)[i];
+            const std::string where = "worldDatas[" + std::to_string(i) + "].";
+            if (!entry.is_object())
+                throw ProgressFormatError("worldDatas[" + std::to_string(i) + "] is not an object");
+            WorldData data;
+            data.worldId = ReadInt(entry, "worldId", 0, where);
+            data.numberOfLevelCleared = ReadInt(entry, "numberOfLevelCleared", 0, where);
+            record.worldDatas.push_back(data);
+        }
+    }
+    return record;
+}
+
+std::string DataManager::FreeBackupKey() {
+    engine::KeyValueStore& store = Store();
+    std::string key(BACKUP_KEY);
+    for (int n = 1; store.HasKey(key); ++n) key = std::string(BACKUP_KEY) + "_" + std::to_string(n);
+    return key;
+}
+
+}  // namespace hexfill

@@ -1,0 +1,59 @@
+#pragma once
+// The player's progress record: the world and level to open next, the levels cleared in each world,
+// the hint stock and the reward-box counter. One record per process, read from the store on its
+// first use and changed in place through Instance(). It is kept as plain JSON under "Data", written
+// to the store directly (not through CPrefs), and only when asked: Save, ResetToDefault.
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/world_data.h"
+
+namespace hexfill {
+
+// A "Data" text that is not valid JSON or not the record's shape.
+class ProgressFormatError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class DataManager {
+  public:
+    int32_t selectedWorldId = 0;     // worldId of the world the play scene opens next
+    int32_t selectedLevelIndex = 0;  // 0-based index of the level it opens in that world
+    std::vector<WorldData> worldDatas;
+    int32_t numberOfHint = 0;
+    int32_t numberOfGameForRewardBox = 0;
+
+    // The record; on the first use, Init runs (which reads the catalogue, so it needs the engine and
+    // the store).
+    static DataManager& Instance();
+    // Load, then one entry for every catalogue world that has none, appended in catalogue order.
+    // The entries added here are not written until the next save.
+    static void Init();
+    // Reads "Data", or makes and saves a new record when there is none. A text that cannot be read
+    // as a record is kept under a backup key of its own, reported in the error log, and replaced by a
+    // new record, so a damaged save never stops the game at every start.
+    static void Load();
+    // Writes the record (when there is one) under "Data".
+    static void Save();
+    // A new record becomes the record and is saved.
+    static void ResetToDefault();
+    // Whether the record has been made yet in this process.
+    static bool HasInstance();
+
+    // The stored form: one object with the five members in the order above, every value an integer.
+    std::string ToJson() const;
+    // Reads the stored form. Missing members keep their new-record values and unknown members are
+    // ignored; anything else that is not the record's shape throws ProgressFormatError.
+    static DataManager FromJson(std::string_view text);
+
+    // The key under which a damaged "Data" text is kept: the first of "Data_corrupt_backup",
+    // "Data_corrupt_backup_1", "Data_corrupt_backup_2", ... that the store does not hold yet.
+    static std::string FreeBackupKey();
+};
+
+}  // namespace hexfill

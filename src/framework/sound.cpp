@@ -1,0 +1,69 @@
+#include "framework/sound.h"
+
+#include "framework/c_prefs.h"
+#include "platform/engine/object.h"
+#include "platform/engine/statics.h"
+
+namespace hexfill {
+namespace {
+
+constexpr const char* SOUND_ENABLED_KEY = "sound_enabled";
+
+engine::Handle<Sound>& InstanceSlot() {
+    static engine::Resettable<engine::Handle<Sound>> slot;
+    return slot.value;
+}
+
+}  // namespace
+
+Sound* Sound::instance() {
+    return InstanceSlot().get();
+}
+
+bool Sound::IsEnabled() {
+    return CPrefs::GetBool(SOUND_ENABLED_KEY, true);
+}
+
+void Sound::SetEnabled(bool enabled) {
+    CPrefs::SetBool(SOUND_ENABLED_KEY, enabled);
+    if (Sound* live = instance()) live->UpdateSetting();
+}
+
+void Sound::Awake() {
+    engine::Handle<Sound>& slot = InstanceSlot();
+    if (slot && slot.get() != this) {
+        engine::Object::Destroy(object());
+        return;
+    }
+    slot = handleAs<Sound>();
+    engine::Object::DontDestroyOnLoad(object());
+}
+
+void Sound::Start() {
+    if (instance() != this) return;
+    UpdateSetting();
+}
+
+void Sound::UpdateSetting() {
+    if (audioSource) audioSource->SetMute(IsMuted());
+}
+
+void Sound::Play(const engine::AudioClip& clip) {
+    if (audioSource) audioSource->PlayOneShot(clip, 1.0f);
+}
+
+void Sound::Play(engine::AudioSource* source) {
+    if (source && IsEnabled()) source->Play();
+}
+
+void Sound::Play(Others type, float volume) {
+    if (!audioSource) return;
+    audioSource->SetVolume(volume);
+    audioSource->PlayOneShot(otherClips.at(static_cast<size_t>(type)), 1.0f);
+}
+
+void Sound::PlayButton(Button type) {
+    if (audioSource) audioSource->PlayOneShot(buttonClips.at(static_cast<size_t>(type)), 1.0f);
+}
+
+}  // namespace hexfill

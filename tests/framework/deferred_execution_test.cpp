@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "framework/behaviour_extensions.h"
+#include "framework/main_thread_dispatcher.h"
+#include "framework/timer.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+#include "platform/headless/headless_runner.h"
+
+using namespace engine;
+using hexfill::BehaviourExtensions;
+using hexfill::MainThreadDispatcher;
+using hexfill::Timer;
+
+namespace {
+
+class Owner : public Component {};
+
+struct DeferredTest : ::testing::Test {
+    HeadlessRunner runner;
+    Owner* owner = nullptr;
+    void SetUp() override {
+        Log::Clear();
+        SceneManager::Register(0, "Test", [this] { owner = Object::Create("owner")->AddComponent<Owner>(); });
+        runner.LoadScene(0);
+        runner.Step();
+    }
+    MainThreadDispatcher* MakeDispatcher() {
+        return Object::Create("dispatcher")->AddComponent<MainThreadDispatcher>();
+    }
+};
+
+// Both delayed-call facilities behave alike: never inside the call, once, in game time.
+using Scheduler = std::function<void(Component*, float, std::function<void()>)>;
+const std::vector<std::pair<const char*, Scheduler>> SCHEDULERS = {
+    {"Invoke", [](Component* c, float t, std::function<void()> f) { BehaviourExtensions::Invoke(c, f, t); }},
+    {"Timer.Schedule", [](Component* c, float t, std::function<void()> f) { Timer::Schedule(c, t, f); }},
+};
+
+}  // namespace
+
+TEST_F(DeferredTest, DelayedCallsRunOnceAfterTheirDelayAndNeverInsideTheCall) {
+    for (const auto& [name, schedule] : SCHEDULERS) {
+        SCOPED_TRACE(name);
+        int zero = 0, later = 0;
+        schedule(owner, 0.f, [&] { ++zero; });
+        EXPECT_EQ(zero, 0) << "a delay of 0 must not run before the call returns";
+        const float start = Time::time();
+        schedule(owner, 0.5f, [&] { ++later; });
+        runner.Step();
+        EXPECT_EQ(zero, 1);
+        runner.StepUntil([&] { return later > 0; }, 120);
+        EXPECT_EQ(later, 1);
+        EXPECT_GE(Time::time() - start, 0.5f - 1e-4f);
+        EXPECT_LT(Time::time() - start, 0.5f + runner.fixedStep() + 1e-4f);
+        runner.Step(60);
+        EXPECT_EQ(zero, 1);
+        EXPECT_EQ(later, 1);
+    }
+}
+
+TEST_F(DeferredTest, DelayedCallDiesWithItsOwnerAndWaitsWhileTimeStands) {
+    for (const auto& [name, schedule] : SCHEDULERS) {
+        SCOPED_TRACE(name);
+        int ran = 0;
+        Owner* doomed = Object::Create("doomed")->AddComponent<Owner>();
+        schedule(doomed, 0.2f, [&] { ++ran; });
+        Object::Destroy(doomed->object());
+        runner.Step(30);
+        EXPECT_EQ(ran, 0);
+
+        Owner* hidden = Object::Create("hidden")->AddComponent<Owner>();
+        schedule(hidden, 0.2f, [&] { ++ran; });
+        hidden->object()->SetActive(false);
+        hidden->object()->SetActive(true);
+        runner.Step(30);
+        EXPECT_EQ(ran, 0) << "deactivating the owner cancels its delayed calls";
+
+        schedule(owner, 0.1f, [&] { ++ran; });
+        Time::SetTimeScale(0);
+        runner.Step(60);
+        EXPECT_EQ(ran, 0);
+        Time::SetTimeScale(1);
+        runner.Step(10);
+        EXPECT_EQ(ran, 1);
+        ran = 0;
+    }
+}
+
+TEST_F(DeferredTest, DrainRunsEntriesInOrderIncludingThoseAddedDuringTheDrain) {
+    MainThreadDispatcher* d = MakeDispatcher();
+    runner.Step();
+    std::vector<std::string> order;
+    uint64_t frameA = 0, frameC = 0;
+    d->Enqueue([&] {
+        order.push_back("A");
+        frameA = Time::frameCount();
+        d->Enqueue([&] {
+            order.push_back("C");
+            frameC = Time::frameCount();
+        });
+    });
+    d->Enqueue([&] { order.push_back("B"); });
+    runner.Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(frameA, frameC) << "an entry added while draining runs in the same drain";
+    EXPECT_EQ(MainThreadDispatcher::PendingCount(), 0u);
+}
+
+TEST_F(DeferredTest, EntriesWaitUntilADispatcherUpdates) {
+    MainThreadDispatcher* d = MakeDispatcher();
+    runner.Step();
+    d->object()->SetActive(false);
+    int ran = 0;
+    d->Enqueue([&] { ++ran; });
+    d->Enqueue([&] { ++ran; });
+    runner.Step(5);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(MainThreadDispatcher::PendingCount(), 2u);
+    d->object()->SetActive(true);
+    runner.Step();
+    EXPECT_EQ(ran, 2);
+}
+
+TEST_F(DeferredTest, AFailingEntryIsLoggedAndTheRestRunOnTheNextFrame) {
+    MainThreadDispatcher* d = MakeDispatcher();
+    runner.Step();
+    int ran = 0;
+    d->Enqueue([] { throw std::runtime_error("ad callback failed"); });
+    d->Enqueue([&] { ++ran; });
+    runner.Step();
+    EXPECT_TRUE(Log::Contains("ad callback failed"));
+    EXPECT_EQ(ran, 0);
+    runner.Step();
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(DeferredTest, TwoThreadsEnqueueWhileTheMainThreadDrains) {
+    MainThreadDispatcher* d = MakeDispatcher();
+    runner.Step();
+    constexpr int PER_THREAD = 2000;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<int> seen[2];
+    std::atomic<int> offMain{0};
+    std::atomic<int> started{0};
+    auto produce = [&](int t) {
+        ++started;
+        while (started < 2) std::this_thread::yield();
+        for (int i = 0; i < PER_THREAD; ++i)
+            d->Enqueue([&, t, i] {
+                if (std::this_thread::get_id() != mainThread) ++offMain;
+                seen[t].push_back(i);
+            });
+    };
+    std::thread a(produce, 0), b(produce, 1);
+    // Drain while the producers are still adding.
+    while (started < 2) std::this_thread::yield();
+    for (int frame = 0; frame < 100000 && int(seen[0].size() + seen[1].size()) < 2 * PER_THREAD; ++frame)
+        runner.Step();
+    a.join();
+    b.join();
+    runner.Step();
+    EXPECT_EQ(offMain.load(), 0);
+    for (int t = 0; t < 2; ++t) {
+        ASSERT_EQ(int(seen[t].size()), PER_THREAD);
+        for (int i = 0; i < PER_THREAD; ++i)
+            ASSERT_EQ(seen[t][size_t(i)], i) << "thread " << t << " out of order";
+    }
+}
+
+TEST_F(DeferredTest, OneDispatcherServesTheRunAndSurvivesSceneLoads) {
+    MainThreadDispatcher* first = MakeDispatcher();
+    MakeDispatcher();
+    runner.Step();
+    EXPECT_EQ(MainThreadDispatcher::instance(), first);
+    EXPECT_EQ(SceneManager::FindObjectsOfType<MainThreadDispatcher>().size(), 1u);
+    int ran = 0;
+    first->Enqueue([&] { ++ran; });
+    SceneManager::LoadScene(0);
+    runner.Step(2);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(MainThreadDispatcher::instance(), first);
+}

@@ -1,0 +1,173 @@
+// The progress record: made on the first run, completed with the catalogue's worlds, read back
+// exactly, and never lost to a damaged save.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "framework/data_manager.h"
+#include "framework/play_test_support.h"
+#include "platform/engine/log.h"
+#include "platform/engine/statics.h"
+
+namespace hexfill::test {
+namespace {
+
+using engine::Log;
+using engine::LogLevel;
+
+constexpr const char* NEW_RECORD =
+    R"({"selectedWorldId":0,"selectedLevelIndex":0,"worldDatas":[],"numberOfHint":0,"numberOfGameForRewardBox":0})";
+
+class ProgressTest : public StoreAndEngineTest {};
+
+TEST_F(ProgressTest, FirstRunWritesANewRecordAndAddsTheCatalogueWorldsOnlyInMemory) {
+    PlaceCatalogue({World(0), World(1), World(2)});
+    ASSERT_FALSE(store().HasKey("Data"));
+
+    DataManager& record = DataManager::Instance();
+    EXPECT_EQ(record.selectedWorldId, 0);
+    EXPECT_EQ(record.selectedLevelIndex, 0);
+    EXPECT_EQ(record.numberOfHint, 0);
+    EXPECT_EQ(record.numberOfGameForRewardBox, 0);
+    EXPECT_EQ(record.worldDatas, (std::vector<WorldData>{{0, 0}, {1, 0}, {2, 0}}));
+    // Written at once, members in order, before the worlds were added.
+    EXPECT_EQ(store().GetString("Data"), NEW_RECORD);
+    EXPECT_TRUE(Log::Texts(LogLevel::Error).empty());
+
+    DataManager::Save();
+    EXPECT_EQ(
+        store().GetString("Data"),
+        R"({"selectedWorldId":0,"selectedLevelIndex":0,"worldDatas":[{"worldId":0,"numberOfLevelCleared":0},)"
+        R"({"worldId":1,"numberOfLevelCleared":0},{"worldId":2,"numberOfLevelCleared":0}],"numberOfHint":0,)"
+        R"("numberOfGameForRewardBox":0})");
+}
+
+TEST_F(ProgressTest, StoredRecordKeepsItsEntriesAndGetsMissingWorldsAppendedInCatalogueOrder) {
+    // World 9 has left the catalogue; worlds 1 and 3 are new to this player.
+    const std::string stored =
+        R"({"selectedWorldId":2,"selectedLevelIndex":4,"worldDatas":[{"worldId":2,"numberOfLevelCleared":5},)"
+        R"({"worldId":9,"numberOfLevelCleared":7},{"worldId":0,"numberOfLevelCleared":3}],"numberOfHint":6,)"
+        R"("numberOfGameForRewardBox":2})";
+    store().SetString("Data", stored);
+    PlaceCatalogue({World(0), World(1), World(2), World(3)});
+
+    DataManager& record = DataManager::Instance();
+    EXPECT_EQ(record.selectedWorldId, 2);
+    EXPECT_EQ(record.selectedLevelIndex, 4);
+    EXPECT_EQ(record.numberOfHint, 6);
+    EXPECT_EQ(record.numberOfGameForRewardBox, 2);
+    EXPECT_EQ(record.worldDatas, (std::vector<WorldData>{{2, 5}, {9, 7}, {0, 3}, {1, 0}, {3, 0}}));
+    EXPECT_EQ(store().GetString("Data"), stored) << "the added entries wait for the next save";
+
+    record.worldDatas[0].numberOfLevelCleared = 6;
+    DataManager::Save();
+    const DataManager back = DataManager::FromJson(store().GetString("Data"));
+    EXPECT_EQ(back.worldDatas, record.worldDatas);
+    EXPECT_EQ(back.ToJson(), record.ToJson());
+}
+
+TEST_F(ProgressTest, RecordReadsMissingMembersAsNewAndIgnoresUnknownOnes) {
+    struct Case {
+        const char* text;
+        int32_t hints;
+        std::vector<WorldData> worlds;
+    };
+    const std::vector<Case> cases = {
+        {"{}", 0, {}},
+        {R"({"numberOfHint":3,"futureMember":"x"})", 3, {}},
+        {R"({"worldDatas":[{"worldId":4}]})", 0, {{4, 0}}},
+        {R"({"numberOfHint":-2147483648})", -2147483648, {}},
+    };
+    for (const Case& c : cases) {
+        const DataManager record = DataManager::FromJson(c.text);
+        EXPECT_EQ(record.numberOfHint, c.hints) << c.text;
+        EXPECT_EQ(record.worldDatas, c.worlds) << c.text;
+    }
+}
+
+// A save that cannot be read must neither stop the game nor vanish: it is kept aside, reported once,
+// and play goes on from a new record.
+TEST_F(ProgressTest, DamagedRecordIsKeptAsideReportedAndReplacedByANewOne) {
+    const std::vector<std::string> damaged = {
+        "",
+        "{\"selectedWorldId\":1,",
+        "not a record",
+        "[1,2,3]",
+        R"({"selectedWorldId":"one"})",
+        R"({"selectedLevelIndex":2.5})",
+        R"({"numberOfHint":4294967296})",
+        R"({"worldDatas":{"worldId":0}})",
+        R"({"worldDatas":[7]})",
+        R"({"worldDatas":[{"worldId":0,"numberOfLevelCleared":true}]})",
+    };
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        store().DeleteAll();
+        engine::Statics::ResetAll();
+        Log::Clear();
+        store().SetString("Data", text);
+        GameInformation* catalogue = PlaceCatalogue({World(0), World(1)});
+
+        DataManager& record = DataManager::Instance();
+        EXPECT_EQ(record.worldDatas, (std::vector<WorldData>{{0, 0}, {1, 0}}));
+        EXPECT_EQ(store().GetString("Data_corrupt_backup"), text);
+        EXPECT_EQ(store().GetString("Data"), NEW_RECORD);
+        const auto errors = Log::Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("\"Data\""), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("Data_corrupt_backup"), std::string::npos) << errors[0];
+        engine::Object::Destroy(catalogue->object());
+        runner().Step();
+    }
+}
+
+TEST_F(ProgressTest, ASecondDamagedRecordNeverOverwritesAnEarlierBackup) {
+    store().SetString("Data_corrupt_backup", "first damage");
+    store().SetString("Data_corrupt_backup_1", "second damage");
+    store().SetString("Data", "third damage");
+    PlaceCatalogue({World(0)});
+
+    DataManager::Instance();
+    EXPECT_EQ(store().GetString("Data_corrupt_backup"), "first damage");
+    EXPECT_EQ(store().GetString("Data_corrupt_backup_1"), "second damage");
+    EXPECT_EQ(store().GetString("Data_corrupt_backup_2"), "third damage");
+    EXPECT_EQ(store().GetString("Data"), NEW_RECORD);
+}
+
+TEST_F(ProgressTest, RecoveredRecordSurvivesARestartWithTheBackup) {
+    store().SetString("Data", "{broken");
+    PlaceCatalogue({World(0)});
+    DataManager::Instance().numberOfHint = 4;
+    DataManager::Save();
+
+    Restart();
+    PlaceCatalogue({World(0)});
+    EXPECT_EQ(DataManager::Instance().numberOfHint, 4);
+    EXPECT_EQ(store().GetString("Data_corrupt_backup"), "{broken");
+    EXPECT_EQ(Log::Texts(LogLevel::Error).size(), 1u) << "only the first run found damage";
+}
+
+TEST_F(ProgressTest, ResetToDefaultReplacesAndWritesTheRecordWithoutAddingWorlds) {
+    PlaceCatalogue({World(0), World(1)});
+    DataManager::Instance().numberOfHint = 9;
+    DataManager::ResetToDefault();
+    EXPECT_EQ(DataManager::Instance().numberOfHint, 0);
+    EXPECT_TRUE(DataManager::Instance().worldDatas.empty());
+    EXPECT_EQ(store().GetString("Data"), NEW_RECORD);
+}
+
+TEST_F(ProgressTest, ARestartStartsFromAFirstUseOfTheRecord) {
+    PlaceCatalogue({World(0)});
+    DataManager::Instance().selectedLevelIndex = 3;  // changed in memory, never saved
+    EXPECT_TRUE(DataManager::HasInstance());
+
+    Restart();
+    EXPECT_FALSE(DataManager::HasInstance());
+    PlaceCatalogue({World(0)});
+    EXPECT_EQ(DataManager::Instance().selectedLevelIndex, 0);
+}
+
+}  // namespace
+}  // namespace hexfill::test

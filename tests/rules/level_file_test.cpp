@@ -1,0 +1,67 @@
+#include "rules/level_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace hexfill {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LevelFileTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("hexfill-level-file-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Write(const std::string& name, const std::string& content) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(LevelFileTest, ReadsBothLayoutStrings) {
+    const fs::path path = Write("level.json", R"({"positions": "0,0|0,1|", "pieces": "0,0-0,1-1,1|"})");
+    EXPECT_EQ(ReadLevelFile(path), (GameLevel{"0,0|0,1|", "0,0-0,1-1,1|"}));
+    EXPECT_EQ(ReadLevelFile(Write("empty.json", R"({"pieces":"","positions":""})")), GameLevel{});
+}
+
+TEST_F(LevelFileTest, ErrorsNameTheFileAndTheFault) {
+    struct Case {
+        std::string content;
+        std::string fault;
+    };
+    const std::vector<Case> cases = {
+        {"{\"positions\": \"0,0|\"", "not valid JSON"},
+        {"[]", "a level must be a JSON object"},
+        {R"({"positions": "0,0|"})", "missing key \"pieces\""},
+        {R"({"positions": "0,0|", "pieces": 3})", "\"pieces\" is not a string"},
+        {R"({"positions": "0,0|", "pieces": "", "piece": ""})", "unknown key \"piece\""},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = Write("bad.json", c.content);
+        try {
+            ReadLevelFile(path);
+            ADD_FAILURE() << "no error for " << c.content;
+        } catch (const LevelFileError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind(path.string() + ": ", 0), 0u) << message;
+            EXPECT_NE(message.find(c.fault), std::string::npos) << message;
+        }
+    }
+    EXPECT_THROW(ReadLevelFile(dir_ / "missing.json"), LevelFileError);
+    EXPECT_THROW(ReadLevelFile(dir_), LevelFileError);
+}
+
+}  // namespace
+}  // namespace hexfill
