@@ -1,33 +1,44 @@
 #include "framework/main_thread_dispatcher.h"
 
+#include <deque>
+#include <mutex>
+
+#include "platform/engine/main_loop_wake.h"
 #include "platform/engine/object.h"
 #include "platform/engine/statics.h"
 
 namespace hexfill {
 namespace {
 
+// The queue and its lock are made on first use and never destroyed: a thread may still hand work
+// over while the process shuts down, after every static of this file would have been torn down.
+struct Queue {
+    std::mutex lock;
+    std::deque<std::function<bool(MainThreadDispatcher&)>> entries;
+};
+
+Queue& queue() {
+    static Queue* q = new Queue;
+    return *q;
+}
+
+// Touched on the main thread only: the component's own hooks and the instance look-up.
 engine::Handle<MainThreadDispatcher>& live() {
     static engine::Handle<MainThreadDispatcher> h;
     return h;
 }
 
+// Registered while the program starts, on the main thread, not on the first Enqueue (which may come
+// from another thread).
+[[maybe_unused]] const bool registered = engine::Statics::OnReset([] {
+    {
+        std::lock_guard guard(queue().lock);
+        queue().entries.clear();
+    }
+    live().reset();
+});
+
 }  // namespace
-
-std::mutex& MainThreadDispatcher::lock() {
-    static std::mutex m;
-    return m;
-}
-
-std::deque<MainThreadDispatcher::Starter>& MainThreadDispatcher::executionQueue() {
-    static std::deque<Starter> q;
-    static bool registered = engine::Statics::OnReset([] {
-        std::lock_guard guard(lock());
-        executionQueue().clear();
-        live().reset();
-    });
-    (void)registered;
-    return q;
-}
 
 MainThreadDispatcher* MainThreadDispatcher::instance() {
     return live().get();
@@ -48,26 +59,23 @@ void MainThreadDispatcher::OnDestroy() {
 }
 
 void MainThreadDispatcher::Append(Starter starter) {
-    std::lock_guard guard(lock());
-    executionQueue().push_back(std::move(starter));
+    {
+        std::lock_guard guard(queue().lock);
+        queue().entries.push_back(std::move(starter));
+    }
+    // An idle game sleeps until input arrives; the entry must not wait for the next key press.
+    engine::WakeMainLoop();
 }
 
 void MainThreadDispatcher::Enqueue(Action action) {
-    engine::Handle<MainThreadDispatcher> self = handleAs<MainThreadDispatcher>();
-    Append([self, action = std::move(action)]() mutable {
-        // A queued entry runs on whichever dispatcher drains it; the one it was given may be gone.
-        MainThreadDispatcher* d = self ? self.get() : instance();
-        if (!d) return true;
-        return !d->StartRoutine(ActionWrapper(std::move(action))).failed();
+    Append([action = std::move(action)](MainThreadDispatcher& d) mutable {
+        return !d.StartRoutine(ActionWrapper(std::move(action))).failed();
     });
 }
 
 void MainThreadDispatcher::Enqueue(RoutineFactory routine) {
-    engine::Handle<MainThreadDispatcher> self = handleAs<MainThreadDispatcher>();
-    Append([self, routine = std::move(routine)] {
-        MainThreadDispatcher* d = self ? self.get() : instance();
-        if (!d) return true;
-        return !d->StartRoutine(routine()).failed();
+    Append([routine = std::move(routine)](MainThreadDispatcher& d) {
+        return !d.StartRoutine(routine()).failed();
     });
 }
 
@@ -77,22 +85,24 @@ engine::Routine MainThreadDispatcher::ActionWrapper(Action action) {
 }
 
 size_t MainThreadDispatcher::PendingCount() {
-    std::lock_guard guard(lock());
-    return executionQueue().size();
+    std::lock_guard guard(queue().lock);
+    return queue().entries.size();
 }
 
 void MainThreadDispatcher::Update() {
+    // A copy on its way out leaves the queue to the live dispatcher.
+    if (live().get() != this) return;
     // Entries appended during the drain (from here or another thread) run in this same drain.
     // An entry that fails has left the queue; the rest wait for the next frame.
     for (;;) {
         Starter next;
         {
-            std::lock_guard guard(lock());
-            if (executionQueue().empty()) return;
-            next = std::move(executionQueue().front());
-            executionQueue().pop_front();
+            std::lock_guard guard(queue().lock);
+            if (queue().entries.empty()) return;
+            next = std::move(queue().entries.front());
+            queue().entries.pop_front();
         }
-        if (!next()) return;
+        if (!next(*this)) return;
     }
 }
 

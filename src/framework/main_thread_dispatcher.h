@@ -1,11 +1,12 @@
 #pragma once
 // Hands work that arrives on another thread (callbacks of the ad network) to the main thread, where
 // every game object lives. One queue for the whole process, under the program's one lock: entries
-// wait there until a dispatcher component updates, even across scene changes.
-#include <deque>
+// wait there until the live dispatcher component updates, even across scene changes and when the
+// dispatcher is replaced by another.
+//
+// Work is handed over through the static Enqueue, never through a dispatcher pointer: a thread that
+// kept one could outlive the component it points to.
 #include <functional>
-#include <memory>
-#include <mutex>
 
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
@@ -21,9 +22,10 @@ class MainThreadDispatcher : public engine::Component {
     // The live dispatcher of the run, or null.
     static MainThreadDispatcher* instance();
 
-    // May be called from any thread.
-    void Enqueue(Action action);
-    void Enqueue(RoutineFactory routine);
+    // Safe from any thread at any time, with or without a live dispatcher: the entry waits in the
+    // queue for the live dispatcher's next update, and a main loop asleep for want of input wakes.
+    static void Enqueue(Action action);
+    static void Enqueue(RoutineFactory routine);
 
     // A routine whose first step invokes the action; it then waits one frame and ends.
     static engine::Routine ActionWrapper(Action action);
@@ -38,11 +40,9 @@ class MainThreadDispatcher : public engine::Component {
     void OnDestroy() override;
 
   private:
-    // A starter owns the routine to start and the dispatcher to start it on.
-    using Starter = std::function<bool()>;
+    // A starter owns the routine to start; the dispatcher that drains it starts it on itself.
+    using Starter = std::function<bool(MainThreadDispatcher&)>;
     static void Append(Starter starter);
-    static std::mutex& lock();
-    static std::deque<Starter>& executionQueue();
 };
 
 }  // namespace hexfill

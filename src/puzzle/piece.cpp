@@ -57,7 +57,8 @@ void Piece::OnPointerDown(engine::PointerEventData&) {
     upDelta = GetUpDelta();
     const bool fromBoard = status == Status::OnBoard;
     if (fromBoard) upDelta = upDelta / BOARD_LIFT_DIVISOR;
-    liftScale_ = engine::Tweens::Scale(o, engine::Vec3::One(), LIFT_DURATION).SetEase(engine::Ease::OutQuad);
+    scale_.Kill();
+    scale_ = engine::Tweens::Scale(o, engine::Vec3::One(), LIFT_DURATION).SetEase(engine::Ease::OutQuad);
     liftMove_ =
         engine::Tweens::Move(o, beginPosition + upDelta, LIFT_DURATION).SetEase(engine::Ease::OutQuad);
     if (BoardAssets* assets = BoardAssets::instance())
@@ -91,7 +92,7 @@ float Piece::GetWidth() const {
 
 void Piece::StopLift() {
     liftMove_.Kill();
-    liftScale_.Kill();
+    scale_.Kill();
 }
 
 void Piece::OnDrag(engine::PointerEventData&) {
@@ -110,13 +111,17 @@ void Piece::OnEndDrag(engine::PointerEventData&) {
     Tile* target = matches.size() == tiles.size() && !matches.empty() ? matches.front().get() : nullptr;
     if (target) {
         PlaySound(Sound::Others::OnBoard);
-        engine::Tweens::MoveAtSpeed(o, target->object()->position(), SPEED_TO_BOARD)
-            .SetEase(engine::Ease::OutQuad)
-            .OnComplete([self] {
-                if (Piece* p = self.get()) p->CompleteMoveToBoard();
-            });
+        engine::Tween flight = engine::Tweens::MoveAtSpeed(o, target->object()->position(), SPEED_TO_BOARD)
+                                   .SetEase(engine::Ease::OutQuad)
+                                   .OnComplete([self] {
+                                       if (Piece* p = self.get()) p->CompleteMoveToBoard();
+                                   });
+        // Let go before the lift has ended (a quick flick): the piece grows the rest of the way
+        // during the flight and arrives at full size, with every tile over its cell.
+        scale_ =
+            engine::Tweens::Scale(o, engine::Vec3::One(), flight.duration()).SetEase(engine::Ease::OutQuad);
     } else {
-        engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TileRegion::TRAY_SCALE, SHRINK_SPEED);
+        scale_ = engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TileRegion::TRAY_SCALE, SHRINK_SPEED);
         const engine::Vec3 home =
             TileRegion::instance() ? TileRegion::instance()->GetBotPosition(bottomPosition) : beginPosition;
         engine::Tweens::MoveAtSpeed(o, home, SPEED_BACK_AFTER_DROP)
@@ -133,6 +138,9 @@ void Piece::CompleteMoveToBoard() {
     status = Status::OnBoard;
     if (BoardAssets* assets = BoardAssets::instance())
         if (engine::Object* onBoard = assets->piecesTransform.get()) object()->SetParent(onBoard, true);
+    // A piece on the board is always at the board's size: its tiles sit exactly on their cells.
+    scale_.Kill();
+    object()->SetLocalScale(1);
     for (auto& m : matches)
         if (Tile* cell = m.get()) {
             cell->hasCover = true;
@@ -166,7 +174,7 @@ void Piece::MoveToBottom() {
         if (engine::Object* drag = assets->dragRegion.get()) o->SetParent(drag, true);
     TileRegion* board = TileRegion::instance();
     if (board) board->ClearCovers(this);
-    engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TileRegion::TRAY_SCALE, SHRINK_SPEED);
+    scale_ = engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TileRegion::TRAY_SCALE, SHRINK_SPEED);
     engine::Handle<Piece> self = handleAs<Piece>();
     engine::Tweens::MoveAtSpeed(o, board ? board->GetBotPosition(bottomPosition) : o->position(),
                                 SPEED_BACK_ON_REPLAY)

@@ -75,11 +75,15 @@ class Piece : public engine::Component {
 
   private:
     static engine::Vec3 PointerWorldPosition();
-    // Stops the lift, so a flight that starts before it ends is not undone by it.
+    // Stops the lift and any change of size, so a flight that starts before they end is not undone
+    // by them.
     void StopLift();
 
     engine::Tween liftMove_;
-    engine::Tween liftScale_;
+    // The one change of size the piece makes at a time: the lift to full size, the growth during a
+    // flight onto the board, or the shrink to the tray scale. Whichever starts stops the one before,
+    // so a shrink that outlasts its flight home cannot pull a piece picked up again back down.
+    engine::Tween scale_;
 };
 
 }  // namespace hexfill

@@ -8,6 +8,7 @@
 #include "framework/main_thread_dispatcher.h"
 #include "framework/timer.h"
 #include "platform/engine/log.h"
+#include "platform/engine/main_loop_wake.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/time.h"
@@ -94,19 +95,19 @@ TEST_F(DeferredTest, DelayedCallDiesWithItsOwnerAndWaitsWhileTimeStands) {
 }
 
 TEST_F(DeferredTest, DrainRunsEntriesInOrderIncludingThoseAddedDuringTheDrain) {
-    MainThreadDispatcher* d = MakeDispatcher();
+    MakeDispatcher();
     runner.Step();
     std::vector<std::string> order;
     uint64_t frameA = 0, frameC = 0;
-    d->Enqueue([&] {
+    MainThreadDispatcher::Enqueue([&] {
         order.push_back("A");
         frameA = Time::frameCount();
-        d->Enqueue([&] {
+        MainThreadDispatcher::Enqueue([&] {
             order.push_back("C");
             frameC = Time::frameCount();
         });
     });
-    d->Enqueue([&] { order.push_back("B"); });
+    MainThreadDispatcher::Enqueue([&] { order.push_back("B"); });
     runner.Step();
     EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(frameA, frameC) << "an entry added while draining runs in the same drain";
@@ -118,8 +119,8 @@ TEST_F(DeferredTest, EntriesWaitUntilADispatcherUpdates) {
     runner.Step();
     d->object()->SetActive(false);
     int ran = 0;
-    d->Enqueue([&] { ++ran; });
-    d->Enqueue([&] { ++ran; });
+    MainThreadDispatcher::Enqueue([&] { ++ran; });
+    MainThreadDispatcher::Enqueue([&] { ++ran; });
     runner.Step(5);
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(MainThreadDispatcher::PendingCount(), 2u);
@@ -129,11 +130,11 @@ TEST_F(DeferredTest, EntriesWaitUntilADispatcherUpdates) {
 }
 
 TEST_F(DeferredTest, AFailingEntryIsLoggedAndTheRestRunOnTheNextFrame) {
-    MainThreadDispatcher* d = MakeDispatcher();
+    MakeDispatcher();
     runner.Step();
     int ran = 0;
-    d->Enqueue([] { throw std::runtime_error("ad callback failed"); });
-    d->Enqueue([&] { ++ran; });
+    MainThreadDispatcher::Enqueue([] { throw std::runtime_error("ad callback failed"); });
+    MainThreadDispatcher::Enqueue([&] { ++ran; });
     runner.Step();
     EXPECT_TRUE(Log::Contains("ad callback failed"));
     EXPECT_EQ(ran, 0);
@@ -142,7 +143,7 @@ TEST_F(DeferredTest, AFailingEntryIsLoggedAndTheRestRunOnTheNextFrame) {
 }
 
 TEST_F(DeferredTest, TwoThreadsEnqueueWhileTheMainThreadDrains) {
-    MainThreadDispatcher* d = MakeDispatcher();
+    MakeDispatcher();
     runner.Step();
     constexpr int PER_THREAD = 2000;
     const std::thread::id mainThread = std::this_thread::get_id();
@@ -153,7 +154,7 @@ TEST_F(DeferredTest, TwoThreadsEnqueueWhileTheMainThreadDrains) {
         ++started;
         while (started < 2) std::this_thread::yield();
         for (int i = 0; i < PER_THREAD; ++i)
-            d->Enqueue([&, t, i] {
+            MainThreadDispatcher::Enqueue([&, t, i] {
                 if (std::this_thread::get_id() != mainThread) ++offMain;
                 seen[t].push_back(i);
             });
@@ -181,9 +182,73 @@ TEST_F(DeferredTest, OneDispatcherServesTheRunAndSurvivesSceneLoads) {
     EXPECT_EQ(MainThreadDispatcher::instance(), first);
     EXPECT_EQ(SceneManager::FindObjectsOfType<MainThreadDispatcher>().size(), 1u);
     int ran = 0;
-    first->Enqueue([&] { ++ran; });
+    MainThreadDispatcher::Enqueue([&] { ++ran; });
     SceneManager::LoadScene(0);
     runner.Step(2);
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(MainThreadDispatcher::instance(), first);
+}
+
+namespace {
+std::atomic<int> wakes{0};
+void CountWake() noexcept {
+    ++wakes;
+}
+}  // namespace
+
+TEST_F(DeferredTest, EnqueueWakesASleepingLoopFromAnyThread) {
+    MakeDispatcher();
+    runner.Step();
+    wakes = 0;
+    engine::SetMainLoopWaker(&CountWake);
+    std::thread t([] { MainThreadDispatcher::Enqueue([] {}); });
+    t.join();
+    engine::SetMainLoopWaker(nullptr);
+    EXPECT_EQ(wakes.load(), 1);
+    runner.Step();
+    EXPECT_EQ(MainThreadDispatcher::PendingCount(), 0u);
+}
+
+TEST_F(DeferredTest, EntriesOutliveTheirDispatcherAndRunOnTheNextOne) {
+    int ran = 0;
+    MainThreadDispatcher::Enqueue([&] { ++ran; });  // before any dispatcher exists
+    MainThreadDispatcher* d = MakeDispatcher();
+    d->object()->SetActive(false);
+    runner.Step();
+    MainThreadDispatcher::Enqueue([&] { ++ran; });
+    Object::Destroy(d->object());
+    runner.Step();
+    EXPECT_EQ(MainThreadDispatcher::instance(), nullptr);
+    MainThreadDispatcher::Enqueue([&] { ++ran; });  // while none is live
+    runner.Step(3);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(MainThreadDispatcher::PendingCount(), 3u);
+    MakeDispatcher();
+    runner.Step();
+    EXPECT_EQ(ran, 3);
+}
+
+TEST_F(DeferredTest, AThreadKeepsEnqueueingWhileDispatchersComeAndGo) {
+    constexpr int COUNT = 3000;
+    std::vector<int> seen;
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+        for (int i = 0; i < COUNT; ++i) {
+            MainThreadDispatcher::Enqueue([&seen, i] { seen.push_back(i); });
+            std::this_thread::yield();
+        }
+        done = true;
+    });
+    // Replace the dispatcher every few frames, with frames in between that have none.
+    for (int round = 0; round < 100000 && (!done || seen.size() < size_t(COUNT)); ++round) {
+        MainThreadDispatcher* d = MakeDispatcher();
+        runner.Step(2);
+        Object::Destroy(d->object());  // gone at the end of the next frame
+        runner.Step(1 + round % 3);
+    }
+    producer.join();
+    MakeDispatcher();
+    runner.Step();
+    ASSERT_EQ(seen.size(), size_t(COUNT)) << "every entry runs once";
+    for (int i = 0; i < COUNT; ++i) ASSERT_EQ(seen[size_t(i)], i) << "out of order";
 }

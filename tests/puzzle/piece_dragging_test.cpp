@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board_fixture.h"
+#include "framework/common_utils.h"
 #include "framework/game_state.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
@@ -28,6 +29,33 @@ class PieceDragging : public BoardFixture {
         for (const auto& c : BoardAssets::instance()->highlightsTransform->children())
             n += c->activeSelf() ? 1 : 0;
         return n;
+    }
+
+    // Presses the piece's anchor and lets go on a cell `frames` frames later, faster than a person
+    // can: the lift (0.06 s) is still running when the finger leaves.
+    void Flick(int id, GridCoord at, int frames) {
+        runner.PointerDown(ScreenOf(piece(id).tileCenter()->object()->position()));
+        runner.Step();
+        const Piece& p = piece(id);
+        const Vec3 pointer = WorldOfCell(at) - p.beginPosition - p.upDelta + p.beginTouchPosition;
+        runner.PointerMove(ScreenOf(pointer + Vec3(0.5f, 0.5f, 0)));
+        runner.PointerMove(ScreenOf(pointer));
+        if (frames > 1) runner.Step(frames - 1);
+        runner.PointerUp(ScreenOf(pointer));
+        runner.Step();
+    }
+
+    // A landed piece is at full size with every tile on its own cell.
+    void ExpectLandedInPlace(int id) {
+        const Piece& p = piece(id);
+        ASSERT_EQ(p.status, Status::OnBoard);
+        EXPECT_FLOAT_EQ(p.object()->localScale().x, 1.f);
+        EXPECT_FLOAT_EQ(p.object()->localScale().y, 1.f);
+        ASSERT_EQ(p.boardPositions.size(), p.tiles.size());
+        for (size_t i = 0; i < p.tiles.size(); ++i)
+            EXPECT_LT(Vec3::Distance(p.tiles[i]->object()->position(), WorldOfCell(p.boardPositions[i])),
+                      1e-4f)
+                << "tile " << i << " is off its cell";
     }
 };
 
@@ -111,6 +139,51 @@ TEST_F(PieceDragging, OfEquallyNearCellsTheFirstListedWins) {
     }
 }
 
+TEST_F(PieceDragging, ADropThatWouldOverlapAnotherPieceFails) {
+    Open(BLOCK, PIECES);
+    DropOn(0, {1, 1});
+    // The vertical piece's anchor cell (1,0) is free, but its upper cell (1,1) is taken.
+    Press(1);
+    MoveAnchorTo(WorldOfCell({1, 0}));
+    EXPECT_FALSE(piece(1).matches.size() == piece(1).tiles.size());
+    Release();
+    SettleFlights();
+    EXPECT_EQ(piece(1).status, Status::OnBottom);
+    EXPECT_FALSE(cell({1, 0}).hasCover);
+    EXPECT_EQ(piece(0).status, Status::OnBoard);
+    EXPECT_EQ(Moves(), 1);
+}
+
+TEST_F(PieceDragging, AQuickFlickLandsThePieceAtFullSize) {
+    for (int frames : {1, 2, 3}) {
+        SCOPED_TRACE(frames);
+        Open(BLOCK, PIECES);
+        Flick(1, {1, 0}, frames);
+        SettleFlights();
+        ExpectLandedInPlace(1);
+    }
+}
+
+TEST_F(PieceDragging, APressRightAfterTheFlightHomeIsNotShrunkByIt) {
+    Open(BLOCK, PIECES);
+    // Let go just beside the tray place: the flight home ends long before the shrink to the tray
+    // scale does.
+    const Vec3 home = board().GetBotPosition(piece(1).bottomPosition);
+    Press(1);
+    MoveAnchorTo(home + Vec3(0.3f, 0, 0));
+    Release();
+    ASSERT_TRUE(runner.StepUntil([&] { return piece(1).status == Status::OnBottom; }));
+    ASSERT_GT(piece(1).object()->localScale().x, TileRegion::TRAY_SCALE) << "the shrink has ended already";
+    runner.PointerDown(ScreenOf(piece(1).tileCenter()->object()->position()));
+    runner.Step(12);
+    ASSERT_EQ(piece(1).status, Status::Dragging);
+    EXPECT_FLOAT_EQ(piece(1).object()->localScale().x, 1.f);
+    MoveAnchorTo(WorldOfCell({1, 0}));
+    Release();
+    SettleFlights();
+    ExpectLandedInPlace(1);
+}
+
 TEST_F(PieceDragging, HighlightsTheCellsAPieceWouldCoverFromAPool) {
     Open(BLOCK, PIECES);
     Press(1);
@@ -181,6 +254,15 @@ TEST_F(PieceDragging, CountsOneMovePerLandingOnly) {
     runner.Tap(ScreenOf(piece(0).tileCenter()->object()->position()));
     SettleFlights();
     EXPECT_EQ(Moves(), 2) << "returns to the tray do not count";
+}
+
+TEST_F(PieceDragging, CountsMovesUnderTheChosenWorldAndLevel) {
+    GameState::chosenWorld = 2;
+    GameState::chosenLevel = 5;
+    Open(BLOCK, PIECES);
+    DropOn(0, {2, 1});
+    EXPECT_EQ(CommonUtils::GetNumMoves(2, 5), 1);
+    EXPECT_EQ(CommonUtils::GetNumMoves(5, 2), 0);
 }
 
 TEST_F(PieceDragging, IgnoresPressesWhilePlayIsOverAndWhileInFlight) {
