@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)CheckLevel(level);
     try {
         const LevelLayout layout = ReadLevelLayout(level);
-        const LevelLayout again = ReadLevelLayout({WritePositionEntries(layout.positions), WritePieces(layout.pieces)});
+        const LevelLayout again =
+            ReadLevelLayout({WritePositionEntries(layout.positions), WritePieces(layout.pieces)});
         if (again.positions != layout.positions || again.pieces != layout.pieces) __builtin_trap();
     } catch (const LayoutFormatError&) {
     } catch (const LevelLimitError&) {
