@@ -18,6 +18,7 @@
 #include "rules/layout_strings.h"
 #include "rules/level_check.h"
 #include "rules/level_file.h"
+#include "rules/level_limits.h"
 
 namespace {
 
@@ -30,7 +31,18 @@ constexpr const char* USAGE =
     "  hexfill-levels parse --positions TEXT --pieces TEXT\n"
     "  hexfill-levels shape --pieces TEXT --piece ID --anchor C,R\n"
     "  hexfill-levels board FILE\n"
-    "  hexfill-levels check FILE...\n";
+    "  hexfill-levels check FILE...\n"
+    "  hexfill-levels --help\n";
+
+constexpr const char* HELP =
+    "\n"
+    "  parse   the cells, stones and pieces of a level (a level file, or the two layout strings)\n"
+    "  shape   the cells that piece ID of a pieces string covers with its anchor on C,R\n"
+    "  board   the board area and the centre of every playable cell, in board units\n"
+    "  check   every problem of every level file, one line each on stderr, naming the file;\n"
+    "          exit status 1 when there is any\n"
+    "Answers are JSON on stdout. Levels beyond the size limits (board cells, pieces, piece cells,\n"
+    "string length) are refused before they are read.\n";
 
 // A wrong command line: answered with the usage text.
 class UsageError : public std::runtime_error {
@@ -87,8 +99,7 @@ Json ParseCommand(const std::vector<std::string>& args) {
         level.positions = *values[0];
         level.pieces = *values[1];
     }
-    const auto positions = hexfill::ParsePositions(level.positions);
-    const auto pieces = hexfill::ParsePieces(level.pieces);
+    const auto [positions, pieces] = hexfill::ReadLevelLayout(level);
     Json cells = Json::array();
     Json stones = Json::array();
     for (const auto& entry : positions) (entry.isStone ? stones : cells).push_back(CoordJson(entry.coord));
@@ -110,7 +121,7 @@ Json ParseCommand(const std::vector<std::string>& args) {
 
 Json ShapeCommand(const std::vector<std::string>& args) {
     const auto values = ReadOptions(args, {"pieces", "piece", "anchor"});
-    const auto pieces = hexfill::ParsePieces(*values[0]);
+    const auto pieces = hexfill::ReadLevelLayout({"", *values[0]}).pieces;
     int id = 0;
     if (!hexfill::TryParseInt32(*values[1], id))
         throw UsageError("--piece \"" + *values[1] + "\" is not a number");
@@ -130,7 +141,7 @@ Json ShapeCommand(const std::vector<std::string>& args) {
 Json BoardCommand(const std::vector<std::string>& args) {
     if (args.size() != 1) throw UsageError("board takes exactly one level file");
     const hexfill::GameLevel level = hexfill::ReadLevelFile(args[0]);
-    const auto positions = hexfill::ParsePositions(level.positions);
+    const auto positions = hexfill::ReadLevelLayout(level).positions;
     const hexfill::BoardArea area = hexfill::ComputeBoardArea(positions);
     Json cells = Json::array();
     for (const auto& entry : positions) {
@@ -161,6 +172,11 @@ std::optional<Json> CheckCommand(const std::vector<std::string>& args) {
             std::cerr << error.what() << "\n";
             ++problemCount;
             continue;
+        } catch (const std::exception& error) {
+            // Whatever else stops one file (memory, say), the others are still checked.
+            std::cerr << file << ": " << error.what() << "\n";
+            ++problemCount;
+            continue;
         }
         for (const std::string& problem : problems) std::cerr << file << ": " << problem << "\n";
         problemCount += problems.size();
@@ -177,6 +193,11 @@ int Run(const std::vector<std::string>& argv) {
     const std::string& command = argv[0];
     const std::vector<std::string> args(argv.begin() + 1, argv.end());
     std::optional<Json> out;
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << USAGE << HELP;
+        std::cout.flush();
+        return std::cout ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
     if (command == "parse") {
         out = ParseCommand(args);
     } else if (command == "shape") {

@@ -1,10 +1,11 @@
-// hexfill: the game in a desktop window.
-//   hexfill [--level FILE] [--showcase] [--screenshot FILE --frames N]
+// hexfill: the game in a desktop window. `hexfill --help` lists the options.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "platform/engine/engine_host.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
@@ -13,44 +14,13 @@
 #include "rules/level_file.h"
 #include "scenes/game_setup.h"
 
-namespace {
-
-void Usage() {
-    std::fprintf(stderr,
-                 "usage: hexfill [--level FILE] [--showcase] [--screenshot FILE --frames N]\n"
-                 "  --level FILE        play this level file instead of the first level\n"
-                 "  --showcase          open the showcase of every widget and style\n"
-                 "  --screenshot FILE   run --frames N frames, write the last one as a PNG and exit\n");
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     engine::SdlAppOptions options;
-    options.title = "hexfill";
-    std::vector<std::string> rest;
-    std::string error;
-    if (!engine::ParseCommonArguments(argc, argv, options, rest, &error)) {
-        std::fprintf(stderr, "hexfill: %s\n", error.c_str());
-        Usage();
-        return 2;
-    }
     hexfill::scenes::GameOptions game;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == "--level" && i + 1 < rest.size()) {
-            game.levelFile = rest[++i];
-        } else if (rest[i] == "--showcase") {
-            game.showcase = true;
-        } else if (rest[i] == "--help" || rest[i] == "-h") {
-            Usage();
-            return 0;
-        } else {
-            std::fprintf(stderr, "hexfill: unknown argument %s\n", rest[i].c_str());
-            Usage();
-            return 2;
-        }
-    }
-    // Read the level before a window opens, so a bad file is a plain error on the terminal.
+    if (const std::optional<int> exitCode = hexfill::HandleCommandLine(argc, argv, options, game))
+        return *exitCode;
+    // Read and check the whole level before a window opens, so a bad file is a plain error on the
+    // terminal and never a half-built board.
     try {
         hexfill::scenes::PrepareGame(game);
     } catch (const std::exception& e) {

@@ -108,7 +108,8 @@ DataManager DataManager::FromJson(std::string_view text) {
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax errors: a number too large for a double is the library's out_of_range.
         throw ProgressFormatError(std::string("not valid JSON: ") + e.what());
     }
     if (!root.is_object()) throw ProgressFormatError("not a JSON object");

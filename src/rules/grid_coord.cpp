@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "rules/layout_error.h"
+#include "rules/level_limits.h"
 
 namespace hexfill {
 
@@ -14,6 +15,22 @@ namespace {
 // The white space a number field may carry around its digits.
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Reads one field of a coordinate; `what` is "column" or "row".
+int ReadCoordinateField(std::string_view text, std::string_view field, const char* what) {
+    int value = 0;
+    if (!TryParseInt32(field, value)) {
+        throw LayoutFormatError("coordinate \"" + std::string(text) + "\": " + what + " \"" +
+                                std::string(field) + "\" is not a 32-bit integer");
+    }
+    // Beyond this a float no longer tells neighbouring cells apart.
+    if (value <= -COORDINATE_LIMIT || value >= COORDINATE_LIMIT) {
+        throw LayoutFormatError("coordinate \"" + std::string(text) + "\": " + what + " " +
+                                std::to_string(value) + " is out of range (grid coordinates stay below " +
+                                std::to_string(COORDINATE_LIMIT) + " in magnitude)");
+    }
+    return value;
 }
 
 }  // namespace
@@ -67,20 +84,17 @@ std::vector<std::string> BuildListFromString(std::string_view text, char separat
 }
 
 GridCoord ConvertToVector2(std::string_view text) {
-    const std::vector<std::string> fields = SplitFields(text, ',');
-    if (fields.size() < 2) {
+    // Only the first two fields count; the rest of the text is not even cut up.
+    const std::size_t firstComma = text.find(',');
+    if (firstComma == std::string_view::npos) {
         throw LayoutFormatError("coordinate \"" + std::string(text) + "\" has fewer than two fields");
     }
-    int column = 0;
-    int row = 0;
-    if (!TryParseInt32(fields[0], column)) {
-        throw LayoutFormatError("coordinate \"" + std::string(text) + "\": column \"" + fields[0] +
-                                "\" is not a 32-bit integer");
-    }
-    if (!TryParseInt32(fields[1], row)) {
-        throw LayoutFormatError("coordinate \"" + std::string(text) + "\": row \"" + fields[1] +
-                                "\" is not a 32-bit integer");
-    }
+    const std::size_t secondComma = text.find(',', firstComma + 1);
+    const std::string_view rowField = secondComma == std::string_view::npos
+                                          ? text.substr(firstComma + 1)
+                                          : text.substr(firstComma + 1, secondComma - firstComma - 1);
+    const int column = ReadCoordinateField(text, text.substr(0, firstComma), "column");
+    const int row = ReadCoordinateField(text, rowField, "row");
     return {static_cast<float>(column), static_cast<float>(row)};
 }
 

@@ -27,7 +27,8 @@ PositionEntry ParsePositionEntry(std::string_view entry, std::size_t index) {
     PositionEntry result;
     result.coord = ReadCoordinate(entry, "positions", index, entry);
     // Anything beyond column and row, even one empty field, marks a stone.
-    result.isStone = SplitFields(entry, ',').size() > 2;
+    const std::size_t firstComma = entry.find(',');
+    result.isStone = entry.find(',', firstComma + 1) != std::string_view::npos;
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "rules/level_check.h"
 
+#include <cmath>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -7,10 +8,14 @@
 #include "rules/hex_grid.h"
 #include "rules/layout_error.h"
 #include "rules/layout_strings.h"
+#include "rules/level_limits.h"
+#include "rules/play_screen.h"
 
 namespace hexfill {
 
 namespace {
+
+using CellSet = std::unordered_set<GridCoord, GridCoordHash>;
 
 std::string Cell(GridCoord c) {
     return "(" + ConvertToString(c) + ")";
@@ -26,29 +31,82 @@ std::string PieceName(const PieceEntry& piece) {
     return "piece " + std::to_string(piece.id);
 }
 
-void CheckDuplicateCells(const std::vector<PieceEntry>& pieces, std::vector<std::string>& problems) {
+// A size in whole board units, rounded up so that "too large" never reads as equal.
+std::string Units(float value) {
+    return std::to_string(static_cast<long long>(std::ceil(value)));
+}
+
+void CheckPositions(const std::vector<PositionEntry>& positions, std::vector<std::string>& problems) {
+    CellSet playable;
+    for (const PositionEntry& entry : positions)
+        if (!entry.isStone) playable.insert(entry.coord);
+    // A stone on a playable cell hides it, yet the cell still has to be covered.
+    std::vector<GridCoord> covered;
+    CellSet reported;
+    for (const PositionEntry& entry : positions) {
+        if (entry.isStone && playable.contains(entry.coord) && reported.insert(entry.coord).second)
+            covered.push_back(entry.coord);
+    }
+    if (!covered.empty()) problems.push_back("stones stand on the playable cells " + CellList(covered));
+
+    if (positions.empty()) return;
+    const BoardArea area = ComputeBoardArea(positions);
+    if (!BoardFitsPlayScreen(area)) {
+        const BoardSize extent = BoardExtent(area);
+        const BoardSize room = PlayBoardRoom();
+        problems.push_back("the board is " + Units(extent.width) + " x " + Units(extent.height) +
+                           " board units; the play screen shows at most " + Units(room.width) + " x " +
+                           Units(room.height));
+    }
+}
+
+void CheckPieceShapes(const std::vector<PieceEntry>& pieces, std::vector<std::string>& problems) {
+    if (pieces.size() > PIECE_COLOUR_COUNT) {
+        problems.push_back("the level has " + std::to_string(pieces.size()) +
+                           " pieces; the game has colours for " + std::to_string(PIECE_COLOUR_COUNT));
+    }
     for (const PieceEntry& piece : pieces) {
-        std::unordered_set<GridCoord, GridCoordHash> seen;
+        CellSet seen;
         std::vector<GridCoord> repeated;
         for (GridCoord c : piece.cells) {
             if (!seen.insert(c).second) repeated.push_back(c);
         }
         if (!repeated.empty())
             problems.push_back(PieceName(piece) + " lists the cells " + CellList(repeated) + " twice");
+
+        // The cells must hang together: walk from the anchor through touching cells.
+        CellSet reached{piece.cells.front()};
+        std::vector<GridCoord> frontier{piece.cells.front()};
+        while (!frontier.empty()) {
+            const GridCoord at = frontier.back();
+            frontier.pop_back();
+            for (GridCoord next : GetNeighbours(at)) {
+                if (seen.contains(next) && reached.insert(next).second) frontier.push_back(next);
+            }
+        }
+        if (reached.size() < seen.size()) {
+            std::vector<GridCoord> apart;
+            CellSet listed;
+            for (GridCoord c : piece.cells) {
+                if (!reached.contains(c) && listed.insert(c).second) apart.push_back(c);
+            }
+            problems.push_back("the cells of " + PieceName(piece) + " do not all touch: " + CellList(apart) +
+                               " are apart from the anchor " + Cell(piece.cells.front()));
+        }
     }
 }
 
 void CheckSolution(const std::vector<PositionEntry>& positions, const std::vector<PieceEntry>& pieces,
                    std::vector<std::string>& problems) {
-    std::unordered_set<GridCoord, GridCoordHash> playable;
-    std::unordered_set<GridCoord, GridCoordHash> stones;
+    CellSet playable;
+    CellSet stones;
     for (const PositionEntry& entry : positions) (entry.isStone ? stones : playable).insert(entry.coord);
     if (playable.empty()) problems.push_back("the board has no playable cell");
 
     std::unordered_map<GridCoord, int, GridCoordHash> coveredBy;
     for (const PieceEntry& piece : pieces) {
         if (piece.isRedundant) continue;
-        std::unordered_set<GridCoord, GridCoordHash> own;
+        CellSet own;
         for (GridCoord c : piece.cells) {
             if (!own.insert(c).second) continue;  // reported as a repeated cell
             if (!playable.contains(c)) {
@@ -71,31 +129,39 @@ void CheckSolution(const std::vector<PositionEntry>& positions, const std::vecto
 }
 
 void CheckTray(const std::vector<PieceEntry>& pieces, std::vector<std::string>& problems) {
-    std::vector<std::vector<GridCoord>> outlines;
+    // Each tray cell belongs to the first piece whose outline holds it. A later piece that reaches
+    // such cells gets one line, naming the pieces those cells belong to: however many pieces share a
+    // place, the report grows with the pieces, not with their pairs.
+    std::unordered_map<GridCoord, int, GridCoordHash> owner;
     for (const PieceEntry& piece : pieces) {
-        outlines.push_back(MoveShape(piece.cells, piece.bottomPosition));
+        const std::vector<GridCoord> outline = MoveShape(piece.cells, piece.bottomPosition);
         std::vector<GridCoord> outside;
-        for (GridCoord c : outlines.back()) {
+        std::vector<GridCoord> shared;
+        std::vector<int> others;
+        std::unordered_set<int> othersSeen;
+        CellSet own;
+        for (GridCoord c : outline) {
+            if (!own.insert(c).second) continue;  // a repeated cell of the piece itself
             if (c.x < 0 || c.x >= TRAY_COLUMNS || c.y < 0 || c.y >= TRAY_ROWS) outside.push_back(c);
+            const auto [it, inserted] = owner.emplace(c, piece.id);
+            if (!inserted) {
+                shared.push_back(c);
+                if (othersSeen.insert(it->second).second) others.push_back(it->second);
+            }
         }
         if (!outside.empty()) {
             problems.push_back(PieceName(piece) + " at tray place " + Cell(piece.bottomPosition) +
                                " leaves the tray (columns 0.." + std::to_string(TRAY_COLUMNS - 1) +
                                ", rows 0.." + std::to_string(TRAY_ROWS - 1) + ") at " + CellList(outside));
         }
-    }
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const std::unordered_set<GridCoord, GridCoordHash> mine(outlines[i].begin(), outlines[i].end());
-        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
-            std::vector<GridCoord> shared;
-            std::unordered_set<GridCoord, GridCoordHash> reported;
-            for (GridCoord c : outlines[j]) {
-                if (mine.contains(c) && reported.insert(c).second) shared.push_back(c);
+        if (!shared.empty()) {
+            std::string names;
+            for (std::size_t i = 0; i < others.size(); ++i) {
+                names += (i == 0 ? "" : i + 1 == others.size() ? " and " : ", ") + std::to_string(others[i]);
             }
-            if (!shared.empty()) {
-                problems.push_back("the tray outlines of " + PieceName(pieces[i]) + " and " +
-                                   PieceName(pieces[j]) + " overlap at " + CellList(shared));
-            }
+            problems.push_back("the tray outline of " + PieceName(piece) + " overlaps that of " +
+                               (others.size() == 1 ? "piece " : "pieces ") + names + " at " +
+                               CellList(shared));
         }
     }
 }
@@ -103,6 +169,12 @@ void CheckTray(const std::vector<PieceEntry>& pieces, std::vector<std::string>& 
 }  // namespace
 
 std::vector<std::string> CheckLevel(const GameLevel& level) {
+    // A level beyond the limits is not read any further: that is what the limits are for.
+    try {
+        CheckLevelSize(level);
+    } catch (const LevelLimitError& error) {
+        return {error.what()};
+    }
     std::vector<std::string> problems;
     std::optional<std::vector<PositionEntry>> positions;
     std::optional<std::vector<PieceEntry>> pieces;
@@ -113,10 +185,15 @@ std::vector<std::string> CheckLevel(const GameLevel& level) {
     }
     try {
         pieces = ParsePieces(level.pieces);
+        CheckPieceCells(*pieces);
     } catch (const LayoutFormatError& error) {
         problems.push_back(error.what());
+    } catch (const LevelLimitError& error) {
+        problems.push_back(error.what());
+        return problems;
     }
-    if (pieces) CheckDuplicateCells(*pieces, problems);
+    if (positions) CheckPositions(*positions, problems);
+    if (pieces) CheckPieceShapes(*pieces, problems);
     if (positions && pieces) CheckSolution(*positions, *pieces, problems);
     if (pieces) CheckTray(*pieces, problems);
     return problems;

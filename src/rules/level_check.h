@@ -12,13 +12,19 @@ inline constexpr int TRAY_COLUMNS = 18;
 inline constexpr int TRAY_ROWS = 7;
 
 // One line per problem, empty when the level is sound:
+// - the level goes beyond the level limits (then that is the only line: nothing more is read);
 // - either layout string does not parse;
+// - a stone stands on a playable cell;
+// - the board is larger than the play screen shows;
+// - the level has more pieces than there are piece colours;
+// - a piece lists the same cell twice, or its cells do not all touch;
 // - the board has no playable cell;
 // - the solution (the cells of the pieces that are not redundant) does not cover every playable cell
 //   exactly once and nothing else: a cell covered twice, a stone or a cell off the board covered, or
 //   a playable cell left uncovered;
-// - a piece lists the same cell twice;
-// - a piece's outline at its tray place leaves the tray grid or overlaps another piece's outline.
+// - a piece's outline at its tray place leaves the tray grid, or reaches cells that the outline of an
+//   earlier piece holds (one line for that piece, naming for each such cell the first piece there).
+// The work and the number of lines grow with the size of the level, never with its square.
 std::vector<std::string> CheckLevel(const GameLevel& level);
 
 }  // namespace hexfill

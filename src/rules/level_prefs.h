@@ -33,8 +33,8 @@ class LevelPrefsError : public std::runtime_error {
 std::string WriteLevelPrefs(const LevelPrefs& prefs);
 
 // Reads the form above; an empty text is a new record with no placements. Keys may come in any order,
-// but every object must have exactly its keys with the right types (an id that fits 32 bits).
-// Anything else throws LevelPrefsError.
+// but every object must have exactly its keys, each once, with the right types (an id that fits 32
+// bits). Anything else throws LevelPrefsError.
 LevelPrefs ReadLevelPrefs(std::string_view text);
 
 // The anchor cell of entry `index` of the record. A malformed text throws LayoutFormatError naming

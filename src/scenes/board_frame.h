@@ -2,6 +2,7 @@
 // The panel behind the board: it follows the board area's size once the level is loaded.
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
+#include "rules/play_screen.h"
 
 namespace hexfill {
 class TileRegion;
@@ -12,7 +13,7 @@ namespace hexfill::scenes {
 class BoardFrame : public engine::Component {
   public:
     engine::Handle<TileRegion> board;
-    float margin = 36;
+    float margin = BOARD_FRAME_MARGIN;
 
   protected:
     void LateUpdate() override;

@@ -8,7 +8,9 @@
 #include "platform/engine/resources.h"
 #include "platform/i18n/localization.h"
 #include "platform/store/key_value_store.h"
+#include "rules/layout_error.h"
 #include "rules/level_file.h"
+#include "rules/level_limits.h"
 #include "scenes/play_scene.h"
 #include "scenes/showcase_scene.h"
 
@@ -43,7 +45,17 @@ void PrepareGame(const GameOptions& options) {
     if (options.showcase) return;
     const std::filesystem::path file =
         options.levelFile.empty() ? FirstCatalogueLevel() : std::filesystem::path(options.levelFile);
-    SetPlaySceneLevel({ReadLevelFile(file), TitleOf(file)});
+    GameLevel level = ReadLevelFile(file);
+    // The whole level is read here, before anything is built: a faulty entry or a level beyond the
+    // limits must never leave a half-built board behind.
+    try {
+        ReadLevelLayout(level);
+    } catch (const LayoutFormatError& e) {
+        throw std::runtime_error(file.string() + ": " + e.what());
+    } catch (const LevelLimitError& e) {
+        throw std::runtime_error(file.string() + ": " + e.what());
+    }
+    SetPlaySceneLevel({std::move(level), TitleOf(file)});
 }
 
 void OpenPlayerServices(engine::DeviceServices& device) {

@@ -15,7 +15,8 @@ struct GameOptions {
     bool showcase = false;
 };
 
-// Reads the level to open (throws with a clear message when it cannot).
+// Reads the level to open and checks both of its layout strings in full (throws with a clear message
+// naming the file when it cannot, or when the level is beyond the level limits).
 void PrepareGame(const GameOptions& options);
 // Opens the player's saved values in the device's data folder (unless a store is open already) and
 // chooses the language from the device's preferred ones.

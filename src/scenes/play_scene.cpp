@@ -1,5 +1,7 @@
 #include "scenes/play_scene.h"
 
+#include <iterator>
+
 #include "framework/audio_players.h"
 #include "platform/engine/canvas_group.h"
 #include "platform/engine/image.h"
@@ -14,6 +16,7 @@
 #include "puzzle/tile.h"
 #include "puzzle/tile_region.h"
 #include "rules/hex_grid.h"
+#include "rules/play_screen.h"
 #include "scenes/board_frame.h"
 #include "scenes/board_keys.h"
 #include "scenes/scene_kit.h"
@@ -34,7 +37,10 @@ PlaySceneLevel& chosen() {
 }
 
 constexpr Vec2 CELL_SIZE{WIDTH, HEIGHT};
-constexpr Vec3 BOARD_CENTRE{0, 300, 0};
+// The board and the panels around it stand where the level check expects them.
+constexpr Vec3 BOARD_CENTRE{BOARD_CENTRE_X, BOARD_CENTRE_Y, 0};
+constexpr float LEVEL_TITLE_HEIGHT = 60;
+constexpr Vec2 TRAY_PANEL_SIZE{1000, 360};
 // The tray grid's origin: columns 0 to 17 and rows 0 to 6 at the tray scale fit a centred band.
 constexpr Vec3 TRAY_ORIGIN{-306, -680, 0};
 
@@ -46,6 +52,7 @@ const Color PIECE_COLOURS[] = {
     Color::Rgb(0x6fe3a0), Color::Rgb(0xff8c42), Color::Rgb(0xffd95a), Color::Rgb(0x7fd4ff),
     Color::Rgb(0xc9a4ff), Color::Rgb(0xd8e86b), Color::Rgb(0xf06292), Color::Rgb(0x4dd0e1),
 };
+static_assert(std::size(PIECE_COLOURS) == PIECE_COLOUR_COUNT);
 
 engine::Template<Tile> TileTemplate(const std::string& name, engine::HexStyle style, Color color,
                                     Tile::Type type, bool raycast) {
@@ -101,7 +108,8 @@ BoardLayout BuildBoardLayout(Object* ui) {
     Object* onBoard = MakeNode(board, "pieces");
 
     // Tray: panel, then the tray area whose origin is the tray grid's.
-    MakeImage(ui, "trayFrame", {1000, 360}, Sprite::Rounded(44), palette::PANEL, {0, -510});
+    MakeImage(ui, "trayFrame", TRAY_PANEL_SIZE, Sprite::Rounded(44), palette::PANEL,
+              {0, TRAY_PANEL_TOP - TRAY_PANEL_SIZE.y / 2});
     MakeText(ui, "trayHint", "Drag every piece onto the board", 30, {900, 44}, {0, -735}, palette::TEXT_DIM);
     Object* tray = MakeNode(ui, "tray", TRAY_ORIGIN);
     Object* traySlots = MakeNode(tray, "slots");
@@ -153,7 +161,8 @@ void BuildPlayScene() {
 
     // Header.
     MakeText(ui, "title", "hexfill", 76, {900, 110}, {0, 850}, palette::TEXT, true);
-    MakeText(ui, "levelText", chosen().title, 40, {900, 60}, {0, 770}, palette::TEXT_DIM);
+    MakeText(ui, "levelText", chosen().title, 40, {900, LEVEL_TITLE_HEIGHT},
+             {0, LEVEL_TITLE_BOTTOM + LEVEL_TITLE_HEIGHT / 2}, palette::TEXT_DIM);
 
     const BoardLayout layout = BuildBoardLayout(ui);
     auto* controller = layout.ownerObject->AddComponent<MainController>();

@@ -1,33 +1,20 @@
 // Runs the hexfill-levels binary and checks what it prints and how it exits.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "apps/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using Result = hexfill::testing_support::ProgramResult;
 
 class LevelsTool : public testing::Test {
   protected:
@@ -45,30 +32,7 @@ class LevelsTool : public testing::Test {
 
     // Runs the tool with exactly these arguments (no shell), capturing stdout and stderr apart.
     Result Run(const std::vector<std::string>& args) {
-        const fs::path outPath = dir_ / "stdout";
-        const fs::path errPath = dir_ / "stderr";
-        std::vector<std::string> argv = {HEXFILL_LEVELS_TOOL};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> cargv;
-        for (std::string& a : argv) cargv.push_back(a.data());
-        cargv.push_back(nullptr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || err < 0) ::_exit(127);
-            ::dup2(out, STDOUT_FILENO);
-            ::dup2(err, STDERR_FILENO);
-            ::execv(cargv[0], cargv.data());
-            ::_exit(127);
-        }
-        Result result;
-        int status = 0;
-        if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-            result.status = WEXITSTATUS(status);
-        result.out = ReadAll(outPath);
-        result.err = ReadAll(errPath);
-        return result;
+        return hexfill::testing_support::RunProgram(HEXFILL_LEVELS_TOOL, args, dir_);
     }
 
     // An error: status 1, nothing on stdout, the given text on stderr.
@@ -182,8 +146,61 @@ TEST_F(LevelsTool, CheckPassesSoundLevelsAndNamesTheFileOfEveryProblem) {
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.out, "");
     EXPECT_EQ(failed.err, bad.string() + ": no piece covers the cells (1,1)\n" + bad.string() +
-                              ": the tray outlines of piece 0 and piece 1 overlap at (1,3)\n" +
+                              ": the tray outline of piece 1 overlaps that of piece 0 at (1,3)\n" +
                               (dir_ / "nothing.json").string() + ": cannot open the file\n");
+}
+
+TEST_F(LevelsTool, CheckNamesTheFileOfEveryFaultAndGoesOn) {
+    const fs::path huge = dir_ / "huge.json";
+    std::ofstream(huge) << R"({"positions": "0,0|", "pieces": 1e400})";
+    const fs::path twice = dir_ / "twice.json";
+    std::ofstream(twice) << R"({"positions": "0,0|", "pieces": "0,0-0,0|", "pieces": ""})";
+    std::string cells;
+    for (int i = 0; i < 2001; ++i) cells += std::to_string(i) + ",0|";
+    const fs::path big = WriteLevel("big.json", cells, "");
+    const fs::path good = WriteLevel("good.json", "0,0|0,1|1,0|1,1|", "0,0-0,1-1,2|1,0-1,1-4,2|");
+
+    const Result r = Run({"check", huge.string(), twice.string(), big.string(), good.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              huge.string() +
+                  ": not valid JSON ([json.exception.out_of_range.406] number overflow parsing '1e400')\n" +
+                  twice.string() + ": not valid JSON (the key \"pieces\" appears twice in one object)\n" +
+                  big.string() + ": the board has 2001 cells and stones; at most 2000 are allowed\n");
+}
+
+TEST_F(LevelsTool, CheckReportsTrayOverlapsOncePerPiece) {
+    // One piece and 63 redundant copies on its tray place: one line per copy, not one per pair.
+    std::string pieces = "0,0-0,0|";
+    for (int i = 1; i < 64; ++i) pieces += "9,9-0,0-r|";
+    const Result r = Run({"check", WriteLevel("crowded.json", "0,0|", pieces).string()});
+    EXPECT_EQ(r.status, 1);
+    std::size_t lines = 0;
+    for (char c : r.err) lines += c == '\n';
+    EXPECT_EQ(lines, 64u) << r.err;  // the overlaps and "more pieces than colours"
+    EXPECT_NE(r.err.find("the level has 64 pieces; the game has colours for 16\n"), std::string::npos);
+    EXPECT_NE(r.err.find("the tray outline of piece 63 overlaps that of piece 0 at (0,0)\n"),
+              std::string::npos);
+}
+
+TEST_F(LevelsTool, LevelsBeyondTheLimitsAreRefused) {
+    std::string pieces;
+    for (int i = 0; i < 65; ++i) pieces += "0,0-0,0|";
+    ExpectError(Run({"parse", "--positions", "0,0|", "--pieces", pieces}),
+                "the level has 65 pieces; at most 64 are allowed");
+    ExpectError(Run({"shape", "--pieces", pieces, "--piece", "0", "--anchor", "1,1"}),
+                "the level has 65 pieces; at most 64 are allowed");
+    ExpectError(Run({"parse", "--positions", "16777216,0|", "--pieces", ""}),
+                "column 16777216 is out of range");
+}
+
+TEST_F(LevelsTool, HelpListsEveryCommand) {
+    const Result r = Run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* command : {"parse FILE", "parse --positions", "shape", "board", "check", "--help"})
+        EXPECT_NE(r.out.find(command), std::string::npos) << command;
 }
 
 TEST_F(LevelsTool, ShippedLevelsPassTheCheck) {

@@ -101,6 +101,7 @@ TEST_F(ProgressTest, DamagedRecordIsKeptAsideReportedAndReplacedByANewOne) {
         R"({"worldDatas":{"worldId":0}})",
         R"({"worldDatas":[7]})",
         R"({"worldDatas":[{"worldId":0,"numberOfLevelCleared":true}]})",
+        R"({"numberOfHint":1e400})",  // too large for a double: the parser's own range error
     };
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text);

@@ -17,12 +17,15 @@ struct ReadCase {
 
 TEST(GridCoordText, ReadsColumnAndRow) {
     const std::vector<ReadCase> cases = {
-        {"3,12", {3, 12}},     {"0,0", {0, 0}},
-        {"2 , 3", {2, 3}},                          // white space around the digits
-        {" \t7,\t8 ", {7, 8}}, {"-1,+4", {-1, 4}},  // a leading sign
-        {"3,12,7", {3, 12}},                        // fields after the second are ignored
-        {"4,2,", {4, 2}},                           // even an empty third field
-        {"1,2,x,y", {1, 2}},   {"2147483647,-2147483648", {2147483647.0f, -2147483648.0f}},
+        {"3,12", {3, 12}},
+        {"0,0", {0, 0}},
+        {"2 , 3", {2, 3}},  // white space around the digits
+        {" \t7,\t8 ", {7, 8}},
+        {"-1,+4", {-1, 4}},   // a leading sign
+        {"3,12,7", {3, 12}},  // fields after the second are ignored
+        {"4,2,", {4, 2}},     // even an empty third field
+        {"1,2,x,y", {1, 2}},
+        {"16777215,-16777215", {16777215, -16777215}},  // the largest a float holds apart
         {"007,010", {7, 10}},
     };
     for (const ReadCase& c : cases) {
@@ -32,8 +35,26 @@ TEST(GridCoordText, ReadsColumnAndRow) {
 
 TEST(GridCoordText, RejectsWhatIsNotTwoIntegers) {
     const std::vector<std::string> bad = {
-        "",      "5",   "R",     ",",     ",5",     "5,",           "1.5,2",         "1,2.0",         "x,1",
-        "1 2,3", "+,1", "- 1,2", "1e3,2", "0x10,1", "2147483648,0", "0,-2147483649", "99999999999,1",
+        "",
+        "5",
+        "R",
+        ",",
+        ",5",
+        "5,",
+        "1.5,2",
+        "1,2.0",
+        "x,1",
+        "1 2,3",
+        "+,1",
+        "- 1,2",
+        "1e3,2",
+        "0x10,1",
+        "2147483648,0",
+        "0,-2147483649",
+        "99999999999,1",
+        "16777216,0",
+        "0,-16777216",
+        "2147483647,0",  // beyond what a float keeps exact
     };
     for (const std::string& text : bad) {
         EXPECT_THROW(ConvertToVector2(text), LayoutFormatError) << '"' << text << '"';
@@ -49,6 +70,14 @@ TEST(GridCoordText, ErrorNamesTheFaultyField) {
         EXPECT_FALSE(error.HasEntry());
     }
     try {
+        ConvertToVector2("3,16777216");
+        FAIL() << "no error";
+    } catch (const LayoutFormatError& error) {
+        EXPECT_STREQ(error.what(),
+                     "coordinate \"3,16777216\": row 16777216 is out of range (grid coordinates stay below "
+                     "16777216 in magnitude)");
+    }
+    try {
         ConvertToVector2("R");
         FAIL() << "no error";
     } catch (const LayoutFormatError& error) {
@@ -62,8 +91,7 @@ TEST(GridCoordText, WritesShortestDecimalForm) {
     EXPECT_EQ(ConvertToString({-0.0f, 5}), "0,5");
     EXPECT_EQ(ConvertToString({100000, 1e7f}), "100000,10000000");  // no exponent for whole numbers
     EXPECT_EQ(ConvertToString({2.5f, 0.1f}), "2.5,0.1");
-    EXPECT_EQ(ConvertToVector2(ConvertToString({-2147483648.0f, 16777216})),
-              (GridCoord{-2147483648.0f, 16777216}));
+    EXPECT_EQ(ConvertToVector2(ConvertToString({-16777215, 16777215})), (GridCoord{-16777215, 16777215}));
 }
 
 TEST(ListRule, CutsAtSeparatorsAndDropsEmptyItems) {

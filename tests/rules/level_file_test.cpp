@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/level_limits.h"
+
 namespace hexfill {
 namespace {
 
@@ -47,6 +49,12 @@ TEST_F(LevelFileTest, ErrorsNameTheFileAndTheFault) {
         {R"({"positions": "0,0|"})", "missing key \"pieces\""},
         {R"({"positions": "0,0|", "pieces": 3})", "\"pieces\" is not a string"},
         {R"({"positions": "0,0|", "pieces": "", "piece": ""})", "unknown key \"piece\""},
+        {R"({"positions": "0,0|", "pieces": 1e400})", "not valid JSON"},
+        {R"({"positions": "0,0|", "pieces": "", "positions": "1,1|"})",
+         "the key \"positions\" appears twice in one object"},
+        {R"({"positions": "", "pieces": ")" + std::string(MAX_LAYOUT_STRING_LENGTH + 1, '|') + "\"}",
+         "\"pieces\" is 1048577 characters long; at most 1048576 are allowed"},
+        {std::string(MAX_LEVEL_FILE_BYTES + 1, ' '), "the file is larger than 4194304 bytes"},
     };
     for (const Case& c : cases) {
         const fs::path path = Write("bad.json", c.content);

@@ -49,6 +49,9 @@ TEST(LevelPrefsJson, RejectsEveryOtherForm) {
         R"({"piecesPrefs":[{"id":-2147483649,"boardPosition":"4,1"}]})",
         R"({"piecesPrefs":[{"id":0,"boardPosition":[4,1]}]})",
         R"({"piecesPrefs":[{"id":0,"boardPosition":null}]})",
+        R"({"piecesPrefs":[{"id":1e400,"boardPosition":"4,1"}]})",
+        R"({"piecesPrefs":[{"id":0,"boardPosition":"4,1"}],"piecesPrefs":[]})",
+        R"({"piecesPrefs":[{"id":0,"id":1,"boardPosition":"4,1"}]})",
     };
     for (const std::string& text : bad) {
         EXPECT_THROW(ReadLevelPrefs(text), LevelPrefsError) << text;

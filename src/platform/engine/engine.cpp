@@ -268,7 +268,8 @@ void Engine::LoadSceneNow(int buildIndex) {
     Guard("scene build", it->second.build);
     const Scene& loaded = *active_;
     auto listeners = sceneLoaded_;
-    for (auto& [id, fn] : listeners) Guard("scene loaded", [&] { fn(loaded); });
+    // A plain element rather than a structured binding: Clang 14 lets no lambda capture a binding.
+    for (auto& listener : listeners) Guard("scene loaded", [&] { listener.second(loaded); });
 }
 
 void Engine::ApplySceneChange() {

@@ -54,10 +54,10 @@ struct Rect {
 // Linear RGBA, each channel 0..1.
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
-    friend constexpr bool operator==(Color a, Color b) = default;
+    friend constexpr bool operator==(Color x, Color y) = default;
     constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
-    friend constexpr Color operator*(Color a, Color b) {
-        return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+    friend constexpr Color operator*(Color x, Color y) {
+        return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
     }
     static constexpr Color Rgb(uint32_t hex, float alpha = 1) {
         return {float((hex >> 16) & 0xff) / 255.f, float((hex >> 8) & 0xff) / 255.f,

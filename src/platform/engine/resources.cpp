@@ -70,11 +70,15 @@ std::string Resources::LoadText(const std::string& relativePath) {
 }
 
 nlohmann::json Resources::LoadJson(const std::string& relativePath) {
-    const std::string text = LoadText(relativePath);
+    return ParseJson(LoadText(relativePath), PathOf(relativePath));
+}
+
+nlohmann::json Resources::ParseJson(std::string_view text, const std::string& name) {
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ResourceError("asset " + PathOf(relativePath) + " is not valid JSON: " + e.what());
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax errors: a number too large for a double is the library's out_of_range.
+        throw ResourceError("asset " + name + " is not valid JSON: " + e.what());
     }
 }
 

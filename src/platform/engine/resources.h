@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -22,7 +23,9 @@ class Resources {
     static bool Exists(const std::string& relativePath);
     static std::string LoadText(const std::string& relativePath);     // throws ResourceError
     static nlohmann::json LoadJson(const std::string& relativePath);  // throws ResourceError
-    static void SetAssetsDirectory(const std::string& dir);           // for tools and tests
+    // The JSON reading of LoadJson, for text already in memory; name is used in the error.
+    static nlohmann::json ParseJson(std::string_view text, const std::string& name);  // throws ResourceError
+    static void SetAssetsDirectory(const std::string& dir);                           // for tools and tests
 };
 
 }  // namespace engine

@@ -98,6 +98,9 @@ namespace Wait {
 
 struct Seconds {
     float seconds;
+    // A constructor, so that Wait::Seconds(x) also builds with compilers that lack parenthesised
+    // aggregate initialisation (Clang before 16).
+    constexpr explicit Seconds(float s) noexcept : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
@@ -105,6 +108,9 @@ struct Seconds {
 
 struct RealSeconds {
     float seconds;
+    // A constructor, so that Wait::RealSeconds(x) also builds with compilers that lack parenthesised
+    // aggregate initialisation (Clang before 16).
+    constexpr explicit RealSeconds(float s) noexcept : seconds(s) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
@@ -124,6 +130,8 @@ struct EndOfFrame {
 
 struct Until {
     std::function<bool()> condition;
+    // A constructor for the same reason as Seconds has one.
+    explicit Until(std::function<bool()> c) : condition(std::move(c)) {}
     bool await_ready() const { return condition(); }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}

@@ -1,0 +1,75 @@
+#include "command_line.h"
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace hexfill {
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CommandLine line;
+    line.app.title = "hexfill";
+    std::vector<std::string> rest;
+    std::string error;
+    if (!engine::ParseCommonArguments(argc, argv, line.app, rest, &error)) throw CommandLineError(error);
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const std::string_view arg = rest[i];
+        if (arg == "--level" || arg.starts_with("--level=")) {
+            std::string file;
+            if (arg == "--level") {
+                // "--level --showcase" forgot the file; it did not name one called --showcase.
+                if (i + 1 >= rest.size() || rest[i + 1].starts_with("--"))
+                    throw CommandLineError("--level needs a level file");
+                file = rest[++i];
+            } else {
+                file = std::string(arg.substr(std::string_view("--level=").size()));
+            }
+            if (file.empty()) throw CommandLineError("--level needs a level file");
+            if (!line.game.levelFile.empty()) throw CommandLineError("--level is given twice");
+            line.game.levelFile = file;
+        } else if (arg == "--showcase") {
+            line.game.showcase = true;
+        } else if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else {
+            throw CommandLineError("unknown argument " + std::string(arg));
+        }
+    }
+    if (line.help) return line;
+    if (line.game.showcase && !line.game.levelFile.empty())
+        throw CommandLineError("--level and --showcase cannot be used together");
+    // Frames are only counted for a screenshot; alone they would be silently ignored.
+    if (line.app.screenshotFrames > 0 && line.app.screenshotFile.empty())
+        throw CommandLineError("--frames needs --screenshot FILE");
+    return line;
+}
+
+std::string UsageText() {
+    return "usage: hexfill [--level FILE | --showcase] [--screenshot FILE [--frames N]] [--help]\n"
+           "  --level FILE        play this level file instead of the first level of the catalogue\n"
+           "  --showcase          open the showcase of every widget and style\n"
+           "  --screenshot FILE   run the game without waiting for input, write the last frame to FILE\n"
+           "                      as a PNG and exit\n"
+           "  --frames N          with --screenshot: the number of frames to run first (default 1)\n"
+           "  --help, -h          print this text and exit\n";
+}
+
+std::optional<int> HandleCommandLine(int argc, const char* const* argv, engine::SdlAppOptions& options,
+                                     scenes::GameOptions& game) {
+    CommandLine line;
+    try {
+        line = ParseCommandLine(argc, argv);
+    } catch (const CommandLineError& e) {
+        std::fprintf(stderr, "hexfill: %s\n%s", e.what(), UsageText().c_str());
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    options = std::move(line.app);
+    game = std::move(line.game);
+    return std::nullopt;
+}
+
+}  // namespace hexfill

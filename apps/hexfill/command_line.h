@@ -1,0 +1,38 @@
+#pragma once
+// The game's command line:
+//   hexfill [--level FILE | --showcase] [--screenshot FILE [--frames N]] [--help]
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/sdl/sdl_app.h"
+#include "scenes/game_setup.h"
+
+namespace hexfill {
+
+// A command line the game does not understand; the message says what is wrong.
+class CommandLineError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CommandLine {
+    engine::SdlAppOptions app;
+    scenes::GameOptions game;
+    bool help = false;  // --help or -h: print the usage and do nothing else
+};
+
+// Reads argv (argv[0] is the program). Throws CommandLineError for an unknown option, an option
+// without its value, and options that make no sense together.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The usage text that --help prints: every option, one line each.
+std::string UsageText();
+
+// Reads the command line into options and game. Returns nothing when the game should go on, or the
+// exit status to end with: 0 after printing the usage for --help, 2 after printing what is wrong
+// with the command line and the usage to stderr.
+std::optional<int> HandleCommandLine(int argc, const char* const* argv, engine::SdlAppOptions& options,
+                                     scenes::GameOptions& game);
+
+}  // namespace hexfill
