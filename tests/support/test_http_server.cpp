@@ -229,9 +229,20 @@ void TestHttpServer::Serve(int fd) {
     }
     changed_.notify_all();
 
-    if (reply.stall.count() > 0) {
-        std::unique_lock lock(mutex_);
-        if (changed_.wait_for(lock, reply.stall, [&] { return stopping_; })) return;
+    // A stall ends early when the server stops or the client gives up, so the next connection is
+    // served at once.
+    const auto stallEnd = std::chrono::steady_clock::now() + reply.stall;
+    while (std::chrono::steady_clock::now() < stallEnd) {
+        {
+            std::unique_lock lock(mutex_);
+            if (changed_.wait_for(lock, std::chrono::milliseconds(POLL_MS), [&] { return stopping_; }))
+                return;
+        }
+        pollfd p{fd, POLLIN, 0};
+        char byte;
+        if (::poll(&p, 1, 0) > 0 &&
+            ((p.revents & (POLLHUP | POLLERR)) || ::recv(fd, &byte, 1, MSG_PEEK) <= 0))
+            return;
     }
     switch (reply.kind) {
         case Reply::Kind::Close:

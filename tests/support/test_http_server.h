@@ -37,7 +37,8 @@ struct Reply {
     int status = 200;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::chrono::milliseconds stall{0};  // waits this long after reading the request
+    std::chrono::milliseconds stall{
+        0};  // waits this long after reading the request (or until the peer leaves)
     std::size_t hugeBytes = 0;
 
     static Reply Ok(std::string body) { return {Kind::Answer, 200, std::move(body), {}, {}, 0}; }
