@@ -1,0 +1,226 @@
+#include "platform/outside/analytics_service.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "outside_test_support.h"
+#include "platform/engine/log.h"
+#include "support/test_http_server.h"
+
+namespace {
+
+using engine::AnalyticsEvent;
+using engine::AnalyticsParameter;
+using engine::AnalyticsService;
+using engine::Log;
+using hexfill::test::Eventually;
+using hexfill::test::LogLinesWith;
+using hexfill::test::Reply;
+using hexfill::test::TempDir;
+using hexfill::test::TestClock;
+using hexfill::test::TestHttpServer;
+using namespace std::chrono_literals;
+
+const std::string UNSENT(AnalyticsService::UNSENT_FILE_NAME);
+
+class AnalyticsServiceTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Log::Clear(); }
+
+    // Batches go when full or flushed: the batch delay is beyond any test.
+    AnalyticsService::Options OptionsFor(std::string url) {
+        AnalyticsService::Options options;
+        options.url = std::move(url);
+        options.dataDirectory = dir.Path();
+        options.batchSize = 20;
+        options.batchDelay = 1h;
+        options.firstRetryDelay = 20ms;
+        options.maxRetryDelay = 80ms;
+        options.timeout = 300ms;
+        options.now = clock.Function();
+        return options;
+    }
+    std::unique_ptr<AnalyticsService> Make(std::string url) {
+        auto service = std::make_unique<AnalyticsService>(OptionsFor(std::move(url)));
+        service->SetCollectionEnabled(true);
+        return service;
+    }
+
+    // The events of the POST at `index`.
+    std::vector<AnalyticsEvent> PostedEvents(std::size_t index) {
+        const auto requests = server.Requests();
+        if (index >= requests.size()) {
+            ADD_FAILURE() << "no request " << index;
+            return {};
+        }
+        const auto body = nlohmann::ordered_json::parse(requests[index].body);
+        std::vector<AnalyticsEvent> events;
+        for (const auto& e : body.at("events")) {
+            auto event = AnalyticsEvent::FromJson(e);
+            EXPECT_TRUE(event) << e.dump();
+            if (event) events.push_back(*event);
+        }
+        return events;
+    }
+    static std::vector<std::string> Names(const std::vector<AnalyticsEvent>& events) {
+        std::vector<std::string> names;
+        for (const auto& e : events) names.push_back(e.name);
+        return names;
+    }
+
+    TempDir dir;
+    TestClock clock;
+    TestHttpServer server;
+};
+
+TEST_F(AnalyticsServiceTest, PostsEventsInBatchesAsJsonWithTheirParametersInOrderAndTheirTime) {
+    auto options = OptionsFor(server.Url("/collect"));
+    options.batchSize = 3;
+    AnalyticsService service(options);
+    service.SetCollectionEnabled(true);
+
+    service.LogEvent("World_1_Level_0_Start", {{"level", "3"}, {"attempt", "x y"}});
+    clock.Advance(5s);
+    service.LogEvent("World_1_Level_0_Complete");
+    EXPECT_EQ(server.RequestCount(), 0u) << "a batch waits until it is full";
+    service.LogEvent("Game_Complete");
+    ASSERT_TRUE(server.WaitForRequests(1));
+
+    const auto request = server.Requests()[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, "/collect");
+    EXPECT_EQ(request.Header("Content-Type"), "application/json");
+    // The exact text, so the order of the parameters is part of what is checked.
+    EXPECT_EQ(
+        nlohmann::ordered_json::parse(request.body).at("events").at(0).dump(),
+        R"({"name":"World_1_Level_0_Start","parameters":{"level":"3","attempt":"x y"},"time":1700000000})");
+    const auto events = PostedEvents(0);
+    EXPECT_EQ(Names(events), (std::vector<std::string>{"World_1_Level_0_Start", "World_1_Level_0_Complete",
+                                                       "Game_Complete"}));
+    EXPECT_EQ(events[1].time, TestClock::START + 5);
+    EXPECT_TRUE(events[1].parameters.empty());
+    ASSERT_TRUE(Eventually([&] { return service.UnsentCount() == 0; }));
+
+    service.LogEvent("Cross_Promotion_Click");
+    service.Flush();
+    ASSERT_TRUE(server.WaitForRequests(2));
+    EXPECT_EQ(Names(PostedEvents(1)), std::vector<std::string>{"Cross_Promotion_Click"});
+}
+
+TEST_F(AnalyticsServiceTest, RetriesAFailedPostUntilTheCollectorTakesItWithOneLogLine) {
+    server.Enqueue(Reply::Status(503));
+    server.Enqueue(Reply::Closed());
+    server.Enqueue(Reply::Stalled(2s));
+    server.Enqueue(Reply::Status(429));
+    auto service = Make(server.Url());
+    service->LogEvent("A");
+    service->LogEvent("B");
+    service->Flush();
+
+    ASSERT_TRUE(server.WaitForRequests(5));
+    ASSERT_TRUE(Eventually([&] { return service->UnsentCount() == 0; }));
+    const auto requests = server.Requests();
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(Names(PostedEvents(i)), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(LogLinesWith("Analytics: could not send").size(), 1u);
+    service.reset();
+    EXPECT_EQ(server.RequestCount(), 5u) << "nothing is sent twice once taken";
+}
+
+TEST_F(AnalyticsServiceTest, ARefusedBatchIsDroppedNotRetried) {
+    server.Enqueue(Reply::Status(400, "bad event"));
+    auto service = Make(server.Url());
+    service->LogEvent("Refused");
+    service->Flush();
+    ASSERT_TRUE(Eventually([&] { return service->UnsentCount() == 0; }));
+    EXPECT_EQ(LogLinesWith("refused 1 events").size(), 1u);
+
+    service->LogEvent("Next");
+    service->Flush();
+    ASSERT_TRUE(server.WaitForRequests(2));
+    EXPECT_EQ(Names(PostedEvents(1)), std::vector<std::string>{"Next"});
+}
+
+TEST_F(AnalyticsServiceTest, WhatIsUnsentAtShutdownIsKeptAndSentFirstOnTheNextRun) {
+    // The collector stalls far beyond the test's bound: only the shutdown can end the post.
+    auto options = OptionsFor(server.Url());
+    options.timeout = 60s;
+    auto first = std::make_unique<AnalyticsService>(options);
+    first->SetCollectionEnabled(true);
+    server.Enqueue(Reply::Stalled(60s));
+    first->LogEvent("Old_1", {{"k", "v"}});
+    first->LogEvent("Old_2");
+    first->Flush();
+    ASSERT_TRUE(server.WaitForRequests(1));
+    first->LogEvent("Old_3");
+    auto shutdown = std::async(std::launch::async, [&] { first.reset(); });
+    ASSERT_EQ(shutdown.wait_for(20s), std::future_status::ready);
+    ASSERT_TRUE(dir.Exists(UNSENT));
+
+    auto second = Make(server.Url());
+    EXPECT_EQ(second->UnsentCount(), 3u);
+    second->LogEvent("New");
+    second->Flush();
+    ASSERT_TRUE(server.WaitForRequests(2));
+    const auto events = PostedEvents(1);
+    EXPECT_EQ(Names(events), (std::vector<std::string>{"Old_1", "Old_2", "Old_3", "New"}));
+    EXPECT_EQ(events[0].parameters, (std::vector<AnalyticsParameter>{{"k", "v"}}));
+    // Once sent they are gone from the folder too, so a crash now cannot send them again.
+    ASSERT_TRUE(Eventually([&] { return !dir.Exists(UNSENT); }));
+}
+
+TEST_F(AnalyticsServiceTest, UnreadableLinesOfTheKeptFileAreSkippedWithOneLogLine) {
+    dir.Write(UNSENT, R"({"name":"Kept_1","parameters":{},"time":5})"
+                      "\nnot json\n"
+                      R"({"name":7,"time":5})"
+                      "\n"
+                      R"({"name":"No_Time"})"
+                      "\n\n"
+                      R"({"name":"Kept_2","parameters":{"a":"b"},"time":6})"
+                      "\n");
+    auto service = Make(server.Url());
+    EXPECT_EQ(LogLinesWith("unreadable line").size(), 1u);
+    service->Flush();
+    ASSERT_TRUE(server.WaitForRequests(1));
+    EXPECT_EQ(Names(PostedEvents(0)), (std::vector<std::string>{"Kept_1", "Kept_2"}));
+}
+
+TEST_F(AnalyticsServiceTest, NothingIsCollectedWhileDisabledOrWithoutAnAddress) {
+    AnalyticsService service(OptionsFor(server.Url()));
+    service.LogEvent("Before_Enabling");
+    EXPECT_EQ(service.UnsentCount(), 0u);
+    service.SetCollectionEnabled(true);
+    service.LogEvent("After_Enabling");
+    service.Flush();
+    ASSERT_TRUE(server.WaitForRequests(1));
+    EXPECT_EQ(Names(PostedEvents(0)), std::vector<std::string>{"After_Enabling"});
+
+    // Without a collector a file an earlier run kept is left for a run that has one.
+    const std::string kept = R"({"name":"Kept","parameters":{},"time":1})"
+                             "\n";
+    dir.Write(UNSENT, kept);
+    {
+        auto none = Make("");
+        none->LogEvent("Nowhere");
+        EXPECT_EQ(none->UnsentCount(), 0u);
+    }
+    EXPECT_EQ(dir.Read(UNSENT), kept);
+}
+
+TEST_F(AnalyticsServiceTest, TheOldestEventsAreDroppedBeyondTheUnsentLimit) {
+    auto options = OptionsFor(server.Url());
+    options.maxUnsentEvents = 3;
+    AnalyticsService service(options);
+    service.SetCollectionEnabled(true);
+    for (const char* name : {"E1", "E2", "E3", "E4", "E5"}) service.LogEvent(name);
+    EXPECT_EQ(service.UnsentCount(), 3u);
+    EXPECT_EQ(LogLinesWith("the oldest are dropped").size(), 1u);
+    service.Flush();
+    ASSERT_TRUE(server.WaitForRequests(1));
+    EXPECT_EQ(Names(PostedEvents(0)), (std::vector<std::string>{"E3", "E4", "E5"}));
+}
+
+}  // namespace
