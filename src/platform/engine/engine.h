@@ -105,6 +105,8 @@ class Engine {
     void SetComponentEnabled(Component* c, bool enabled);
     void QueueDestroy(Object* o);
     void QueueDestroy(Component* c);
+    // A destroyed object was moved to another parent before the end of the frame.
+    void OnMovedWhileDestroyed(Object* o);
     void DestroyNow(Object* o);  // only at the defined points of the frame
 
     // Guards one call: an exception is written to the error log with its context. A template, so
@@ -133,6 +135,7 @@ class Engine {
     void RunStarts();
     void CollectComponents(std::vector<Component*>& out) const;
     void RunDestroys();
+    void MarkDestroyed(Object* o);
     void ApplySceneChange();
     void UnloadScene(Scene& s);
     void CallDisable(Component* c);

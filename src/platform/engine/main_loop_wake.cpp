@@ -13,6 +13,8 @@ void WakeMainLoop() noexcept {
     if (MainLoopWaker waker = currentWaker.load(std::memory_order_acquire)) waker();
 }
 
-void SetMainLoopWaker(MainLoopWaker waker) noexcept { currentWaker.store(waker, std::memory_order_release); }
+void SetMainLoopWaker(MainLoopWaker waker) noexcept {
+    currentWaker.store(waker, std::memory_order_release);
+}
 
 }  // namespace engine

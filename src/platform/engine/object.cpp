@@ -18,6 +18,7 @@ Object* Object::Create(std::string name, Object* parent) {
         raw->parent_ = parent;
         raw->scene_ = parent->scene_;
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
+        raw->destroyRequested_ = parent->destroyRequested_;  // made under a destroyed object: it goes too
         Append(parent->children_, std::move(o));
     } else {
         Scene& s = e.activeScene();
@@ -106,6 +107,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
         Append(s->roots_, std::move(owned));
     }
     RefreshActiveInHierarchy();
+    if (destroyRequested_) Engine::Current().OnMovedWhileDestroyed(this);
     if (worldPositionStays) {
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };

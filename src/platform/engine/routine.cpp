@@ -231,7 +231,8 @@ void RoutineScheduler::RunPhase(bool endOfFrame) {
     for (size_t i = 0; i < n; ++i) {
         std::shared_ptr<RoutineState> s = routines_[i];
         if (s->done || s->cancelled) continue;
-        if (s->owner && s->ownerToken.expired()) {
+        // A destroyed owner's routines stop at once, not at the end of the frame.
+        if (s->owner && (s->ownerToken.expired() || s->owner->destroyed())) {
             Cancel(s);
             continue;
         }
