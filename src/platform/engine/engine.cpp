@@ -49,7 +49,7 @@ Engine* Engine::CurrentOrNull() {
     return current_;
 }
 
-void Engine::LogCurrentException(const char* what, const Component* c) {
+void LogCurrentException(const char* what, const Component* c) {
     try {
         throw;
     } catch (const std::exception& e) {

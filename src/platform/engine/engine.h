@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/engine/backend.h"
+#include "platform/engine/guard.h"
 #include "platform/engine/input_event.h"
 #include "platform/engine/scene.h"
 
@@ -108,23 +109,6 @@ class Engine {
     // A destroyed object was moved to another parent before the end of the frame.
     void OnMovedWhileDestroyed(Object* o);
     void DestroyNow(Object* o);  // only at the defined points of the frame
-
-    // Guards one call: an exception is written to the error log with its context. A template, so
-    // guarding every hook of every frame costs no wrapping of the call.
-    template <class F>
-    static void Guard(const char* what, const Component* c, F&& call) {
-        try {
-            call();
-        } catch (...) {
-            LogCurrentException(what, c);
-        }
-    }
-    template <class F>
-    static void Guard(const char* what, F&& call) {
-        Guard(what, nullptr, std::forward<F>(call));
-    }
-    // Writes the exception being handled to the error log.
-    static void LogCurrentException(const char* what, const Component* c);
 
     RoutineScheduler& routines() { return *routines_; }
     TweenManager& tweens() { return *tweens_; }

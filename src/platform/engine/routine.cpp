@@ -203,7 +203,7 @@ bool RoutineScheduler::Due(RoutineState& s, bool endOfFrame) {
             return true;
         case K::Until: {
             bool ready = false, threw = true;
-            Engine::Guard("routine condition", s.owner, [&] {
+            Guard("routine condition", s.owner, [&] {
                 ready = s.condition();
                 threw = false;
             });
