@@ -187,7 +187,7 @@ void Piece::UpdateTileBoardPosition() {
 }
 
 void Piece::HighlightMatchColor() {
-    BoardOwner* owner = BoardOwner::Current();
+    const engine::Handle<BoardOwner> owner = BoardOwner::Current();
     BoardAssets* assets = BoardAssets::instance();
     if (!owner || !assets) return;
     engine::Object* layer = assets->highlightsTransform.get();
@@ -205,7 +205,7 @@ void Piece::HighlightMatchColor() {
 }
 
 void Piece::ResetMatchColor() {
-    BoardOwner* owner = BoardOwner::Current();
+    const engine::Handle<BoardOwner> owner = BoardOwner::Current();
     BoardAssets* assets = BoardAssets::instance();
     if (!owner || !assets) return;
     engine::Object* layer = assets->highlightsTransform.get();
