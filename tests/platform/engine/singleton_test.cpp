@@ -58,7 +58,8 @@ class SingletonTest : public EngineTest {
 
 TEST_F(SingletonTest, ALaterCopyDestroysItsObjectAndNeverStartsUpdatesOrHearsThePointer) {
     Handle<Player> copy;
-    SceneManager::Register(1, "Next", [&] { copy = Place<Player>("next copy")->template handleAs<Player>(); });
+    SceneManager::Register(1, "Next",
+                           [&] { copy = Place<Player>("next copy")->template handleAs<Player>(); });
     LoadTestScene(runner, [&] {
         Place<Player>("first");
         // Drawn above the first, so a tap on it would reach the copy first.
