@@ -13,6 +13,7 @@
 #include "platform/engine/engine_test_support.h"
 #include "platform/engine/image.h"
 #include "platform/engine/routine_scheduler.h"
+#include "platform/engine/statics.h"
 #include "platform/engine/time.h"
 #include "platform/engine/tween.h"
 #include "platform/headless/headless_device.h"
@@ -639,6 +640,18 @@ TEST(EngineTeardown, TearingDownTheRunnerDestroysSceneAndPersistentObjects) {
     EXPECT_THAT(journal, ElementsAre("scene.OnDisable", "scene.OnDestroy", "persistent.OnDisable",
                                      "persistent.OnDestroy"));
     EXPECT_EQ(Engine::CurrentOrNull(), nullptr);
+}
+
+TEST(EngineTeardown, TearingDownTheRunnerResetsEveryStaticToItsFirstValue) {
+    static Resettable<int> counter{7};
+    static Resettable<std::string> name;
+    {
+        HeadlessRunner runner;
+        counter.value = 12;
+        name.value = "changed";
+    }
+    EXPECT_EQ(counter.value, 7);
+    EXPECT_EQ(name.value, "");
 }
 
 }  // namespace
