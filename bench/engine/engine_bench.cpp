@@ -13,9 +13,15 @@
 //
 // Template tree: copying a template of 100 objects (a root, 9 rows, 90 hexagon images) into an
 // otherwise empty scene, destroying it and stepping one frame, which is where the destroy happens.
+//
+// Wide trees: a board-like tree of N hexagon cells under one container and N/7 pieces of 7 tiles,
+// each piece made as a scene root and then moved under the tray, as the board loads a level. Manual
+// timing: phase 0 times building the tree, phase 1 times tearing the scene down (a scene load).
+// The time per cell should stay flat as N grows; the complexity fit reports it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/engine/canvas.h"
 #include "platform/engine/draw_list.h"
@@ -280,6 +286,61 @@ void BM_TemplateTreeCreateDestroyFrame(benchmark::State& state) {
     if (canvasObject->childCount() != 0) state.SkipWithError("trees were left behind");
 }
 BENCHMARK(BM_TemplateTreeCreateDestroyFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- wide trees ----
+
+constexpr int TILES_PER_PIECE = 7;
+
+void BuildWideTree(Object* root, int cells) {
+    Object* board = Object::Create("board", root);
+    for (int i = 0; i < cells; ++i)
+        MakeHex(board, "cell", {float(i % 300) * 40, float(i / 300) * 40, 0}, HexStyle::Underlay);
+    Object* tray = Object::Create("tray", root);
+    for (int p = 0; p < cells / TILES_PER_PIECE; ++p) {
+        Object* piece = Object::Create("piece");
+        for (int t = 0; t < TILES_PER_PIECE; ++t)
+            MakeHex(piece, "tile", {float(t) * 40, 0, 0}, HexStyle::Piece);
+        piece->SetParent(tray, true);
+    }
+}
+
+void BM_WideTree(benchmark::State& state) {
+    Log::SetEchoToStderr(false);
+    const int cells = int(state.range(0));
+    const bool teardown = state.range(1) != 0;
+    HeadlessRunner runner;
+    Object* canvasObject = nullptr;
+    SceneManager::Register(0, "Empty", [&] { canvasObject = MakeCanvas()->object(); });
+    runner.LoadScene(0);
+    size_t objects = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        BuildWideTree(canvasObject, cells);
+        const auto t1 = std::chrono::steady_clock::now();
+        objects = CountAll();
+        const auto t2 = std::chrono::steady_clock::now();
+        runner.LoadScene(0);  // tears the tree down and builds the empty scene again
+        const auto t3 = std::chrono::steady_clock::now();
+        runner.Step();  // the starts queued by the build run out
+        state.SetIterationTime(std::chrono::duration<double>(teardown ? t3 - t2 : t1 - t0).count());
+    }
+    const size_t expected = 3 + size_t(cells) + size_t(cells / TILES_PER_PIECE) * (1 + TILES_PER_PIECE);
+    if (objects != expected) state.SkipWithError("the tree is not as described");
+    state.SetComplexityN(cells);
+    state.counters["objects"] = double(objects);
+}
+BENCHMARK(BM_WideTree)
+    ->ArgNames({"cells", "teardown"})
+    ->ArgsProduct({benchmark::CreateRange(1 << 10, 1 << 16, 4), {0}})
+    ->UseManualTime()
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideTree)
+    ->ArgNames({"cells", "teardown"})
+    ->ArgsProduct({benchmark::CreateRange(1 << 10, 1 << 16, 4), {1}})
+    ->UseManualTime()
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 // The fixed cost of a frame in that scene, to read the two above against.
 void BM_EmptySceneFrame(benchmark::State& state) {

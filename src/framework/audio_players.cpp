@@ -14,7 +14,7 @@ engine::Template<Sound> MakeSoundTemplate() {
         sound->audioSource = effects->handleAs<engine::AudioSource>();
         sound->loopAudioSource = loops->handleAs<engine::AudioSource>();
         // A copy that found a live player is already on its way out: no need to load anything.
-        if (Sound::instance() != sound) return sound;
+        if (!sound->isInstance()) return sound;
         sound->buttonClips = {engine::AudioClip::Load("sounds/button.wav")};
         sound->otherClips = {
             engine::AudioClip::Load("sounds/select.wav"),    engine::AudioClip::Load("sounds/on_board.wav"),
@@ -32,7 +32,7 @@ engine::Template<Music> MakeMusicTemplate() {
         track->loop = true;
         Music* music = holder->AddComponent<Music>();
         music->audioSource = track->handleAs<engine::AudioSource>();
-        if (Music::instance() != music) return music;
+        if (!music->isInstance()) return music;
         music->musicClips = {engine::AudioClip(), engine::AudioClip::Load("sounds/music_main.wav")};
         return music;
     });

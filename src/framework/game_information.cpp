@@ -6,17 +6,10 @@
 
 #include "platform/engine/object.h"
 #include "platform/engine/resources.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/statics.h"
 #include "rules/level_file.h"
 
 namespace hexfill {
 namespace {
-
-engine::Handle<GameInformation>& InstanceSlot() {
-    static engine::Resettable<engine::Handle<GameInformation>> slot;
-    return slot.value;
-}
 
 int32_t ReadWorldId(const nlohmann::json& value, const std::string& where) {
     if (!value.is_number_integer()) throw CatalogueError(where + ": \"worldId\" must be a whole number");
@@ -33,30 +26,19 @@ GameInformation::GameInformation() : readFile_(true) {}
 GameInformation::GameInformation(std::vector<WorldInfo> worlds)
     : worldInfos(std::move(worlds)), readFile_(false) {}
 
-void GameInformation::Awake() {
-    engine::Handle<GameInformation>& slot = InstanceSlot();
-    if (slot) {
-        if (slot.get() != this) engine::Object::Destroy(object());
-        return;
-    }
-    slot = handleAs<GameInformation>();
-    engine::Object::DontDestroyOnLoad(object());
+void GameInformation::OnClaimed() {
+    // Read once: a catalogue found again after a reset keeps what it read.
     if (readFile_) worldInfos = LoadCatalogue();
+    readFile_ = false;
 }
 
 GameInformation* GameInformation::Instance() {
-    engine::Handle<GameInformation>& slot = InstanceSlot();
-    if (slot) return slot.get();
-    if (GameInformation* found = engine::SceneManager::FindObjectOfType<GameInformation>()) {
-        slot = found->handleAs<GameInformation>();
-        engine::Object::DontDestroyOnLoad(found->object());
-        return found;
-    }
-    // No scene placed a catalogue yet: make the one of the shipped file. Its Awake takes the slot.
+    if (GameInformation* live = Singleton::Instance()) return live;
+    // No scene placed a catalogue yet: make the one of the shipped file. It claims the slot as it
+    // wakes.
     engine::Object* holder = engine::Object::Create("GameInformation");
-    GameInformation* made = holder->AddComponent<GameInformation>();
-    if (!slot) slot = made->handleAs<GameInformation>();
-    return slot.get();
+    holder->AddComponent<GameInformation>();
+    return instance();
 }
 
 const WorldInfo* GameInformation::FindWorld(int32_t worldId) const {

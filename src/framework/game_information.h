@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "framework/world_info.h"
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
+#include "platform/engine/singleton.h"
 
 namespace hexfill {
 
@@ -25,7 +24,7 @@ class CatalogueError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-class GameInformation : public engine::Component {
+class GameInformation : public engine::Singleton<GameInformation> {
   public:
     static constexpr const char* CATALOGUE_FILE = "catalogue.json";
 
@@ -45,7 +44,7 @@ class GameInformation : public engine::Component {
     static std::vector<WorldInfo> LoadCatalogue(const std::string& relativePath = CATALOGUE_FILE);
 
   protected:
-    void Awake() override;
+    void OnClaimed() override;
 
   private:
     bool readFile_;

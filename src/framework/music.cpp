@@ -1,24 +1,13 @@
 #include "framework/music.h"
 
 #include "framework/c_prefs.h"
-#include "platform/engine/object.h"
-#include "platform/engine/statics.h"
 
 namespace hexfill {
 namespace {
 
 constexpr const char* MUSIC_ENABLED_KEY = "music_enabled";
 
-engine::Handle<Music>& InstanceSlot() {
-    static engine::Resettable<engine::Handle<Music>> slot;
-    return slot.value;
-}
-
 }  // namespace
-
-Music* Music::instance() {
-    return InstanceSlot().get();
-}
 
 bool Music::IsEnabled() {
     return CPrefs::GetBool(MUSIC_ENABLED_KEY, true);
@@ -33,16 +22,6 @@ void Music::SetEnabled(bool enabled, bool updateMusic) {
         live->audioSource->Stop();
     else
         live->Play();
-}
-
-void Music::Awake() {
-    engine::Handle<Music>& slot = InstanceSlot();
-    if (slot && slot.get() != this) {
-        engine::Object::Destroy(object());
-        return;
-    }
-    slot = handleAs<Music>();
-    engine::Object::DontDestroyOnLoad(object());
 }
 
 void Music::Play(Type type) {

@@ -10,13 +10,13 @@
 
 #include "platform/engine/audio_clip.h"
 #include "platform/engine/audio_source.h"
-#include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/singleton.h"
 
 namespace hexfill {
 
-class Music : public engine::Component {
+class Music : public engine::Singleton<Music> {
   public:
     enum class Type { None = 0, MainMusic = 1 };
 
@@ -26,8 +26,6 @@ class Music : public engine::Component {
 
     engine::Handle<engine::AudioSource> audioSource;
     std::vector<engine::AudioClip> musicClips;  // indexed by Type; the None slot is never played
-
-    static Music* instance();
 
     static bool IsEnabled();
     static bool IsMuted() { return !IsEnabled(); }
@@ -42,9 +40,6 @@ class Music : public engine::Component {
     void Stop();
 
     Type currentType() const { return currentType_; }
-
-  protected:
-    void Awake() override;
 
   private:
     engine::Routine ChangeTrack(Type type);

@@ -9,14 +9,12 @@ void MyButton::Start() {
     engine::Button* found = object()->GetComponent<engine::Button>();
     if (!found) return;
     button = found->handleAs<engine::Button>();
-    clickListener_ = found->onClick.AddListener([self = handleAs<MyButton>()] {
-        if (MyButton* b = self.get()) b->OnButtonClick();
-    });
+    // Virtual: a subclass's own OnButtonClick is the one called.
+    found->onClick.AddListener({this, &MyButton::OnButtonClick});
 }
 
 void MyButton::OnDestroy() {
-    if (button && clickListener_) button->onClick.RemoveListener(clickListener_);
-    clickListener_ = 0;
+    if (button) button->onClick.RemoveListener({this, &MyButton::OnButtonClick});
 }
 
 void MyButton::OnButtonClick() {

@@ -17,9 +17,6 @@ class MyButton : public engine::Component {
   protected:
     void Start() override;
     void OnDestroy() override;
-
-  private:
-    engine::ListenerId clickListener_ = 0;
 };
 
 }  // namespace hexfill

@@ -1,24 +1,13 @@
 #include "framework/sound.h"
 
 #include "framework/c_prefs.h"
-#include "platform/engine/object.h"
-#include "platform/engine/statics.h"
 
 namespace hexfill {
 namespace {
 
 constexpr const char* SOUND_ENABLED_KEY = "sound_enabled";
 
-engine::Handle<Sound>& InstanceSlot() {
-    static engine::Resettable<engine::Handle<Sound>> slot;
-    return slot.value;
-}
-
 }  // namespace
-
-Sound* Sound::instance() {
-    return InstanceSlot().get();
-}
 
 bool Sound::IsEnabled() {
     return CPrefs::GetBool(SOUND_ENABLED_KEY, true);
@@ -29,18 +18,7 @@ void Sound::SetEnabled(bool enabled) {
     if (Sound* live = instance()) live->UpdateSetting();
 }
 
-void Sound::Awake() {
-    engine::Handle<Sound>& slot = InstanceSlot();
-    if (slot && slot.get() != this) {
-        engine::Object::Destroy(object());
-        return;
-    }
-    slot = handleAs<Sound>();
-    engine::Object::DontDestroyOnLoad(object());
-}
-
 void Sound::Start() {
-    if (instance() != this) return;
     UpdateSetting();
 }
 

@@ -10,12 +10,12 @@
 
 #include "platform/engine/audio_clip.h"
 #include "platform/engine/audio_source.h"
-#include "platform/engine/component.h"
 #include "platform/engine/handle.h"
+#include "platform/engine/singleton.h"
 
 namespace hexfill {
 
-class Sound : public engine::Component {
+class Sound : public engine::Singleton<Sound> {
   public:
     enum class Button { Default = 0 };
     enum class Others { Select = 0, OnBoard = 1, OnBottom = 2, Replay = 3, Complete = 4 };
@@ -24,9 +24,6 @@ class Sound : public engine::Component {
     engine::Handle<engine::AudioSource> loopAudioSource;  // for looping effects; the game plays none
     std::vector<engine::AudioClip> buttonClips;           // indexed by Button
     std::vector<engine::AudioClip> otherClips;            // indexed by Others
-
-    // The live player, or null before one is created.
-    static Sound* instance();
 
     static bool IsEnabled();
     static bool IsMuted() { return !IsEnabled(); }
@@ -46,7 +43,6 @@ class Sound : public engine::Component {
     void PlayButton(Button type = Button::Default);
 
   protected:
-    void Awake() override;
     void Start() override;
 };
 

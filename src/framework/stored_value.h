@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "framework/c_prefs.h"
-#include "framework/callback_list.h"
+#include "platform/engine/listener_list.h"
 
 namespace hexfill {
 
@@ -18,7 +18,7 @@ class StoredValue {
   public:
     std::string key;
     T defaultValue;
-    CallbackList onValueChanged;  // called by ChangeValue only
+    engine::ListenerList<> onValueChanged{"StoredValue.onValueChanged"};  // raised by ChangeValue only
 
     StoredValue(std::string k, T def) : key(std::move(k)), defaultValue(def) {}
 
@@ -46,7 +46,7 @@ class StoredValue {
     void ChangeValue(T delta) {
         const T current = GetValue();
         SetValue(static_cast<T>(current + delta));
-        if (!onValueChanged.empty()) onValueChanged.Invoke();
+        onValueChanged.Invoke();
     }
 };
 

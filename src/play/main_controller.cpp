@@ -25,7 +25,7 @@ void MainController::Awake() {
 }
 
 void MainController::OnDestroy() {
-    if (BoardOwner::Current() == this) BoardOwner::SetCurrent(nullptr);
+    // The board's handle on its owner empties by itself; only a live look-up is left to clear.
     if (live().get() == this) live().reset();
 }
 

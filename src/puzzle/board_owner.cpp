@@ -4,19 +4,18 @@
 
 namespace hexfill {
 namespace {
-BoardOwner*& current() {
-    static BoardOwner* owner = nullptr;
-    static bool registered = engine::Statics::OnReset([] { owner = nullptr; });
-    (void)registered;
-    return owner;
+engine::Handle<BoardOwner>& current() {
+    static engine::Resettable<engine::Handle<BoardOwner>> owner;
+    return owner.value;
 }
 }  // namespace
 
-BoardOwner* BoardOwner::Current() {
+engine::Handle<BoardOwner> BoardOwner::Current() {
     return current();
 }
-void BoardOwner::SetCurrent(BoardOwner* owner) {
-    current() = owner;
+
+void BoardOwner::SetCurrentHandle(engine::Handle<BoardOwner> owner) {
+    current() = std::move(owner);
 }
 
 }  // namespace hexfill

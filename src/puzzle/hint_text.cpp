@@ -9,15 +9,13 @@
 namespace hexfill {
 
 void HintText::Start() {
-    engine::Handle<HintText> self = handleAs<HintText>();
-    listener_ = GameState::hint.onValueChanged.Add([self] {
-        if (HintText* h = self.get()) h->OnValueChanged();
-    });
+    GameState::hint.onValueChanged.AddListener({this, &HintText::OnValueChanged});
     OnValueChanged();
 }
 
 void HintText::OnDestroy() {
-    if (listener_) GameState::hint.onValueChanged.Remove(listener_);
+    // The count outlives every scene: leave its list as it was found.
+    GameState::hint.onValueChanged.RemoveListener({this, &HintText::OnValueChanged});
 }
 
 void HintText::OnValueChanged() {

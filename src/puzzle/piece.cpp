@@ -195,7 +195,7 @@ void Piece::UpdateTileBoardPosition() {
 }
 
 void Piece::HighlightMatchColor() {
-    BoardOwner* owner = BoardOwner::Current();
+    const engine::Handle<BoardOwner> owner = BoardOwner::Current();
     BoardAssets* assets = BoardAssets::instance();
     if (!owner || !assets) return;
     engine::Object* layer = assets->highlightsTransform.get();
@@ -213,7 +213,7 @@ void Piece::HighlightMatchColor() {
 }
 
 void Piece::ResetMatchColor() {
-    BoardOwner* owner = BoardOwner::Current();
+    const engine::Handle<BoardOwner> owner = BoardOwner::Current();
     BoardAssets* assets = BoardAssets::instance();
     if (!owner || !assets) return;
     engine::Object* layer = assets->highlightsTransform.get();

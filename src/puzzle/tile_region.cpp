@@ -125,7 +125,7 @@ Tile* TileRegion::MakeTile(const engine::Template<Tile>& tmpl, engine::Object* p
 // ---- loading ----
 
 void TileRegion::Load(const GameLevel& gameLevel) {
-    if (BoardOwner* owner = BoardOwner::Current()) levelPrefs = owner->levelPrefs();
+    if (auto owner = BoardOwner::Current()) levelPrefs = owner->levelPrefs();
     if (!levelPrefs) levelPrefs = std::make_shared<LevelPrefs>();
     BoardAssets& a = Assets();
     engine::Object* cells = Container(a.topBoardBackgroundTileContainer, "topBoardBackgroundTileContainer");
@@ -312,7 +312,7 @@ void TileRegion::CheckGameComplete() {
         if (engine::Object* hints = a->hintPiecesTransform.get())
             for (const auto& c : hints->children()) engine::Object::Destroy(c.get());
     const int numTile = int(sorted.size());
-    if (BoardOwner* owner = BoardOwner::Current()) owner->OnComplete(numTile);
+    if (auto owner = BoardOwner::Current()) owner->OnComplete(numTile);
 }
 
 engine::Routine TileRegion::FadeTiles(std::vector<engine::Handle<Tile>> fadedTiles) {

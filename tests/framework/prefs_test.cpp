@@ -177,7 +177,7 @@ TEST_F(PrefsTest, IncreaseNumMovesCountsUpFromAnAbsentKey) {
 
 TEST_F(PrefsTest, ChangeValueTellsTheListenersAndSetValueDoesNot) {
     int heard = 0;
-    const CallbackList::Id id = GameState::hint.onValueChanged.Add([&heard] { ++heard; });
+    const engine::ListenerId id = GameState::hint.onValueChanged.AddListener([&heard] { ++heard; });
 
     GameState::hint.ChangeValue(3);
     EXPECT_EQ(CPrefs::GetInt("hint"), 8);
@@ -187,7 +187,7 @@ TEST_F(PrefsTest, ChangeValueTellsTheListenersAndSetValueDoesNot) {
     EXPECT_EQ(GameState::hint.GetValue(), 1);
     EXPECT_EQ(heard, 1);
 
-    GameState::hint.onValueChanged.Remove(id);
+    GameState::hint.onValueChanged.RemoveListener(id);
     GameState::hint.ChangeValue(-1);
     EXPECT_EQ(GameState::hint.GetValue(), 0);
     EXPECT_EQ(heard, 1);
@@ -204,7 +204,7 @@ TEST_F(PrefsTest, GameStateStartsFreshAfterAReset) {
     GameState::chosenWorld = 3;
     GameState::chosenLevel = 17;
     GameState::canPlay = false;
-    GameState::hint.onValueChanged.Add([] {});
+    GameState::hint.onValueChanged.AddListener([] {});
     engine::Statics::ResetAll();
     EXPECT_EQ(GameState::chosenWorld, 1);
     EXPECT_EQ(GameState::chosenLevel, 1);

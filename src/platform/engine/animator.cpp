@@ -133,7 +133,7 @@ void Animator::Enter(int state, float carriedTime) {
     const int entering = enterCount_;
     // Copies: a callback may add states or transitions, which moves the vectors.
     const std::function<void()> onEnter = states_[size_t(state)].onEnter;
-    if (onEnter) Engine::Guard("state enter", this, onEnter);
+    if (onEnter) Guard("state enter", this, onEnter);
     if (enterCount_ == entering) Animate(normalizedTime());  // unless the callback moved on already
 }
 
@@ -142,7 +142,7 @@ void Animator::Animate(float normalized) {
     const State& s = states_[size_t(current_)];
     if (!s.loop && normalized >= 1) finishedShown_ = true;
     const std::function<void(float)> animate = s.animate;
-    if (animate) Engine::Guard("state animation", this, [&] { animate(normalized); });
+    if (animate) Guard("state animation", this, [&] { animate(normalized); });
 }
 
 const Animator::Transition* Animator::DueTransition() const {

@@ -25,7 +25,7 @@ bool Component::isActiveAndEnabled() const {
 RoutineHandle Component::StartRoutine(Routine routine) {
     // Like a routine started on an inactive object, it would never run: refuse it plainly.
     if (!object_ || !object_->activeInHierarchy()) {
-        Engine::Guard("StartRoutine", this, [this] {
+        Guard("StartRoutine", this, [this] {
             throw std::logic_error("cannot start a routine on inactive object " +
                                    (object_ ? object_->name : "?"));
         });

@@ -49,7 +49,7 @@ Engine* Engine::CurrentOrNull() {
     return current_;
 }
 
-void Engine::LogCurrentException(const char* what, const Component* c) {
+void LogCurrentException(const char* what, const Component* c) {
     try {
         throw;
     } catch (const std::exception& e) {
@@ -62,14 +62,19 @@ void Engine::LogCurrentException(const char* what, const Component* c) {
 // ---- lifecycle of components ----
 
 void Engine::OnComponentAdded(Component* c) {
-    if (!c->object_->activeInHierarchy()) return;  // Awake waits for the first activation
+    // Added to an object that is already going: it goes with it and hears nothing.
+    if (c->object_->destroyRequested_) c->destroyRequested_ = true;
+    if (c->destroyRequested_ || !c->object_->activeInHierarchy()) return;  // Awake waits for activation
     c->awoken_ = true;
     Guard("Awake", c, [c] { c->Awake(); });
-    if (c->enabled_ && !c->destroyRequested_ && c->object_->activeInHierarchy()) {
+    // Awake may have destroyed its own object (a later copy of an application-wide component):
+    // from then on the component gets no hooks but its destruction.
+    if (c->destroyRequested_) return;
+    if (c->enabled_ && c->object_->activeInHierarchy()) {
         c->enableCalled_ = true;
         Guard("OnEnable", c, [c] { c->OnEnable(); });
     }
-    if (!c->startQueued_) {
+    if (!c->startQueued_ && !c->destroyRequested_) {
         c->startQueued_ = true;
         startQueue_.push_back(c->handle());
     }
@@ -82,6 +87,7 @@ void Engine::OnActivated(Object* o) {
     for (auto& c : o->components_) comps.push_back(c.get());
     for (Component* c : comps) {
         if (!o->activeInHierarchy()) return;
+        if (c->destroyRequested_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
             Guard("Awake", c, [c] { c->Awake(); });
@@ -168,7 +174,23 @@ void Engine::CollectComponents(std::vector<Component*>& out) const {
 
 void Engine::QueueDestroy(Object* o) {
     if (o->destroyRequested_) return;
+    MarkDestroyed(o);
+    destroyObjects_.push_back(o->handle());
+}
+
+// From the call to Destroy on, the object and everything below it are gone for the game: no start,
+// update, routine step or pointer event reaches them, though they are still readable until the end
+// of the frame. Marking the subtree once keeps every later check a flag test.
+void Engine::MarkDestroyed(Object* o) {
     o->destroyRequested_ = true;
+    for (auto& c : o->components_) c->destroyRequested_ = true;
+    for (auto& ch : o->children_)
+        if (!ch->destroyRequested_) MarkDestroyed(ch.get());
+}
+
+void Engine::OnMovedWhileDestroyed(Object* o) {
+    // Taken out from under a destroyed parent, it would escape its destruction: it goes on its own.
+    if (o->parent_ && o->parent_->destroyRequested_) return;
     destroyObjects_.push_back(o->handle());
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/engine/backend.h"
+#include "platform/engine/guard.h"
 #include "platform/engine/input_event.h"
 #include "platform/engine/scene.h"
 
@@ -105,24 +106,9 @@ class Engine {
     void SetComponentEnabled(Component* c, bool enabled);
     void QueueDestroy(Object* o);
     void QueueDestroy(Component* c);
+    // A destroyed object was moved to another parent before the end of the frame.
+    void OnMovedWhileDestroyed(Object* o);
     void DestroyNow(Object* o);  // only at the defined points of the frame
-
-    // Guards one call: an exception is written to the error log with its context. A template, so
-    // guarding every hook of every frame costs no wrapping of the call.
-    template <class F>
-    static void Guard(const char* what, const Component* c, F&& call) {
-        try {
-            call();
-        } catch (...) {
-            LogCurrentException(what, c);
-        }
-    }
-    template <class F>
-    static void Guard(const char* what, F&& call) {
-        Guard(what, nullptr, std::forward<F>(call));
-    }
-    // Writes the exception being handled to the error log.
-    static void LogCurrentException(const char* what, const Component* c);
 
     RoutineScheduler& routines() { return *routines_; }
     TweenManager& tweens() { return *tweens_; }
@@ -133,6 +119,7 @@ class Engine {
     void RunStarts();
     void CollectComponents(std::vector<Component*>& out) const;
     void RunDestroys();
+    void MarkDestroyed(Object* o);
     void ApplySceneChange();
     void UnloadScene(Scene& s);
     void CallDisable(Component* c);

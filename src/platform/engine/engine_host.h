@@ -1,6 +1,7 @@
 #pragma once
 // How a front end drives the engine: it owns the backends, feeds input, and calls Frame.
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "platform/engine/backend.h"
@@ -38,7 +39,7 @@ class EngineHost {
     static constexpr float FOREVER = std::numeric_limits<float>::infinity();
 
   private:
-    Engine* engine_;
+    std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace engine

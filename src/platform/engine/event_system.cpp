@@ -31,7 +31,7 @@ bool Execute(Object* o, F&& call) {
         if (!c->isActiveAndEnabled()) continue;
         if (auto* h = dynamic_cast<H*>(c)) {
             any = true;
-            Engine::Guard("pointer handler", c, [&] { call(*h); });
+            Guard("pointer handler", c, [&] { call(*h); });
         }
     }
     return any;

@@ -113,10 +113,10 @@ std::vector<const Scene*> SceneManager::LoadedScenes() {
 // ---- the front end's handle ----
 
 EngineHost::EngineHost(RenderBackend* render, AudioBackend* audio, DeviceServices* device)
-    : engine_(new Engine(render, audio, device)) {}
+    : engine_(std::make_unique<Engine>(render, audio, device)) {}
 
 EngineHost::~EngineHost() {
-    delete engine_;
+    engine_.reset();
     // The next run starts from a first start: every static of the game is reset.
     Statics::ResetAll();
 }

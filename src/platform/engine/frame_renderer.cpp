@@ -180,7 +180,8 @@ Object* FrameRenderer::Raycast(Vec2 screen) const {
     Object* top = nullptr;
     const float screenH = float(Application::device().ScreenSize().y);
     ForEachGraphic([&](const Visit& v) {
-        if (!v.raycastable || !v.graphic->raycastTarget) return;
+        // A destroyed object is still drawn until the end of its frame, but it takes no pointer.
+        if (!v.raycastable || !v.graphic->raycastTarget || v.graphic->object()->destroyRequested()) return;
         // Back from screen pixels (origin top left) to the object's local units.
         const Vec2 s{screen.x, screenH - screen.y};
         if (v.map.scale.x == 0 || v.map.scale.y == 0 || (v.clip && !v.clip->Contains(s))) return;

@@ -30,6 +30,8 @@ class Handle {
     // Two handles are equal when they name the same target; two empty handles are equal.
     friend bool operator==(const Handle& a, const Handle& b) { return a.get() == b.get(); }
     friend bool operator==(const Handle& a, std::nullptr_t) { return a.get() == nullptr; }
+    // Whether the handle names this live target ("am I the current one?").
+    friend bool operator==(const Handle& a, const T* b) { return b && a.get() == b; }
 
   private:
     template <class U>

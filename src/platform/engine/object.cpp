@@ -18,11 +18,12 @@ Object* Object::Create(std::string name, Object* parent) {
         raw->parent_ = parent;
         raw->scene_ = parent->scene_;
         raw->activeInHierarchy_ = parent->activeInHierarchy_;
-        parent->children_.push_back(std::move(o));
+        raw->destroyRequested_ = parent->destroyRequested_;  // made under a destroyed object: it goes too
+        Append(parent->children_, std::move(o));
     } else {
         Scene& s = e.activeScene();
         raw->scene_ = &s;
-        s.roots_.push_back(std::move(o));
+        Append(s.roots_, std::move(o));
     }
     return raw;
 }
@@ -43,23 +44,37 @@ void Object::DontDestroyOnLoad(Object* object) {
     if (root->scene_ == &persistent) return;
     std::unique_ptr<Object> owned = root->DetachFromOwner();
     owned->SetSceneRecursive(&persistent);
-    persistent.roots_.push_back(std::move(owned));
+    Append(persistent.roots_, std::move(owned));
 }
 
 bool Object::persistent() const {
     return scene_ && scene_->persistent();
 }
 
-std::vector<std::unique_ptr<Object>>& Object::SiblingList() {
+Object::ObjectList& Object::SiblingList() {
     return parent_ ? parent_->children_ : scene_->roots_;
 }
 
+void Object::Append(ObjectList& list, std::unique_ptr<Object> o) {
+    o->index_ = list.size();
+    list.push_back(std::move(o));
+}
+
+void Object::Insert(ObjectList& list, size_t index, std::unique_ptr<Object> o) {
+    list.insert(list.begin() + std::ptrdiff_t(index), std::move(o));
+    for (size_t i = index; i < list.size(); ++i) list[i]->index_ = i;
+}
+
 std::unique_ptr<Object> Object::DetachFromOwner() {
-    auto& list = SiblingList();
-    auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
-    if (it == list.end()) throw std::logic_error("object " + name + " is not in its owner's list");
-    std::unique_ptr<Object> owned = std::move(*it);
-    list.erase(it);
+    ObjectList& list = SiblingList();
+    const size_t at = index_;
+    if (at >= list.size() || list[at].get() != this)
+        throw std::logic_error("object " + name + " is not in its owner's list");
+    std::unique_ptr<Object> owned = std::move(list[at]);
+    // Teardown takes the last child first, which costs nothing here; a child taken from the middle
+    // moves the ones after it down.
+    list.erase(list.begin() + std::ptrdiff_t(at));
+    for (size_t i = at; i < list.size(); ++i) list[i]->index_ = i;
     return owned;
 }
 
@@ -85,13 +100,14 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
     if (newParent) {
         parent_ = newParent;
         SetSceneRecursive(newParent->scene_);
-        newParent->children_.push_back(std::move(owned));
+        Append(newParent->children_, std::move(owned));
     } else {
         Scene* s = scene_;
         parent_ = nullptr;
-        s->roots_.push_back(std::move(owned));
+        Append(s->roots_, std::move(owned));
     }
     RefreshActiveInHierarchy();
+    if (destroyRequested_) Engine::Current().OnMovedWhileDestroyed(this);
     if (worldPositionStays) {
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
@@ -115,17 +131,14 @@ Object* Object::FindChild(const std::string& path) const {
 }
 
 int Object::siblingIndex() const {
-    const auto& list = const_cast<Object*>(this)->SiblingList();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == this) return int(i);
-    return -1;
+    return int(index_);
 }
 
 void Object::SetSiblingIndex(int index) {
-    auto& list = SiblingList();
+    ObjectList& list = SiblingList();
     std::unique_ptr<Object> owned = DetachFromOwner();
     index = std::clamp(index, 0, int(list.size()));
-    list.insert(list.begin() + index, std::move(owned));
+    Insert(list, size_t(index), std::move(owned));
 }
 
 void Object::SetAsLastSibling() {

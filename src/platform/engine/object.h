@@ -156,8 +156,13 @@ class Object {
         for (const auto& ch : children_)
             if (includeInactive || ch->activeSelf_) ch->CollectInSubtree(out, includeInactive);
     }
+    using ObjectList = std::vector<std::unique_ptr<Object>>;
     Vec2 ParentAnchorReference() const;
-    std::vector<std::unique_ptr<Object>>& SiblingList();
+    ObjectList& SiblingList();
+    // Every object knows its place in its owner's list, so taking it out never searches: a board of
+    // many cells is built and torn down in time that grows with the cells, not with their square.
+    static void Append(ObjectList& list, std::unique_ptr<Object> o);
+    static void Insert(ObjectList& list, size_t index, std::unique_ptr<Object> o);
     std::unique_ptr<Object> DetachFromOwner();
     void SetSceneRecursive(Scene* s);
     void RefreshActiveInHierarchy();
@@ -165,6 +170,7 @@ class Object {
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;
+    size_t index_ = 0;  // in SiblingList()
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;

@@ -203,7 +203,7 @@ bool RoutineScheduler::Due(RoutineState& s, bool endOfFrame) {
             return true;
         case K::Until: {
             bool ready = false, threw = true;
-            Engine::Guard("routine condition", s.owner, [&] {
+            Guard("routine condition", s.owner, [&] {
                 ready = s.condition();
                 threw = false;
             });
@@ -231,7 +231,8 @@ void RoutineScheduler::RunPhase(bool endOfFrame) {
     for (size_t i = 0; i < n; ++i) {
         std::shared_ptr<RoutineState> s = routines_[i];
         if (s->done || s->cancelled) continue;
-        if (s->owner && s->ownerToken.expired()) {
+        // A destroyed owner's routines stop at once, not at the end of the frame.
+        if (s->owner && (s->ownerToken.expired() || s->owner->destroyed())) {
             Cancel(s);
             continue;
         }

@@ -13,13 +13,18 @@ class Statics {
     static void ResetAll();
 };
 
-// A process-wide value that the reset point returns to its first state:
+// A process-wide value that the reset point returns to its first state. This is how every static
+// of the game is kept, so that all of them reset the same way:
 //   Handle<Sound>& slot() { static Resettable<Handle<Sound>> s; return s.value; }
+//   static Resettable<int> chosenWorld{1};   // back to 1 at every reset
 template <class T>
 class Resettable {
   public:
     Resettable() {
         Statics::OnReset([this] { value = T{}; });
+    }
+    explicit Resettable(const T& first) : value(first) {
+        Statics::OnReset([this, first] { value = first; });
     }
     Resettable(const Resettable&) = delete;
     Resettable& operator=(const Resettable&) = delete;

@@ -114,11 +114,10 @@ void TweenManager::Complete(TweenState& t) {
     t.status = TweenState::Status::Completed;
     if (!t.target.expired()) {
         const float end = t.pingPong && !t.forward ? 0.f : 1.f;
-        Engine::Guard("tween step", [&] { t.apply(Evaluate(t.ease, end)); });
-        if (t.onUpdate)
-            Engine::Guard("tween update", [&] { t.onUpdate(Lerp(t.from, t.to, Evaluate(t.ease, end))); });
+        Guard("tween step", [&] { t.apply(Evaluate(t.ease, end)); });
+        if (t.onUpdate) Guard("tween update", [&] { t.onUpdate(Lerp(t.from, t.to, Evaluate(t.ease, end))); });
     }
-    if (t.onComplete) Engine::Guard("tween end callback", t.onComplete);
+    if (t.onComplete) Guard("tween end callback", t.onComplete);
 }
 
 void TweenManager::Tick() {
@@ -148,8 +147,8 @@ void TweenManager::Tick() {
         }
         if (!t->forward) p = 1 - p;
         const float e = Evaluate(t->ease, p);
-        Engine::Guard("tween step", [&] { t->apply(e); });
-        if (t->onUpdate) Engine::Guard("tween update", [&] { t->onUpdate(Lerp(t->from, t->to, e)); });
+        Guard("tween step", [&] { t->apply(e); });
+        if (t->onUpdate) Guard("tween update", [&] { t->onUpdate(Lerp(t->from, t->to, e)); });
     }
     std::erase_if(tweens_, [](const auto& t) { return t->status != TweenState::Status::Running; });
 }

@@ -13,6 +13,7 @@
 #include "platform/engine/engine_test_support.h"
 #include "platform/engine/image.h"
 #include "platform/engine/routine_scheduler.h"
+#include "platform/engine/statics.h"
 #include "platform/engine/time.h"
 #include "platform/engine/tween.h"
 #include "platform/headless/headless_device.h"
@@ -83,14 +84,13 @@ TEST_F(LifecycleTest, OneFrameRunsItsPhasesInOrder) {
     runner.PointerDown({540, 960});
     runner.Step();
     // c sits on a's object, so it comes before b in tree order.
-    EXPECT_THAT(journal,
-                ElementsAre("c.Start", "p down", "a.Update", "c.Update", "b.Update", "b marked", "a.routine",
-                            "a.tween", "a.LateUpdate", "c.LateUpdate", "b.LateUpdate", "a.end of frame",
-                            // destroys
-                            "b.OnDisable", "b.OnDestroy",
-                            // scene change: the old scene goes, the new one is built, then told
-                            "a.OnDisable", "a.OnDestroy", "c.OnDisable", "c.OnDestroy", "Next built",
-                            "n.Awake", "n.OnEnable", "loaded Next"));
+    EXPECT_THAT(journal, ElementsAre("c.Start", "p down", "a.Update", "c.Update", "b.Update", "b marked",
+                                     "a.routine", "a.tween", "a.LateUpdate", "c.LateUpdate", "a.end of frame",
+                                     // destroys
+                                     "b.OnDisable", "b.OnDestroy",
+                                     // scene change: the old scene goes, the new one is built, then told
+                                     "a.OnDisable", "a.OnDestroy", "c.OnDisable", "c.OnDestroy", "Next built",
+                                     "n.Awake", "n.OnEnable", "loaded Next"));
 
     journal.clear();
     runner.Step();
@@ -277,7 +277,8 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
         child = Object::Create("child", parent);
         childScript = child->AddComponent<Script>(&journal, "c")->handle();
         auto* watcher = Object::Create("watcher")->AddComponent<Script>(&journal, "w");
-        // Asked for during the update, the object is still there in the late update of the frame.
+        // Asked for during the update, the object is still there in the late update of the frame,
+        // though it hears no more hooks.
         watcher->onLateUpdate = [&](Script&) {
             if (Time::frameCount() == 2)
                 journal.push_back(parentHandle
@@ -291,12 +292,10 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     parent->GetComponent<Script>()->onUpdate = [&](Script& s) { Object::Destroy(s.object()); };
     journal.clear();
     runner.Step();
-    EXPECT_THAT(journal,
-                ElementsAre("p1.Update", "p2.Update", "c.Update", "w.Update", "p1.LateUpdate",
-                            "p2.LateUpdate", "c.LateUpdate", "w.LateUpdate", "parent readable, 1 child",
-                            // children go first; each component is disabled, then destroyed
-                            "c.OnDisable", "c.OnDestroy", "p1.OnDisable", "p1.OnDestroy", "p2.OnDisable",
-                            "p2.OnDestroy"));
+    EXPECT_THAT(journal, ElementsAre("p1.Update", "w.Update", "w.LateUpdate", "parent readable, 1 child",
+                                     // children go first; each component is disabled, then destroyed
+                                     "c.OnDisable", "c.OnDestroy", "p1.OnDisable", "p1.OnDestroy",
+                                     "p2.OnDisable", "p2.OnDestroy"));
     EXPECT_FALSE(parentHandle);
     EXPECT_FALSE(childHandle);
     EXPECT_FALSE(childScript);
@@ -344,12 +343,83 @@ TEST_F(LifecycleTest, DestroyingInOnDestroyTakesEffectInTheSameFrame) {
     Object::Destroy(first);
     journal.clear();
     runner.Step();
-    EXPECT_THAT(journal, ElementsAre("1.Update", "2.Update", "3.Update", "1.LateUpdate", "2.LateUpdate",
-                                     "3.LateUpdate", "1.OnDisable", "1.OnDestroy", "2.OnDisable",
-                                     "2.OnDestroy", "3.OnDisable", "3.OnDestroy"));
+    EXPECT_THAT(journal,
+                ElementsAre("2.Update", "3.Update", "2.LateUpdate", "3.LateUpdate", "1.OnDisable",
+                            "1.OnDestroy", "2.OnDisable", "2.OnDestroy", "3.OnDisable", "3.OnDestroy"));
     EXPECT_FALSE(h2);
     EXPECT_FALSE(h3);
     EXPECT_TRUE(SceneManager::GetActiveScene().roots().empty());
+}
+
+// Starts a routine and destroys its own object in Awake, as a second copy of something that exists
+// once does.
+class SelfDestroying : public Script {
+  public:
+    using Script::Script;
+
+  protected:
+    void Awake() override {
+        Script::Awake();
+        StartRoutine(EveryFrame(this, "routine"));
+        Object::Destroy(object());
+    }
+};
+
+// An object that destroys itself while it is being made (a second copy of something that exists
+// once) is gone for the game at once: it never starts, updates, steps a routine or takes the pointer,
+// and what is made on it afterwards never wakes. Only its own destruction is heard.
+TEST_F(LifecycleTest, ObjectDestroyedDuringCreationGetsNoFurtherHooksOrEvents) {
+    LoadTestScene(runner, [&] {
+        Canvas* canvas = MakeCanvas("canvas");
+        // Below the copy, so that a tap on the copy would fall through to it.
+        MakeImage(canvas->object(), "under", {0, 0}, {300, 300})
+            ->object()
+            ->AddComponent<PointerProbe>(&journal, "under");
+        Image* copy = MakeImage(canvas->object(), "copy", {0, 0}, {300, 300});
+        copy->object()->AddComponent<PointerProbe>(&journal, "copy");
+        copy->object()->AddComponent<SelfDestroying>(&journal, "first");
+        copy->object()->AddComponent<Script>(&journal, "later");
+        Object::Create("child", copy->object())->AddComponent<Script>(&journal, "child");
+    });
+    EXPECT_THAT(journal, ElementsAre("first.Awake"));
+    runner.Tap({540, 960});
+    // In the first frame the press already passes the copy for the object under it; the copy goes
+    // at the end of that frame.
+    EXPECT_THAT(journal,
+                ElementsAre("first.Awake", "under down", "first.OnDestroy", "under up", "under click"));
+    EXPECT_EQ(SceneManager::GetActiveScene().roots()[0]->childCount(), 1u);
+}
+
+// Destroyed during an update, an object skips what is left of the frame: its own update if it comes
+// later, its late update, its routines and the pointer; a child moved out from under it still goes.
+TEST_F(LifecycleTest, DestroyedObjectHearsNothingForTheRestOfTheFrame) {
+    Object* doomed = nullptr;
+    Object* escapee = nullptr;
+    Object* elsewhere = nullptr;
+    LoadTestScene(runner, [&] {
+        auto* killer = Object::Create("killer")->AddComponent<Script>(&journal, "killer");
+        doomed = Object::Create("doomed");
+        auto* d = doomed->AddComponent<Script>(&journal, "d");
+        d->onStart = [](Script& s) { s.StartRoutine(EveryFrame(&s, "routine")); };
+        escapee = Object::Create("escapee", doomed);
+        escapee->AddComponent<Script>(&journal, "e");
+        elsewhere = Object::Create("elsewhere");
+        killer->onUpdate = [&](Script&) {
+            if (Time::frameCount() != 2) return;
+            Object::Destroy(doomed);
+            escapee->SetParent(elsewhere);
+            Object::Create("late", doomed)->AddComponent<Script>(&journal, "late");
+        };
+    });
+    runner.Step();
+    const Handle<Object> escapeeHandle = escapee->handle();
+    journal.clear();
+    runner.Step();
+    EXPECT_THAT(journal, ElementsAre("killer.Update", "killer.LateUpdate", "d.OnDisable", "d.OnDestroy",
+                                     "e.OnDisable", "e.OnDestroy"));
+    EXPECT_FALSE(escapeeHandle);
+    EXPECT_EQ(elsewhere->childCount(), 0u);
+    EXPECT_EQ(runner.engine().routines().activeCount(), 0u);
 }
 
 TEST_F(LifecycleTest, InactiveObjectsAreDestroyedWithoutHooksTheyNeverRan) {
@@ -570,6 +640,18 @@ TEST(EngineTeardown, TearingDownTheRunnerDestroysSceneAndPersistentObjects) {
     EXPECT_THAT(journal, ElementsAre("scene.OnDisable", "scene.OnDestroy", "persistent.OnDisable",
                                      "persistent.OnDestroy"));
     EXPECT_EQ(Engine::CurrentOrNull(), nullptr);
+}
+
+TEST(EngineTeardown, TearingDownTheRunnerResetsEveryStaticToItsFirstValue) {
+    static Resettable<int> counter{7};
+    static Resettable<std::string> name;
+    {
+        HeadlessRunner runner;
+        counter.value = 12;
+        name.value = "changed";
+    }
+    EXPECT_EQ(counter.value, 7);
+    EXPECT_EQ(name.value, "");
 }
 
 }  // namespace
