@@ -4,18 +4,16 @@
 
 namespace hexfill {
 
-int32_t GameState::chosenWorld = 1;
-int32_t GameState::chosenLevel = 1;
-bool GameState::canPlay = true;
-StoredValue<int32_t> GameState::hint{"hint", 5};
-
 namespace {
-[[maybe_unused]] const bool registered = engine::Statics::OnReset([] {
-    GameState::chosenWorld = 1;
-    GameState::chosenLevel = 1;
-    GameState::canPlay = true;
-    GameState::hint = StoredValue<int32_t>("hint", 5);
-});
+engine::Resettable<int32_t> chosenWorldValue{1};
+engine::Resettable<int32_t> chosenLevelValue{1};
+engine::Resettable<bool> canPlayValue{true};
+engine::Resettable<StoredValue<int32_t>> hintValue{StoredValue<int32_t>("hint", 5)};
 }  // namespace
+
+int32_t& GameState::chosenWorld = chosenWorldValue.value;
+int32_t& GameState::chosenLevel = chosenLevelValue.value;
+bool& GameState::canPlay = canPlayValue.value;
+StoredValue<int32_t>& GameState::hint = hintValue.value;
 
 }  // namespace hexfill

@@ -9,10 +9,11 @@ namespace hexfill {
 
 class GameState {
   public:
-    static int32_t chosenWorld;  // world chosen on the level-selection screens, from 1
-    static int32_t chosenLevel;  // level chosen there, from 1
-    static bool canPlay;         // pieces answer a press only while this is set
-    static StoredValue<int32_t> hint;
+    // Each is kept in an engine::Resettable, so the reset point returns it to its first value.
+    static int32_t& chosenWorld;  // world chosen on the level-selection screens, from 1
+    static int32_t& chosenLevel;  // level chosen there, from 1
+    static bool& canPlay;         // pieces answer a press only while this is set
+    static StoredValue<int32_t>& hint;
 };
 
 }  // namespace hexfill

@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "platform/engine/main_loop_wake.h"
-#include "platform/engine/object.h"
 #include "platform/engine/statics.h"
 
 namespace hexfill {
@@ -22,41 +21,14 @@ Queue& queue() {
     return *q;
 }
 
-// Touched on the main thread only: the component's own hooks and the instance look-up.
-engine::Handle<MainThreadDispatcher>& live() {
-    static engine::Handle<MainThreadDispatcher> h;
-    return h;
-}
-
 // Registered while the program starts, on the main thread, not on the first Enqueue (which may come
-// from another thread).
+// from another thread). The queue itself is immortal, so it is emptied rather than replaced.
 [[maybe_unused]] const bool registered = engine::Statics::OnReset([] {
-    {
-        std::lock_guard guard(queue().lock);
-        queue().entries.clear();
-    }
-    live().reset();
+    std::lock_guard guard(queue().lock);
+    queue().entries.clear();
 });
 
 }  // namespace
-
-MainThreadDispatcher* MainThreadDispatcher::instance() {
-    return live().get();
-}
-
-void MainThreadDispatcher::Awake() {
-    // One dispatcher serves the run; later copies go.
-    if (live() && live().get() != this) {
-        engine::Object::Destroy(object());
-        return;
-    }
-    live() = handleAs<MainThreadDispatcher>();
-    engine::Object::DontDestroyOnLoad(object());
-}
-
-void MainThreadDispatcher::OnDestroy() {
-    if (live().get() == this) live().reset();
-}
 
 void MainThreadDispatcher::Append(Starter starter) {
     {
@@ -91,7 +63,7 @@ size_t MainThreadDispatcher::PendingCount() {
 
 void MainThreadDispatcher::Update() {
     // A copy on its way out leaves the queue to the live dispatcher.
-    if (live().get() != this) return;
+    if (!isInstance()) return;
     // Entries appended during the drain (from here or another thread) run in this same drain.
     // An entry that fails has left the queue; the rest wait for the next frame.
     for (;;) {

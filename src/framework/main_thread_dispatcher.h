@@ -8,19 +8,17 @@
 // kept one could outlive the component it points to.
 #include <functional>
 
-#include "platform/engine/component.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/singleton.h"
 
 namespace hexfill {
 
-class MainThreadDispatcher : public engine::Component {
+// One dispatcher serves the run and survives scene loads; a later copy removes itself.
+class MainThreadDispatcher : public engine::Singleton<MainThreadDispatcher> {
   public:
     using Action = std::function<void()>;
     // Makes a routine when the entry runs; routines are made on the main thread, never shared.
     using RoutineFactory = std::function<engine::Routine()>;
-
-    // The live dispatcher of the run, or null.
-    static MainThreadDispatcher* instance();
 
     // Safe from any thread at any time, with or without a live dispatcher: the entry waits in the
     // queue for the live dispatcher's next update, and a main loop asleep for want of input wakes.
@@ -35,9 +33,7 @@ class MainThreadDispatcher : public engine::Component {
     bool IsAnimating() const override { return PendingCount() > 0; }
 
   protected:
-    void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
   private:
     // A starter owns the routine to start; the dispatcher that drains it starts it on itself.
