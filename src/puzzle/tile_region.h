@@ -30,8 +30,6 @@ class Piece;
 
 class TileRegion : public engine::Component {
   public:
-    static constexpr float TRAY_SCALE = hexfill::TRAY_SCALE;
-
     static TileRegion* instance();
 
     engine::Vec2 size{17, 7};  // extent of the development grid (rows, columns)
