@@ -12,7 +12,7 @@
 #include "platform/store/key_value_store.h"
 #include "rules/level_file.h"
 #include "scenes/play_scene.h"
-#include "scenes/showcase_scene.h"
+#include "scenes/scene_table.h"
 
 namespace hexfill::scenes {
 namespace {
@@ -60,8 +60,7 @@ void OpenPlayerServices(engine::DeviceServices& device) {
 
 void StartGame(engine::EngineHost& host, const GameOptions& options) {
     OpenPlayerServices(engine::Application::device());
-    RegisterPlayScene();
-    RegisterShowcaseScene();
+    RegisterScenes();
     host.LoadFirstScene(options.showcase ? SHOWCASE_SCENE : PLAY_SCENE);
 }
 
