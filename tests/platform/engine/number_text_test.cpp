@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -113,19 +114,26 @@ TEST(NumberText, RejectsWhatIsNotAWholeNumberText) {
 }
 
 TEST(NumberText, ParseErrorsQuoteTheTextAndSayWhy) {
-    try {
-        ParseNumber<float>("1e400");
-        FAIL() << "no error";
-    } catch (const NumberTextError& e) {
-        EXPECT_EQ(e.fault(), NumberFault::OutOfRange);
-        EXPECT_STREQ(e.what(), "\"1e400\" is out of range for a float");
-    }
-    try {
-        ParseNumber<std::int32_t>("12ab");
-        FAIL() << "no error";
-    } catch (const NumberTextError& e) {
-        EXPECT_EQ(e.fault(), NumberFault::NotANumber);
-        EXPECT_STREQ(e.what(), "\"12ab\" is not a 32-bit integer");
+    struct Case {
+        std::function<void()> parse;
+        NumberFault fault;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[] { ParseNumber<float>("1e400"); }, NumberFault::OutOfRange,
+         "\"1e400\" is out of range for a float"},
+        {[] { ParseNumber<std::int32_t>("12ab"); }, NumberFault::NotANumber,
+         "\"12ab\" is not a 32-bit integer"},
+        {[] { ParseNumber<double>(""); }, NumberFault::NotANumber, "\"\" is not a double"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.parse();
+            ADD_FAILURE() << "no error for: " << c.message;
+        } catch (const NumberTextError& e) {
+            EXPECT_EQ(e.fault(), c.fault) << c.message;
+            EXPECT_EQ(e.what(), c.message);
+        }
     }
 }
 
