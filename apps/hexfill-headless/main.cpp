@@ -12,12 +12,11 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/tween.h"
 #include "platform/headless/headless_runner.h"
-#include "scenes/demo_scene.h"
+#include "scenes/scene_table.h"
 
 namespace {
 
 constexpr int DEFAULT_FRAMES = 300;
-constexpr int DEMO_BUILD_INDEX = 0;
 
 int Usage(const char* why) {
     std::fprintf(stderr, "hexfill-headless: %s\nusage: hexfill-headless [--frames N]\n", why);
@@ -75,8 +74,8 @@ int main(int argc, char** argv) {
     engine::Log::Clear();
     size_t printed = 0;
     engine::HeadlessRunner runner(engine::HeadlessRunner::DEFAULT_STEP);
-    hexfill::scenes::RegisterDemoScene(DEMO_BUILD_INDEX);
-    runner.LoadScene(DEMO_BUILD_INDEX);
+    hexfill::scenes::RegisterScenes();
+    runner.LoadScene(hexfill::scenes::DEMO_SCENE);
     PrintNewLines(printed);
     for (long f = 0; f < frames; ++f) {
         runner.Step();

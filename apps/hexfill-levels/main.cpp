@@ -1,6 +1,5 @@
 // hexfill-levels: the designers' command-line view of a level, through the same rules the game uses.
 // Answers go to stdout as JSON; faults go to stderr with exit status 1 and nothing on stdout.
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -8,9 +7,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "platform/engine/number_text.h"
 #include "rules/game_level.h"
 #include "rules/grid_coord.h"
 #include "rules/hex_grid.h"
@@ -64,10 +63,7 @@ Json CoordListJson(const std::vector<GridCoord>& cells) {
 // A float as the shortest decimal that reads back to it, so 36.372f prints as 36.372 and not as the
 // double nearest to the float.
 Json FloatJson(float value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (result.ec != std::errc()) return static_cast<double>(value);
-    return std::strtod(std::string(buffer, result.ptr).c_str(), nullptr);
+    return engine::ParseNumber<double>(engine::FormatNumber(value));
 }
 
 // Reads "--name value" pairs; every name must be one of `names` and appear once.

@@ -45,6 +45,7 @@
 #include "puzzle/tile_region.h"
 #include "scenes/play_scene.h"
 #include "scenes/scene_kit.h"
+#include "scenes/scene_table.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void OpenBareBoardScene(HeadlessRunner& runner) {
 // The play scene as the game opens it, with the bench level loaded by its controller.
 void OpenPlayScene(HeadlessRunner& runner) {
     scenes::SetPlaySceneLevel({bench::TheBenchLevel().level, "Bench"});
-    scenes::RegisterPlayScene();
+    scenes::RegisterScenes();
     runner.LoadScene(scenes::PLAY_SCENE);
     runner.Step(2);
 }

@@ -1,10 +1,9 @@
 #include "framework/c_prefs.h"
 
-#include <charconv>
 #include <optional>
-#include <system_error>
 
 #include "framework/prefs_obfuscation.h"
+#include "platform/engine/number_text.h"
 #include "platform/store/key_value_store.h"
 
 namespace hexfill {
@@ -37,20 +36,12 @@ std::optional<std::string> Read(std::string_view key, char kind) {
     return plain->substr(1);
 }
 
+// A number written as `kind`; the default when it is absent, of another kind or not a number.
 template <class T>
-std::optional<T> ParseNumber(const std::string& text) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
-
-template <class T>
-std::string FormatNumber(T value) {
-    char buffer[64];
-    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, ptr) : std::string();
+T ReadNumber(std::string_view key, char kind, T defaultValue) {
+    const std::optional<std::string> text = Read(key, kind);
+    if (!text) return defaultValue;
+    return engine::TryParseNumber<T>(*text).value_or(defaultValue);
 }
 
 }  // namespace
@@ -60,13 +51,11 @@ bool CPrefs::HasKey(std::string_view key) {
 }
 
 int32_t CPrefs::GetInt(std::string_view key, int32_t defaultValue) {
-    const std::optional<std::string> text = Read(key, KIND_INT);
-    if (!text) return defaultValue;
-    return ParseNumber<int32_t>(*text).value_or(defaultValue);
+    return ReadNumber(key, KIND_INT, defaultValue);
 }
 
 void CPrefs::SetInt(std::string_view key, int32_t value) {
-    Write(key, KIND_INT, FormatNumber(value));
+    Write(key, KIND_INT, engine::FormatNumber(value));
 }
 
 std::string CPrefs::GetString(std::string_view key, std::string_view defaultValue) {
@@ -88,23 +77,19 @@ void CPrefs::SetBool(std::string_view key, bool value) {
 }
 
 float CPrefs::GetFloat(std::string_view key, float defaultValue) {
-    const std::optional<std::string> text = Read(key, KIND_DECIMAL);
-    if (!text) return defaultValue;
-    return ParseNumber<float>(*text).value_or(defaultValue);
+    return ReadNumber(key, KIND_DECIMAL, defaultValue);
 }
 
 void CPrefs::SetFloat(std::string_view key, float value) {
-    Write(key, KIND_DECIMAL, FormatNumber(value));
+    Write(key, KIND_DECIMAL, engine::FormatNumber(value));
 }
 
 double CPrefs::GetDouble(std::string_view key, double defaultValue) {
-    const std::optional<std::string> text = Read(key, KIND_DECIMAL);
-    if (!text) return defaultValue;
-    return ParseNumber<double>(*text).value_or(defaultValue);
+    return ReadNumber(key, KIND_DECIMAL, defaultValue);
 }
 
 void CPrefs::SetDouble(std::string_view key, double value) {
-    Write(key, KIND_DECIMAL, FormatNumber(value));
+    Write(key, KIND_DECIMAL, engine::FormatNumber(value));
 }
 
 void CPrefs::DeleteKey(std::string_view key) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "rules/hex_grid.h"
+
 namespace hexfill {
 
 struct Const {
@@ -11,8 +13,8 @@ struct Const {
     static constexpr int32_t MAX_LEVEL = 60;
     // Names on the framework's level-selection screen, indexed by the chosen world minus 1.
     static constexpr std::array<std::string_view, 4> WORLD_NAME{"Beginner", "Advanced", "Master", "Expert"};
-    // The tray draws pieces at this fraction of their size on the board.
-    static constexpr float SCALED_TILE = 0.53f;
+    // The tray draws pieces at this fraction of their size on the board (the grid's one tray scale).
+    static constexpr float SCALED_TILE = TRAY_SCALE;
 };
 
 }  // namespace hexfill

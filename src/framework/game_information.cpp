@@ -19,6 +19,11 @@ int32_t ReadWorldId(const nlohmann::json& value, const std::string& where) {
     return static_cast<int32_t>(id);
 }
 
+// How an error names a world of the catalogue file.
+std::string WorldPlace(const std::string& relativePath, size_t index) {
+    return relativePath + ": world " + std::to_string(index);
+}
+
 }  // namespace
 
 GameInformation::GameInformation() : readFile_(true) {}
@@ -47,7 +52,8 @@ const WorldInfo* GameInformation::FindWorld(int32_t worldId) const {
     return nullptr;
 }
 
-std::vector<WorldInfo> GameInformation::LoadCatalogue(const std::string& relativePath) {
+std::vector<GameInformation::CatalogueEntry> GameInformation::ReadCatalogueFile(
+    const std::string& relativePath) {
     nlohmann::json root;
     try {
         root = engine::Resources::LoadJson(relativePath);
@@ -59,11 +65,11 @@ std::vector<WorldInfo> GameInformation::LoadCatalogue(const std::string& relativ
     for (const auto& [name, value] : root.items())
         if (name != "worlds") throw CatalogueError(relativePath + ": unknown member \"" + name + "\"");
 
-    std::vector<WorldInfo> worlds;
+    std::vector<CatalogueEntry> worlds;
     const nlohmann::json& list = root["worlds"];
     for (size_t i = 0; i < list.size(); ++i) {
         const nlohmann::json& entry = list[i];
-        const std::string where = relativePath + ": world " + std::to_string(i);
+        const std::string where = WorldPlace(relativePath, i);
         if (!entry.is_object()) throw CatalogueError(where + " is not an object");
         for (const auto& [name, value] : entry.items())
             if (name != "worldId" && name != "worldNameTerm" && name != "levels")
@@ -74,21 +80,37 @@ std::vector<WorldInfo> GameInformation::LoadCatalogue(const std::string& relativ
         if (!entry.contains("levels") || !entry["levels"].is_array())
             throw CatalogueError(where + ": \"levels\" must be an array of level file paths");
 
-        WorldInfo world;
+        CatalogueEntry world;
         world.worldId = ReadWorldId(entry["worldId"], where);
         world.worldNameTerm = entry["worldNameTerm"].get<std::string>();
         const nlohmann::json& levels = entry["levels"];
         for (size_t j = 0; j < levels.size(); ++j) {
             if (!levels[j].is_string())
                 throw CatalogueError(where + ": level " + std::to_string(j) + " is not a file path");
-            const std::string path = levels[j].get<std::string>();
+            world.levelFiles.push_back(levels[j].get<std::string>());
+        }
+        worlds.push_back(std::move(world));
+    }
+    return worlds;
+}
+
+std::vector<WorldInfo> GameInformation::LoadCatalogue(const std::string& relativePath) {
+    const std::vector<CatalogueEntry> entries = ReadCatalogueFile(relativePath);
+    std::vector<WorldInfo> worlds;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        WorldInfo world;
+        world.worldId = entries[i].worldId;
+        world.worldNameTerm = entries[i].worldNameTerm;
+        const std::vector<std::string>& files = entries[i].levelFiles;
+        for (size_t j = 0; j < files.size(); ++j) {
             std::string text;
             try {
-                text = engine::Resources::LoadText(path);
+                text = engine::Resources::LoadText(files[j]);
             } catch (const engine::ResourceError& e) {
-                throw CatalogueError(where + ", level " + std::to_string(j) + ": " + e.what());
+                throw CatalogueError(WorldPlace(relativePath, i) + ", level " + std::to_string(j) + ": " +
+                                     e.what());
             }
-            world.gameLevels.push_back(ParseLevelJson(text, path));
+            world.gameLevels.push_back(ParseLevelJson(text, files[j]));
         }
         worlds.push_back(std::move(world));
     }

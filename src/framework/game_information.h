@@ -39,8 +39,17 @@ class GameInformation : public engine::Singleton<GameInformation> {
     // The first world with this id, in catalogue order; null when there is none.
     const WorldInfo* FindWorld(int32_t worldId) const;
 
-    // Reads a catalogue file {"worlds": [{"worldId", "worldNameTerm", "levels": [paths]}]} and every
-    // level it lists, paths relative to assets/. Throws CatalogueError, or the level file's own error.
+    // One world as the catalogue file lists it, its levels still unread.
+    struct CatalogueEntry {
+        int32_t worldId = 0;
+        std::string worldNameTerm;
+        std::vector<std::string> levelFiles;  // relative to assets/, in playing order
+    };
+
+    // Reads a catalogue file {"worlds": [{"worldId", "worldNameTerm", "levels": [paths]}]}, paths
+    // relative to assets/, and checks its form. Throws CatalogueError.
+    static std::vector<CatalogueEntry> ReadCatalogueFile(const std::string& relativePath = CATALOGUE_FILE);
+    // The same and every level it lists. Throws CatalogueError, or the level file's own error.
     static std::vector<WorldInfo> LoadCatalogue(const std::string& relativePath = CATALOGUE_FILE);
 
   protected:

@@ -16,6 +16,7 @@
 #include "puzzle/pooler.h"
 #include "puzzle/tile.h"
 #include "puzzle/tile_region.h"
+#include "rules/hex_grid.h"
 
 namespace hexfill {
 namespace {
@@ -121,7 +122,7 @@ void Piece::OnEndDrag(engine::PointerEventData&) {
         scale_ =
             engine::Tweens::Scale(o, engine::Vec3::One(), flight.duration()).SetEase(engine::Ease::OutQuad);
     } else {
-        scale_ = engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TileRegion::TRAY_SCALE, SHRINK_SPEED);
+        scale_ = engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TRAY_SCALE, SHRINK_SPEED);
         const engine::Vec3 home =
             TileRegion::instance() ? TileRegion::instance()->GetBotPosition(bottomPosition) : beginPosition;
         engine::Tweens::MoveAtSpeed(o, home, SPEED_BACK_AFTER_DROP)
@@ -174,7 +175,7 @@ void Piece::MoveToBottom() {
         if (engine::Object* drag = assets->dragRegion.get()) o->SetParent(drag, true);
     TileRegion* board = TileRegion::instance();
     if (board) board->ClearCovers(this);
-    scale_ = engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TileRegion::TRAY_SCALE, SHRINK_SPEED);
+    scale_ = engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TRAY_SCALE, SHRINK_SPEED);
     engine::Handle<Piece> self = handleAs<Piece>();
     engine::Tweens::MoveAtSpeed(o, board ? board->GetBotPosition(bottomPosition) : o->position(),
                                 SPEED_BACK_ON_REPLAY)

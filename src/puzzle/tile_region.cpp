@@ -2,22 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <optional>
 
 #include "framework/sound.h"
 #include "platform/engine/image.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/statics.h"
-#include "platform/engine/text.h"
 #include "platform/engine/tween.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/board_owner.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"
+#include "rules/hint_rules.h"
 #include "rules/layout_error.h"
 #include "rules/layout_strings.h"
 #include "rules/shape_rules.h"
+#include "rules/snap_rules.h"
 
 namespace hexfill {
 namespace {
@@ -25,18 +26,6 @@ namespace {
 engine::Handle<TileRegion>& live() {
     static engine::Resettable<engine::Handle<TileRegion>> h;
     return h.value;
-}
-
-BoardAssets& Assets() {
-    BoardAssets* a = BoardAssets::instance();
-    if (!a) throw std::logic_error("the board needs a BoardAssets in its scene");
-    return *a;
-}
-
-engine::Object* Container(const engine::Handle<engine::Object>& h, const char* name) {
-    engine::Object* o = h.get();
-    if (!o) throw std::logic_error(std::string("the board's container ") + name + " is missing");
-    return o;
 }
 
 constexpr float HINT_START_SCALE = 7;
@@ -107,13 +96,25 @@ void TileRegion::Awake() {
     live() = handleAs<TileRegion>();
 }
 
+BoardAssets& TileRegion::Assets() {
+    BoardAssets* a = BoardAssets::instance();
+    if (!a) throw std::logic_error("the board needs a BoardAssets in its scene");
+    return *a;
+}
+
+engine::Object* TileRegion::Container(const engine::Handle<engine::Object>& h, const char* name) {
+    engine::Object* o = h.get();
+    if (!o) throw std::logic_error(std::string("the board's container ") + name + " is missing");
+    return o;
+}
+
 Tile* TileRegion::SlotAt(GridCoord position) const {
     auto it = slotIndex_.find(position);
     return it == slotIndex_.end() ? nullptr : slots_[it->second].tile.get();
 }
 
 Tile* TileRegion::MakeTile(const engine::Template<Tile>& tmpl, engine::Object* parent, float scale,
-                           engine::Vec3 local, GridCoord position) const {
+                           engine::Vec3 local, GridCoord position) {
     Tile* t = tmpl.Instantiate(parent);
     if (!t) throw std::logic_error("a tile template of the board is missing");
     t->object()->SetLocalScale(scale);
@@ -242,28 +243,27 @@ std::vector<GridCoord> TileRegion::GetMatchPositions(const Piece& piece, GridCoo
 // ---- dragging ----
 
 bool TileRegion::CheckMatch(Piece* piece) {
-    Tile* anchor = piece->tileCenter();
     Tile* nearest = nullptr;
-    float best = std::numeric_limits<float>::max();
-    if (anchor) {
+    if (Tile* anchor = piece->tileCenter()) {
         const engine::Vec3 at = anchor->object()->position();
         // Only a cell inside the snap distance matters: the nearest one beyond it snaps nothing. Cells
-        // surely beyond twice that distance are passed over before their exact distance is taken, so
-        // the cell found, and every tie, is the same as when all are measured.
+        // surely beyond twice that distance are passed over before their world position is taken, so
+        // the cell found, and every tie, is the same as when all free cells are measured.
         FarTest far(at, 2 * Piece::SNAP_DISTANCE);
-        for (const Slot& s : slots_) {
-            Tile* cell = s.tile.get();
+        nearSlots_.clear();
+        nearPoints_.clear();
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            Tile* cell = slots_[i].tile.get();
             if (!cell || cell->hasCover || far.SurelyFar(*cell->object())) continue;
-            const float d = engine::Vec3::Distance(cell->object()->position(), at);
-            if (d < best) {
-                best = d;
-                nearest = cell;
-            }
+            nearSlots_.push_back(i);
+            nearPoints_.push_back(cell->object()->position());
         }
+        if (const std::optional<size_t> n = NearestWithin(nearPoints_, at, Piece::SNAP_DISTANCE))
+            nearest = slots_[nearSlots_[*n]].tile.get();
     }
     piece->ResetMatchColor();
     piece->matches.clear();
-    if (!nearest || !(best < Piece::SNAP_DISTANCE)) return false;
+    if (!nearest) return false;
     // Only the nearest free cell is tried: a piece that does not fit there does not fall back.
     for (const GridCoord& q : GetMatchPositions(*piece, nearest->position)) {
         Tile* cell = SlotAt(q);
@@ -338,68 +338,72 @@ bool TileRegion::Compare2List(const std::vector<GridCoord>& list1, const std::ve
     return hexfill::Compare2List(list1, list2);
 }
 
-std::vector<Piece*> TileRegion::FindSamePieces(Piece* sample) const {
-    std::vector<Piece*> out{sample};
-    for (const auto& h : pieces) {
-        Piece* p = h.get();
-        if (!p || p == sample) continue;
-        if (Compare2List(GetMatchPositions(*p, sample->center), sample->defaultPositions)) out.push_back(p);
+std::vector<Piece*> TileRegion::HintCandidates(std::vector<HintCandidate>& out, Piece* include) const {
+    std::vector<Piece*> live;
+    for (const auto& h : pieces)
+        if (Piece* p = h.get()) live.push_back(p);
+    if (include && std::find(live.begin(), live.end(), include) == live.end()) live.push_back(include);
+    out.clear();
+    out.reserve(live.size());
+    for (const Piece* p : live) {
+        const Tile* anchor = p->tileCenter();
+        HintCandidate c;
+        c.id = p->id;
+        c.center = p->center;
+        c.defaultPositions = p->defaultPositions;
+        c.tilePositions = p->tilePositions;
+        c.anchorCoord = anchor ? anchor->position : p->center;
+        c.place = p->status == Piece::Status::OnBoard    ? HintPlace::OnBoard
+                  : p->status == Piece::Status::OnBottom ? HintPlace::InTray
+                                                         : HintPlace::Moving;
+        if (!p->boardPositions.empty()) c.boardAnchor = p->boardPositions.front();
+        c.isRedundant = p->isRedundant;
+        out.push_back(c);
     }
+    return live;
+}
+
+std::vector<Piece*> TileRegion::FindSamePieces(Piece* sample) const {
+    std::vector<HintCandidate> candidates;
+    const std::vector<Piece*> live = HintCandidates(candidates, sample);
+    const size_t index = size_t(std::find(live.begin(), live.end(), sample) - live.begin());
+    std::vector<Piece*> out;
+    for (size_t i : hexfill::FindSamePieces(candidates, index)) out.push_back(live[i]);
     return out;
 }
 
-bool TileRegion::HasHint(const Piece* piece) const {
-    return std::any_of(hintPieces.begin(), hintPieces.end(), [piece](const auto& h) {
-        const Piece* hint = h.get();
-        return hint && hint->id == piece->id;
-    });
-}
-
-bool TileRegion::HomeFilled(const std::vector<Piece*>& family, GridCoord center) {
-    return std::any_of(family.begin(), family.end(), [center](const Piece* p) {
-        return p->status == Piece::Status::OnBoard && !p->boardPositions.empty() &&
-               p->boardPositions.front() == center;
-    });
+void TileRegion::MakeHintPiece(const Piece& advised, const Piece& home) {
+    BoardAssets& a = Assets();
+    Piece* h = CreatePiece(home.defaultPositions, Container(a.hintPiecesTransform, "hintPiecesTransform"));
+    h->object()->SetLocalScale(HINT_START_SCALE);
+    h->object()->SetLocalPosition(GetLocalPosition(home.center));
+    h->id = advised.id;  // the hint wears the advised piece's colour, whichever home it shows
+    h->TakePictures();   // a hint made during a frame is drawn in it: it must not show unpainted
+    engine::Tweens::Scale(h->object(), engine::Vec3::One(), HINT_SHRINK_DURATION)
+        .SetEase(engine::Ease::OutQuad);
+    hintPieces.push_back(h->handleAs<Piece>());
 }
 
 bool TileRegion::HintFor(Piece* piece, bool create) {
-    const std::vector<Piece*> family = FindSamePieces(piece);
-    for (Piece* s : family) {
-        if (s->isRedundant || HomeFilled(family, s->center)) continue;
-        if (!create) return true;
-        BoardAssets& a = Assets();
-        Piece* h = CreatePiece(s->defaultPositions, Container(a.hintPiecesTransform, "hintPiecesTransform"));
-        h->object()->SetLocalScale(HINT_START_SCALE);
-        h->object()->SetLocalPosition(GetLocalPosition(s->center));
-        h->id = piece->id;
-        h->TakePictures();  // a hint made during a frame is drawn in it: it must not show unpainted
-        engine::Tweens::Scale(h->object(), engine::Vec3::One(), HINT_SHRINK_DURATION)
-            .SetEase(engine::Ease::OutQuad);
-        hintPieces.push_back(h->handleAs<Piece>());
-        return true;
-    }
-    return false;
+    std::vector<HintCandidate> candidates;
+    const std::vector<Piece*> live = HintCandidates(candidates, piece);
+    const size_t index = size_t(std::find(live.begin(), live.end(), piece) - live.begin());
+    const std::optional<size_t> home = HintHome(candidates, index);
+    if (!home) return false;
+    if (create) MakeHintPiece(*piece, *live[*home]);
+    return true;
 }
 
 bool TileRegion::HintPass(bool create) {
-    // Pieces misplaced on the board are advised before pieces waiting in the tray.
-    for (const auto& hp : pieces) {
-        Piece* p = hp.get();
-        if (!p || HasHint(p) || p->isRedundant || p->status != Piece::Status::OnBoard) continue;
-        const std::vector<Piece*> family = FindSamePieces(p);
-        const GridCoord at = p->boardPositions.empty() ? p->center : p->boardPositions.front();
-        const bool inAHome =
-            std::any_of(family.begin(), family.end(), [at](const Piece* q) { return q->center == at; });
-        if (inAHome) continue;
-        if (create) HintFor(p, true);
-        return true;
-    }
-    for (const auto& hp : pieces) {
-        Piece* p = hp.get();
-        if (!p || HasHint(p) || p->isRedundant || p->status != Piece::Status::OnBottom) continue;
-        if (HintFor(p, create)) return true;
-    }
-    return false;
+    std::vector<HintCandidate> candidates;
+    const std::vector<Piece*> live = HintCandidates(candidates, nullptr);
+    std::vector<int> hinted;
+    for (const auto& h : hintPieces)
+        if (const Piece* hint = h.get()) hinted.push_back(hint->id);
+    const std::optional<HintChoice> choice = ChooseHint(candidates, hinted);
+    if (!choice) return false;
+    if (create && choice->home) MakeHintPiece(*live[choice->piece], *live[*choice->home]);
+    return true;
 }
 
 bool TileRegion::CanShowHint() {
@@ -413,37 +417,6 @@ bool TileRegion::CanShowHint(Piece* piece) {
 }
 bool TileRegion::ShowHint(Piece* piece) {
     return HintFor(piece, true);
-}
-
-// ---- development aids ----
-
-void TileRegion::Testing() {
-    BoardAssets& a = Assets();
-    engine::Object* cells = Container(a.topBoardBackgroundTileContainer, "topBoardBackgroundTileContainer");
-    for (int col = 0; col < int(size.y); ++col)
-        for (int row = 0; row < int(size.x); ++row) {
-            const float y = float(row) * HEIGHT + (col % 2 != 0 ? HEIGHT / 2 : 0);
-            Tile* t = MakeTile(a.tile_background, cells, 1, {1.5f * float(col) * EDGE_SIZE, y, 0},
-                               {float(col), float(row)});
-            if (auto* label =
-                    t->object()->childCount() ? t->object()->child(0)->GetComponent<engine::Text>() : nullptr)
-                label->text = std::to_string(col) + "," + std::to_string(row);
-        }
-}
-
-void TileRegion::Testing2() {
-    BoardAssets& a = Assets();
-    engine::Object* tray = Container(a.bottomRegion, "bottomRegion");
-    for (int col = 0; col < 17; ++col)
-        for (int row = 0; row < 7; ++row) {
-            Tile* t = MakeTile(a.tile_background, tray, TRAY_SCALE, GetLocalPosition(col, row) * TRAY_SCALE,
-                               {float(col), float(row)});
-            if (auto* label = t->object()->childCount() ? t->object()->child(0)->GetComponent<engine::Text>()
-                                                        : nullptr) {
-                label->text = std::to_string(col) + "," + std::to_string(row);
-                label->fontSize = 25;
-            }
-        }
 }
 
 }  // namespace hexfill

@@ -17,6 +17,7 @@
 #include "rules/game_level.h"
 #include "rules/grid_coord.h"
 #include "rules/hex_grid.h"
+#include "rules/hint_rules.h"
 #include "rules/level_prefs.h"
 
 namespace engine {
@@ -25,13 +26,12 @@ class Object;
 
 namespace hexfill {
 
+class BoardAssets;
 class Tile;
 class Piece;
 
 class TileRegion : public engine::Component {
   public:
-    static constexpr float TRAY_SCALE = hexfill::TRAY_SCALE;
-
     static TileRegion* instance();
 
     engine::Vec2 size{17, 7};  // extent of the development grid (rows, columns)
@@ -77,7 +77,7 @@ class TileRegion : public engine::Component {
     std::vector<Piece*> FindSamePieces(Piece* sample) const;
     static bool Compare2List(const std::vector<GridCoord>& list1, const std::vector<GridCoord>& list2);
 
-    // Development aids: labelled grids over the board and the tray.
+    // Development aids: labelled grids over the board and the tray (tile_region_grids.cpp).
     void Testing();
     void Testing2();
 
@@ -85,15 +85,23 @@ class TileRegion : public engine::Component {
     void Awake() override;
 
   private:
+    static BoardAssets& Assets();
+    static engine::Object* Container(const engine::Handle<engine::Object>& h, const char* name);
+    static Tile* MakeTile(const engine::Template<Tile>& tmpl, engine::Object* parent, float scale,
+                          engine::Vec3 local, GridCoord position);
+
+    // The live pieces, `include` added at the end when it is not one of them, each described in
+    // `out` at the same index for the hint rules.
+    std::vector<Piece*> HintCandidates(std::vector<HintCandidate>& out, Piece* include) const;
     bool HintPass(bool create);
     bool HintFor(Piece* piece, bool create);
-    bool HasHint(const Piece* piece) const;
-    static bool HomeFilled(const std::vector<Piece*>& family, GridCoord center);
-    Tile* MakeTile(const engine::Template<Tile>& tmpl, engine::Object* parent, float scale,
-                   engine::Vec3 local, GridCoord position) const;
+    void MakeHintPiece(const Piece& advised, const Piece& home);
 
     std::vector<Slot> slots_;
     std::unordered_map<GridCoord, size_t, GridCoordHash> slotIndex_;
+    // Scratch of the match search, kept so that a drag event allocates nothing.
+    std::vector<size_t> nearSlots_;
+    std::vector<engine::Vec3> nearPoints_;
 };
 
 }  // namespace hexfill

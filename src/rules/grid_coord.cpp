@@ -1,10 +1,9 @@
 #include "rules/grid_coord.h"
 
-#include <charconv>
 #include <cstdint>
-#include <limits>
-#include <system_error>
+#include <optional>
 
+#include "platform/engine/number_text.h"
 #include "rules/layout_error.h"
 #include "rules/level_limits.h"
 
@@ -40,24 +39,15 @@ bool TryParseInt32(std::string_view text, int& value) {
     std::size_t end = text.size();
     while (begin < end && IsSpace(text[begin])) ++begin;
     while (end > begin && IsSpace(text[end - 1])) --end;
-    if (begin == end) return false;
-    bool negative = false;
-    if (text[begin] == '+' || text[begin] == '-') {
-        negative = text[begin] == '-';
-        ++begin;
+    std::string_view number = text.substr(begin, end - begin);
+    // The number reader takes a '-' but not a '+'; a '+' must be followed by the digits themselves.
+    if (number.starts_with('+')) {
+        number.remove_prefix(1);
+        if (number.starts_with('-')) return false;
     }
-    if (begin == end) return false;
-    // Accumulate the magnitude in 64 bits so that -2147483648 is accepted and anything beyond is not.
-    std::int64_t magnitude = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9') return false;
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return false;
-    }
-    const std::int64_t signedValue = negative ? -magnitude : magnitude;
-    if (signedValue > std::numeric_limits<std::int32_t>::max()) return false;
-    value = static_cast<int>(signedValue);
+    const std::optional<std::int32_t> read = engine::TryParseNumber<std::int32_t>(number);
+    if (!read) return false;
+    value = *read;
     return true;
 }
 
@@ -98,18 +88,13 @@ GridCoord ConvertToVector2(std::string_view text) {
     return {static_cast<float>(column), static_cast<float>(row)};
 }
 
-std::string FormatNumber(float value) {
-    // Negative zero reads back as plain zero, so it is written as one.
-    if (value == 0) value = 0;
-    char buffer[64];
-    // Fixed notation in its shortest round-trip form: whole numbers come out without a point or exponent.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (result.ec != std::errc()) return std::to_string(value);
-    return std::string(buffer, result.ptr);
-}
-
 std::string ConvertToString(GridCoord coord) {
-    return FormatNumber(coord.x) + "," + FormatNumber(coord.y);
+    // Fixed notation, so whole numbers come out without a point or exponent; negative zero reads
+    // back as plain zero, so it is written as one.
+    auto number = [](float value) {
+        return engine::FormatNumber(value == 0 ? 0.0f : value, engine::NumberNotation::Fixed);
+    };
+    return number(coord.x) + "," + number(coord.y);
 }
 
 }  // namespace hexfill

@@ -36,9 +36,6 @@ GridCoord ConvertToVector2(std::string_view text);
 // Writes "c,r" with each number in its shortest decimal form; whole numbers have no point or exponent.
 std::string ConvertToString(GridCoord coord);
 
-// Shortest decimal form of one float, as the coordinate writer uses it (3 -> "3", 2.5 -> "2.5").
-std::string FormatNumber(float value);
-
 // Cuts text at every separator and drops the empty items (from leading, trailing or doubled
 // separators). Nothing is trimmed; an empty text gives an empty list.
 std::vector<std::string> BuildListFromString(std::string_view text, char separator);

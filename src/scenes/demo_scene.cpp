@@ -6,7 +6,6 @@
 #include "platform/engine/image.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
-#include "platform/engine/scene.h"
 #include "platform/engine/text.h"
 #include "platform/engine/tween.h"
 #include "scenes/scene_kit.h"
@@ -59,6 +58,8 @@ class DemoDirector : public engine::Component {
     engine::Handle<engine::Image> fader_;
 };
 
+}  // namespace
+
 void BuildDemoScene() {
     Object* camObject = Object::Create("Main Camera");
     auto* camera = camObject->AddComponent<engine::Camera>();
@@ -98,12 +99,6 @@ void BuildDemoScene() {
                                      Color::Rgb(0xfff3b0), {0, -300, 0});
 
     Object::Create("Demo Director")->AddComponent<DemoDirector>(glider->object(), fader);
-}
-
-}  // namespace
-
-void RegisterDemoScene(int buildIndex) {
-    engine::SceneManager::Register(buildIndex, DEMO_SCENE_NAME, BuildDemoScene);
 }
 
 }  // namespace hexfill::scenes

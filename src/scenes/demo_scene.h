@@ -6,8 +6,6 @@
 
 namespace hexfill::scenes {
 
-inline constexpr const char* DEMO_SCENE_NAME = "Demo";
-
-void RegisterDemoScene(int buildIndex);
+void BuildDemoScene();
 
 }  // namespace hexfill::scenes

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
+#include "framework/game_information.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine_host.h"
 #include "platform/engine/resources.h"
@@ -12,7 +14,7 @@
 #include "rules/level_file.h"
 #include "rules/level_limits.h"
 #include "scenes/play_scene.h"
-#include "scenes/showcase_scene.h"
+#include "scenes/scene_table.h"
 
 namespace hexfill::scenes {
 namespace {
@@ -31,12 +33,12 @@ std::string TitleOf(const std::filesystem::path& file) {
 }
 
 std::filesystem::path FirstCatalogueLevel() {
-    const nlohmann::json catalogue = engine::Resources::LoadJson("catalogue.json");
-    const auto& worlds = catalogue.at("worlds");
-    if (worlds.empty() || worlds.front().at("levels").empty())
-        throw std::runtime_error("the catalogue " + engine::Resources::PathOf("catalogue.json") +
+    const std::vector<GameInformation::CatalogueEntry> worlds = GameInformation::ReadCatalogueFile();
+    if (worlds.empty() || worlds.front().levelFiles.empty())
+        throw std::runtime_error("the catalogue " +
+                                 engine::Resources::PathOf(GameInformation::CATALOGUE_FILE) +
                                  " lists no level");
-    return engine::Resources::PathOf(worlds.front().at("levels").front().get<std::string>());
+    return engine::Resources::PathOf(worlds.front().levelFiles.front());
 }
 
 }  // namespace
@@ -70,8 +72,7 @@ void OpenPlayerServices(engine::DeviceServices& device) {
 
 void StartGame(engine::EngineHost& host, const GameOptions& options) {
     OpenPlayerServices(engine::Application::device());
-    RegisterPlayScene();
-    RegisterShowcaseScene();
+    RegisterScenes();
     host.LoadFirstScene(options.showcase ? SHOWCASE_SCENE : PLAY_SCENE);
 }
 

@@ -6,7 +6,6 @@
 #include "platform/engine/canvas_group.h"
 #include "platform/engine/image.h"
 #include "platform/engine/object.h"
-#include "platform/engine/scene.h"
 #include "platform/engine/text.h"
 #include "play/main_controller.h"
 #include "puzzle/board_assets.h"
@@ -150,8 +149,6 @@ BoardLayout BuildBoardLayout(Object* ui) {
     return {region, ownerObj};
 }
 
-namespace {
-
 void BuildPlayScene() {
     // The application-wide players: made once, kept across scene loads; later copies go.
     MakeSoundTemplate().Instantiate(nullptr);
@@ -172,14 +169,8 @@ void BuildPlayScene() {
     layout.ownerObject->AddComponent<SceneMusic>();
 }
 
-}  // namespace
-
 void SetPlaySceneLevel(PlaySceneLevel level) {
     chosen() = std::move(level);
-}
-
-void RegisterPlayScene() {
-    engine::SceneManager::Register(PLAY_SCENE, "Play", BuildPlayScene);
 }
 
 }  // namespace hexfill::scenes

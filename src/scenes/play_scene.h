@@ -1,6 +1,6 @@
 #pragma once
-// The play scene (build index 0): the board in the upper part of the portrait screen, the tray
-// below it, the drag layer above both, and the hint layer over the cells.
+// The play scene (build index 0, in scene_table.h): the board in the upper part of the portrait screen, the
+// tray below it, the drag layer above both, and the hint layer over the cells.
 #include <string>
 
 #include "rules/game_level.h"
@@ -13,8 +13,6 @@ class TileRegion;
 }
 
 namespace hexfill::scenes {
-
-inline constexpr int PLAY_SCENE = 0;
 
 // What the play scene opens: a level and the title shown above the board.
 struct PlaySceneLevel {
@@ -31,6 +29,7 @@ struct BoardLayout {
 };
 BoardLayout BuildBoardLayout(engine::Object* canvas);
 
-void RegisterPlayScene();
+// Builds the play scene around the level set last (the scene table's builder).
+void BuildPlayScene();
 
 }  // namespace hexfill::scenes

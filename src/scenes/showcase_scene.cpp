@@ -14,7 +14,6 @@
 #include "platform/engine/image.h"
 #include "platform/engine/number_field.h"
 #include "platform/engine/object.h"
-#include "platform/engine/scene.h"
 #include "platform/engine/scroll_rect.h"
 #include "platform/engine/text.h"
 #include "platform/engine/tween.h"
@@ -357,6 +356,8 @@ void BuildPages(Object* ui, float top) {
                 ->handleAs<engine::Image>());
 }
 
+}  // namespace
+
 void BuildShowcaseScene() {
     // The application-wide sound player: made once, kept across scene loads; a later copy goes.
     MakeSoundTemplate().Instantiate(nullptr);
@@ -371,12 +372,6 @@ void BuildShowcaseScene() {
     bottom = BuildType(ui, bottom - SECTION_GAP);
     bottom = BuildControls(ui, bottom - SECTION_GAP);
     BuildPages(ui, bottom - SECTION_GAP);
-}
-
-}  // namespace
-
-void RegisterShowcaseScene() {
-    engine::SceneManager::Register(SHOWCASE_SCENE, SHOWCASE_SCENE_NAME, BuildShowcaseScene);
 }
 
 }  // namespace hexfill::scenes

@@ -173,7 +173,7 @@ TEST_F(PieceDragging, APressRightAfterTheFlightHomeIsNotShrunkByIt) {
     MoveAnchorTo(home + Vec3(0.3f, 0, 0));
     Release();
     ASSERT_TRUE(runner.StepUntil([&] { return piece(1).status == Status::OnBottom; }));
-    ASSERT_GT(piece(1).object()->localScale().x, TileRegion::TRAY_SCALE) << "the shrink has ended already";
+    ASSERT_GT(piece(1).object()->localScale().x, TRAY_SCALE) << "the shrink has ended already";
     runner.PointerDown(ScreenOf(piece(1).tileCenter()->object()->position()));
     runner.Step(12);
     ASSERT_EQ(piece(1).status, Status::Dragging);

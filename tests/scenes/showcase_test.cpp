@@ -12,6 +12,7 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/scroll_rect.h"
 #include "scenes/game_setup.h"
+#include "scenes/scene_table.h"
 #include "scenes/showcase_scene.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/engine/number_text.h"
 
 namespace engine {
 namespace {
@@ -127,23 +127,15 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
 }
 
 // Floats and doubles are kept as their shortest decimal text that reads back to the same value, so
-// the file stays readable and infinities and NaN survive (SQLite turns a NaN REAL into NULL).
+// the file stays readable and infinities and NaN survive (SQLite turns a NaN REAL into NULL). A text
+// that is not such a number reads as absent.
 template <typename T>
-std::string FormatDecimal(T value) {
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)ec;  // 64 characters hold every float and double
-    return std::string(buffer, end);
-}
-
-template <typename T>
-std::optional<T> ParseDecimal(const std::string& text) {
-    T value{};
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last) return std::nullopt;
-    return value;
+auto DecimalColumn() {
+    return [](sqlite3_stmt* stmt, bool& ok) -> T {
+        const std::optional<T> value = engine::TryParseNumber<T>(ColumnText(stmt, 1));
+        ok = value.has_value();
+        return value.value_or(T{});
+    };
 }
 
 std::string UtcTimestamp() {
@@ -437,30 +429,20 @@ void KeyValueStore::SetInt(std::string_view key, int32_t value) {
 }
 
 float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
-    auto read = [](sqlite3_stmt* stmt, bool& ok) -> float {
-        std::optional<float> value = ParseDecimal<float>(ColumnText(stmt, 1));
-        ok = value.has_value();
-        return value.value_or(0.0f);
-    };
-    return impl_->Get<float>(key, KIND_FLOAT, read).value_or(defaultValue);
+    return impl_->Get<float>(key, KIND_FLOAT, DecimalColumn<float>()).value_or(defaultValue);
 }
 
 void KeyValueStore::SetFloat(std::string_view key, float value) {
-    const std::string text = FormatDecimal(value);
+    const std::string text = engine::FormatNumber(value);
     impl_->Put(key, KIND_FLOAT, [&text](StatementUse& use) { return use.BindText(3, text); });
 }
 
 double KeyValueStore::GetDouble(std::string_view key, double defaultValue) const {
-    auto read = [](sqlite3_stmt* stmt, bool& ok) -> double {
-        std::optional<double> value = ParseDecimal<double>(ColumnText(stmt, 1));
-        ok = value.has_value();
-        return value.value_or(0.0);
-    };
-    return impl_->Get<double>(key, KIND_DOUBLE, read).value_or(defaultValue);
+    return impl_->Get<double>(key, KIND_DOUBLE, DecimalColumn<double>()).value_or(defaultValue);
 }
 
 void KeyValueStore::SetDouble(std::string_view key, double value) {
-    const std::string text = FormatDecimal(value);
+    const std::string text = engine::FormatNumber(value);
     impl_->Put(key, KIND_DOUBLE, [&text](StatementUse& use) { return use.BindText(3, text); });
 }
 
