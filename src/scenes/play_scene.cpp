@@ -16,6 +16,7 @@
 #include "rules/hex_grid.h"
 #include "scenes/board_frame.h"
 #include "scenes/board_keys.h"
+#include "scenes/save_notice.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scene_music.h"
 
@@ -161,6 +162,7 @@ void BuildPlayScene() {
     controller->gameLevel = chosen().level;
     layout.ownerObject->AddComponent<BoardKeys>()->board = layout.board->handleAs<TileRegion>();
     layout.ownerObject->AddComponent<SceneMusic>();
+    MakeSaveNotice(ui);  // last, so it lies over everything
 }
 
 }  // namespace
