@@ -10,7 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/sdl/sdl_app.h"
-#include "platform/store/key_value_store.h"
+#include "platform/sdl/sdl_start_checks.h"
 #include "rules/level_file.h"
 #include "scenes/game_setup.h"
 
@@ -27,9 +27,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hexfill: %s\n", e.what());
         return 1;
     }
+    // Take the data folder before a window opens: a second copy of the game stops here.
+    const hexfill::scenes::PlayerDataStart data =
+        hexfill::scenes::OpenPlayerData(engine::DesktopDataDirectory());
+    if (data.refused) {
+        std::fprintf(stderr, "hexfill: %s\n", data.message.c_str());
+        engine::ShowErrorMessageBox("hexfill", data.message);
+        return 3;
+    }
     const int status =
         engine::RunSdlApp(options, [&](engine::EngineHost& host) { hexfill::scenes::StartGame(host, game); });
-    // Closing the store commits what the run wrote (the switches, the move counts).
-    engine::KeyValueStore::ResetCurrent();
+    hexfill::scenes::ClosePlayerData();
     return status;
 }

@@ -1,7 +1,9 @@
 #include "framework/data_manager.h"
 
+#include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "framework/game_information.h"
 #include "platform/engine/log.h"
@@ -16,6 +18,17 @@ constexpr std::string_view BACKUP_KEY = "Data_corrupt_backup";
 
 std::unique_ptr<DataManager>& InstanceSlot() {
     static engine::Resettable<std::unique_ptr<DataManager>> slot;
+    return slot.value;
+}
+
+// A damaged "Data" text that is still to be kept under a backup key: it is written just before the
+// record that replaces it, so it can never be overwritten unkept, even when the first write fails.
+struct Backup {
+    std::string key;
+    std::string text;
+};
+std::optional<Backup>& PendingBackup() {
+    static engine::Resettable<std::optional<Backup>> slot;
     return slot.value;
 }
 
@@ -47,8 +60,20 @@ bool DataManager::HasInstance() {
 }
 
 void DataManager::Init() {
-    Load();
-    DataManager& record = *InstanceSlot();
+    // The record is completed even when writing it fails, so that no screen ever meets a record
+    // without its worlds; the failure still reaches the caller.
+    std::exception_ptr saveFailure;
+    try {
+        Load();
+    } catch (const engine::StoreError&) {
+        if (!InstanceSlot()) throw;
+        saveFailure = std::current_exception();
+    }
+    AddMissingWorlds(*InstanceSlot());
+    if (saveFailure) std::rethrow_exception(saveFailure);
+}
+
+void DataManager::AddMissingWorlds(DataManager& record) {
     const GameInformation* catalogue = GameInformation::Instance();
     if (!catalogue) return;
     for (const WorldInfo& world : catalogue->worldInfos) {
@@ -69,17 +94,21 @@ void DataManager::Load() {
     try {
         InstanceSlot() = std::make_unique<DataManager>(FromJson(text));
     } catch (const ProgressFormatError& e) {
-        const std::string backup = FreeBackupKey();
-        store.SetString(backup, text);
+        PendingBackup() = Backup{FreeBackupKey(), text};
         engine::Log::Error("Saved progress under \"Data\" cannot be read (" + std::string(e.what()) +
-                           "); kept it under \"" + backup + "\" and started a new record");
+                           "); keeping it under \"" + PendingBackup()->key + "\" and starting a new record");
         ResetToDefault();
     }
 }
 
 void DataManager::Save() {
     if (!InstanceSlot()) return;
-    Store().SetString(dataKey, InstanceSlot()->ToJson());
+    engine::KeyValueStore& store = Store();
+    if (PendingBackup()) {
+        store.SetString(PendingBackup()->key, PendingBackup()->text);
+        PendingBackup().reset();
+    }
+    store.SetString(dataKey, InstanceSlot()->ToJson());
 }
 
 void DataManager::ResetToDefault() {

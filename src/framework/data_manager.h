@@ -32,13 +32,15 @@ class DataManager {
     // the store).
     static DataManager& Instance();
     // Load, then one entry for every catalogue world that has none, appended in catalogue order.
-    // The entries added here are not written until the next save.
+    // The entries added here are not written until the next save. When Load's save fails, the
+    // record is completed all the same and the store's error is raised afterwards.
     static void Init();
     // Reads "Data", or makes and saves a new record when there is none. A text that cannot be read
-    // as a record is kept under a backup key of its own, reported in the error log, and replaced by a
+    // as a record is reported in the error log, kept under a backup key of its own, and replaced by a
     // new record, so a damaged save never stops the game at every start.
     static void Load();
-    // Writes the record (when there is one) under "Data".
+    // Writes the record (when there is one) under "Data", after keeping a damaged earlier text under
+    // its backup key if that is still to be done.
     static void Save();
     // A new record becomes the record and is saved.
     static void ResetToDefault();
@@ -54,6 +56,9 @@ class DataManager {
     // The key under which a damaged "Data" text is kept: the first of "Data_corrupt_backup",
     // "Data_corrupt_backup_1", "Data_corrupt_backup_2", ... that the store does not hold yet.
     static std::string FreeBackupKey();
+
+  private:
+    static void AddMissingWorlds(DataManager& record);
 };
 
 }  // namespace hexfill

@@ -1,14 +1,17 @@
 #include "scenes/game_setup.h"
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "framework/game_information.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine_host.h"
+#include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/i18n/localization.h"
+#include "platform/store/data_folder_lock.h"
 #include "platform/store/key_value_store.h"
 #include "rules/layout_error.h"
 #include "rules/level_file.h"
@@ -41,6 +44,13 @@ std::filesystem::path FirstCatalogueLevel() {
     return engine::Resources::PathOf(worlds.front().levelFiles.front());
 }
 
+// The hold on the data folder lasts as long as the store in it: the whole run, across every reset of
+// the game's statics, until ClosePlayerData.
+std::unique_ptr<engine::DataFolderLock>& FolderLock() {
+    static std::unique_ptr<engine::DataFolderLock> lock;
+    return lock;
+}
+
 }  // namespace
 
 void PrepareGame(const GameOptions& options) {
@@ -60,11 +70,33 @@ void PrepareGame(const GameOptions& options) {
     SetPlaySceneLevel({std::move(level), TitleOf(file)});
 }
 
-void OpenPlayerServices(engine::DeviceServices& device) {
-    if (!engine::KeyValueStore::HasCurrent()) {
-        const std::filesystem::path dir = engine::ResolveDataDirectory(device.DataDirectory());
+PlayerDataStart OpenPlayerData(const std::string& platformDataDir) {
+    const std::filesystem::path dir = engine::ResolveDataDirectory(platformDataDir);
+    engine::DataFolderLock::Attempt attempt = engine::DataFolderLock::Acquire(dir.string());
+    if (attempt.heldElsewhere)
+        return {true, "Another copy of hexfill is already running with the data folder " + dir.string() +
+                          ". Close it, then start the game again."};
+    if (!attempt.lock) engine::Log::Warning("No guard against a second copy of the game: " + attempt.problem);
+    FolderLock() = std::move(attempt.lock);
+    try {
         engine::KeyValueStore::SetCurrent(
             engine::KeyValueStore::Open((dir / engine::STORE_FILE_NAME).string()));
+    } catch (const engine::StoreError& e) {
+        engine::Log::Error(std::string(e.what()) + "; this run plays without saving");
+        engine::KeyValueStore::SetCurrent(engine::KeyValueStore::OpenInMemory(e.reason()));
+    }
+    return {};
+}
+
+void ClosePlayerData() {
+    engine::KeyValueStore::ResetCurrent();
+    FolderLock().reset();
+}
+
+void OpenPlayerServices(engine::DeviceServices& device) {
+    if (!engine::KeyValueStore::HasCurrent()) {
+        const PlayerDataStart start = OpenPlayerData(device.DataDirectory());
+        if (start.refused) throw std::runtime_error(start.message);
     }
     engine::Localization::SetInstance(
         engine::Localization::Load(engine::Resources::AssetsDirectory(), device.PreferredLanguages()));

@@ -18,8 +18,23 @@ struct GameOptions {
 // Reads the level to open and checks both of its layout strings in full (throws with a clear message
 // naming the file when it cannot, or when the level is beyond the level limits).
 void PrepareGame(const GameOptions& options);
-// Opens the player's saved values in the device's data folder (unless a store is open already) and
-// chooses the language from the device's preferred ones.
+
+// What the start of a run found in the player's data folder.
+struct PlayerDataStart {
+    bool refused = false;  // another copy of the game uses the folder: this one must not start
+    std::string message;   // for the player, when refused
+};
+// Takes the player's data folder (HEXFILL_DATA_DIR, else `platformDataDir`) for this run and opens
+// the saved values in it. A folder or store that cannot keep saves does not stop the game: the run
+// plays on a store in memory that says why, which the play scene shows once. Refused, with nothing
+// opened, while another copy of the game holds the folder.
+PlayerDataStart OpenPlayerData(const std::string& platformDataDir);
+// Closes the store, then lets the data folder go.
+void ClosePlayerData();
+
+// Opens the player's saved values in the device's data folder (unless a store is open already; throws
+// when another copy of the game holds the folder) and chooses the language from the device's
+// preferred ones.
 void OpenPlayerServices(engine::DeviceServices& device);
 void StartGame(engine::EngineHost& host, const GameOptions& options);
 

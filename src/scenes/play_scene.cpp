@@ -18,6 +18,7 @@
 #include "rules/play_screen.h"
 #include "scenes/board_frame.h"
 #include "scenes/board_keys.h"
+#include "scenes/save_notice.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scene_music.h"
 
@@ -167,6 +168,7 @@ void BuildPlayScene() {
     controller->gameLevel = chosen().level;
     layout.ownerObject->AddComponent<BoardKeys>()->board = layout.board->handleAs<TileRegion>();
     layout.ownerObject->AddComponent<SceneMusic>();
+    MakeSaveNotice(ui);  // last, so it lies over everything
 }
 
 void SetPlaySceneLevel(PlaySceneLevel level) {

@@ -1,8 +1,10 @@
 // The progress record: made on the first run, completed with the catalogue's worlds, read back
 // exactly, and never lost to a damaged save.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,54 @@ TEST_F(ProgressTest, RecoveredRecordSurvivesARestartWithTheBackup) {
     EXPECT_EQ(DataManager::Instance().numberOfHint, 4);
     EXPECT_EQ(store().GetString("Data_corrupt_backup"), "{broken");
     EXPECT_EQ(Log::Texts(LogLevel::Error).size(), 1u) << "only the first run found damage";
+}
+
+// Another program holding the file's write lock: every write of the store is refused for real.
+class WriteLockHeldElsewhere {
+  public:
+    explicit WriteLockHeldElsewhere(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLockHeldElsewhere() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    WriteLockHeldElsewhere(const WriteLockHeldElsewhere&) = delete;
+    WriteLockHeldElsewhere& operator=(const WriteLockHeldElsewhere&) = delete;
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+// The record the screens read must have every world even when its first save is refused; the refusal
+// still reaches the caller, and the next save writes the whole record (and keeps a damaged text).
+TEST_F(ProgressTest, ARecordWhoseFirstSaveIsRefusedIsCompleteInMemoryAndSavedLater) {
+    for (const std::optional<std::string>& stored :
+         {std::optional<std::string>(), std::optional<std::string>("{broken")}) {
+        SCOPED_TRACE(stored.value_or("first run"));
+        store().DeleteAll();
+        engine::Statics::ResetAll();
+        if (stored) store().SetString("Data", *stored);
+        GameInformation* catalogue = PlaceCatalogue({World(0), World(1)});
+        {
+            WriteLockHeldElsewhere lock(StorePath());
+            EXPECT_THROW(DataManager::Instance(), engine::StoreError);
+        }
+        ASSERT_TRUE(DataManager::HasInstance());
+        const std::vector<WorldData> complete{{0, 0}, {1, 0}};
+        EXPECT_EQ(DataManager::Instance().worldDatas, complete);
+        EXPECT_EQ(store().HasKey("Data"), stored.has_value());
+        EXPECT_FALSE(store().HasKey("Data_corrupt_backup"));
+
+        DataManager::Save();
+        EXPECT_EQ(DataManager::FromJson(store().GetString("Data")).worldDatas, complete);
+        if (stored) {
+            EXPECT_EQ(store().GetString("Data_corrupt_backup"), *stored);
+        }
+        engine::Object::Destroy(catalogue->object());
+        runner().Step();
+    }
 }
 
 TEST_F(ProgressTest, ResetToDefaultReplacesAndWritesTheRecordWithoutAddingWorlds) {

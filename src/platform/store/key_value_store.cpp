@@ -1,15 +1,18 @@
 #include "platform/store/key_value_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -36,26 +39,98 @@ constexpr std::string_view KIND_FLOAT = "float";
 constexpr std::string_view KIND_DOUBLE = "double";
 constexpr std::string_view KIND_STRING = "string";
 
-// How long a write waits for another process that holds the file (a second copy of the game).
-constexpr int BUSY_TIMEOUT_MS = 2000;
+// How long a write waits for another program that is writing the file at the same moment. Every
+// write of ours holds the lock only while it runs, so a short wait is plenty; a long one would
+// freeze the game.
+constexpr int BUSY_TIMEOUT_MS = 500;
+
+// A read that fails with an I/O error is tried this many times in all, with these pauses between,
+// before the store gives up on the file for this run (and leaves it alone).
+constexpr int OPEN_ATTEMPTS = 4;
+constexpr int RETRY_PAUSE_MS[OPEN_ATTEMPTS - 1] = {20, 80, 200};
 
 std::string ErrorText(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
 }
 
-// Result codes that mean "this file is not a usable store", as opposed to "the store cannot be
-// reached right now" (locked, disk full, out of memory), which must not cost the player the file.
-bool MeansBadFile(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_IOERR ||
-           primary == SQLITE_FORMAT;
+// Why a file could not be opened as a store, and what that means for the file:
+//   BadFile    SQLite says it is not a database, or damaged, or it is a database of another shape:
+//              it is moved aside and a fresh store takes its place;
+//   Transient  an I/O error: the file may well be intact, so it is read again and never replaced;
+//   Unusable   it cannot be reached, created or written (permissions, a read-only folder, a full
+//              disk): the file is left as it is.
+struct OpenFailure {
+    enum class Kind { BadFile, Transient, Unusable };
+    Kind kind;
+    std::string problem;  // for the log
+    std::string reason;   // for the player
+};
+
+bool Writable(const fs::path& path) {
+    return access(path.c_str(), W_OK) == 0;
 }
 
-// The problem found in a file, or why the file could not be reached at all.
-struct OpenFailure {
-    bool badFile;
-    std::string problem;
-};
+// The player's words for "cannot write": which of the folder and the file is to blame, when the
+// system says so.
+std::string CannotWriteReason(const fs::path& file) {
+    std::error_code ec;
+    if (!Writable(file.parent_path())) return "the data folder is read-only";
+    if (fs::exists(file, ec) && !Writable(file)) return "the save file is read-only";
+    return "the save file cannot be written";
+}
+
+std::string CannotOpenReason(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec))
+        return Writable(file.parent_path()) ? "the save file cannot be created"
+                                            : "the data folder is read-only";
+    if (access(file.c_str(), R_OK | W_OK) != 0) return "the save file may not be opened";
+    return "the save file cannot be opened";
+}
+
+// What a result code met while opening means for the file. `message` is SQLite's account of it; by
+// default the connection's last error.
+OpenFailure Classify(int rc, sqlite3* db, const std::string& what, const fs::path& file,
+                     std::optional<std::string> message = std::nullopt) {
+    const std::string text = message ? *message : ErrorText(db);
+    const std::string detail = what + ": " + text;
+    using Kind = OpenFailure::Kind;
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+            return {Kind::BadFile, "the file is not an SQLite database", {}};
+        case SQLITE_CORRUPT:
+            return {Kind::BadFile, "the database is damaged (" + text + ")", {}};
+        case SQLITE_IOERR:
+            return {Kind::Transient, "the file cannot be read (" + text + ")",
+                    "the save file cannot be read (a disk error)"};
+        case SQLITE_READONLY:
+            return {Kind::Unusable, detail, CannotWriteReason(file)};
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return {Kind::Unusable, detail, CannotOpenReason(file)};
+        case SQLITE_FULL:
+            return {Kind::Unusable, detail, "the disk is full"};
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return {Kind::Unusable, detail, "another program is using the save file"};
+        default:
+            return {Kind::Unusable, detail, "the save file cannot be used (" + text + ")"};
+    }
+}
+
+// The result code a finding of the integrity check names ("... error code=266"), or 0.
+int FindingErrorCode(const std::string& finding) {
+    for (const char* marker : {"error code=", "error code "}) {
+        const size_t at = finding.find(marker);
+        if (at == std::string::npos) continue;
+        const char* first = finding.data() + at + std::strlen(marker);
+        int code = 0;
+        auto [end, ec] = std::from_chars(first, finding.data() + finding.size(), code);
+        if (ec == std::errc() && end != first) return code;
+    }
+    return 0;
+}
 
 // A prepared statement that is reset and unbound whenever a use of it ends, so that bound texts
 // never outlive the call that bound them.
@@ -171,7 +246,8 @@ fs::path FreeBackupPath(const fs::path& file) {
 }  // namespace
 
 struct KeyValueStore::Impl {
-    std::string path;
+    std::string path;             // empty for a store in memory
+    std::string notSavingReason;  // set for a store in memory
     sqlite3* db = nullptr;
     Statement selectValue;
     Statement selectKey;
@@ -186,42 +262,28 @@ struct KeyValueStore::Impl {
         upsert = Statement();
         deleteKey = Statement();
         deleteAll = Statement();
-        // Closing with a transaction still open rolls it back; the destructor of the store has
-        // already tried to commit it.
+        // Every write is committed already; the last connection to close folds the write-ahead log
+        // back into the file.
         sqlite3_close(db);
     }
 
     std::optional<OpenFailure> TryOpen();
+    std::optional<OpenFailure> Prepare();
+    static std::unique_ptr<Impl> OpenWithRetries(const fs::path& file, std::optional<OpenFailure>& failure);
+
+    std::string Name() const { return path.empty() ? std::string("in memory") : path; }
 
     [[noreturn]] void Fail(const std::string& what) const {
-        throw StoreError("Preference store " + path + ": " + what + ": " + ErrorText(db));
+        throw StoreError("Preference store " + Name() + ": " + what + ": " + ErrorText(db));
     }
 
-    // A failed write may make SQLite roll back the whole open transaction (disk full, I/O error);
-    // the caller must then hear that the earlier writes since the last flush are gone too.
-    [[noreturn]] void FailWrite(const std::string& what) const {
-        const bool rolledBack = sqlite3_get_autocommit(db) != 0;
-        throw StoreError("Preference store " + path + ": " + what + ": " + ErrorText(db) +
-                         (rolledBack ? " (the writes since the last flush were rolled back)" : ""));
-    }
-
-    void Exec(const char* sql, const char* what) {
-        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(what);
-    }
-
-    void BeginWriteIfNeeded() {
-        // IMMEDIATE takes the write lock now, so a second copy of the game fails here, before any
-        // value of this batch is accepted, rather than at the commit.
-        if (sqlite3_get_autocommit(db)) Exec("BEGIN IMMEDIATE", "cannot start a write");
-    }
-
+    // One statement, one transaction: committed (or not at all) when Step returns.
     template <typename BindValue>
     void Put(std::string_view key, std::string_view kind, BindValue bindValue) {
-        BeginWriteIfNeeded();
         StatementUse use(upsert);
         if (use.BindBytes(1, key) != SQLITE_OK || use.BindText(2, kind) != SQLITE_OK ||
             bindValue(use) != SQLITE_OK || use.Step() != SQLITE_DONE)
-            FailWrite("cannot write a value");
+            Fail("cannot write a value");
     }
 
     // Calls `read` with the row of `key` when it holds a value of `kind`.
@@ -240,61 +302,53 @@ struct KeyValueStore::Impl {
     }
 };
 
-// Opens the file and checks that it is a store of ours, creating the table in a fresh database.
-// Returns the problem instead of throwing, so that Open can tell a bad file from an unreachable one.
+// Opens the file and checks that it is a store of ours that can be written, creating the table in a
+// fresh database. Returns the problem instead of throwing, so that Open can tell a bad file from a
+// read that failed and from a file it may not write.
 std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
-    Impl& impl = *this;
+    const fs::path file = path;
+    auto failure = [&](int code, const std::string& what) { return Classify(code, db, what, file); };
+
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(impl.path.c_str(), &impl.db, flags, nullptr);
-    if (rc != SQLITE_OK) return OpenFailure{false, "cannot open the file: " + ErrorText(impl.db)};
-    sqlite3_extended_result_codes(impl.db, 1);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) return failure(rc, "cannot open the file");
+    sqlite3_extended_result_codes(db, 1);
     // SQLite quietly falls back to reading only; preferences that cannot be saved must not look saved.
-    if (sqlite3_db_readonly(impl.db, "main") == 1) return OpenFailure{false, "the file is read-only"};
-    sqlite3_busy_timeout(impl.db, BUSY_TIMEOUT_MS);
-
-    auto failure = [&](int code, const std::string& what) {
-        switch (code & 0xff) {
-            case SQLITE_NOTADB:
-                return OpenFailure{true, "the file is not an SQLite database"};
-            case SQLITE_CORRUPT:
-                return OpenFailure{true, "the database is damaged (" + ErrorText(impl.db) + ")"};
-            case SQLITE_IOERR:
-                return OpenFailure{true, "the file cannot be read (" + ErrorText(impl.db) + ")"};
-            default:
-                return OpenFailure{MeansBadFile(code), what + ": " + ErrorText(impl.db)};
-        }
-    };
-
-    // A rollback journal rather than WAL: the store is written rarely and by one process, and with a
-    // journal the file at rest is one complete file, which is what a backup or a bad-file copy needs.
-    // FULL sync makes a committed flush survive a power cut, not only a crash.
-    rc = sqlite3_exec(impl.db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr,
-                      nullptr);
-    if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return OpenFailure{OpenFailure::Kind::Unusable, "the file is read-only", CannotWriteReason(file)};
+    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
 
     // The whole check reads every page, which for a preference file is a few kilobytes; it catches
     // damage now, when the file can still be set aside, instead of in the middle of a game.
     {
         sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(impl.db, "PRAGMA quick_check", -1, &raw, nullptr);
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
         if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
         // The first few findings name the damage; the rest only make the log line long.
         constexpr int SHOWN_PROBLEMS = 3;
         std::string problems;
         int found = 0;
+        int unreadable = 0;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
             // A row may hold several findings, one per text line.
             std::istringstream findings(ColumnText(raw, 0));
             for (std::string line; std::getline(findings, line);) {
                 if (line.empty() || line == "ok" || line.rfind("*** ", 0) == 0) continue;
+                // A page the check could not read is reported as a finding, not as an error; when the
+                // read failed for want of the disk or of memory, the page may be perfectly fine.
+                const int code = FindingErrorCode(line);
+                if (code != 0 && (code & 0xff) != SQLITE_CORRUPT && (code & 0xff) != SQLITE_NOTADB)
+                    unreadable = code;
                 if (found++ < SHOWN_PROBLEMS) problems += (problems.empty() ? "" : "; ") + line;
             }
         }
         const int stepRc = rc;
         sqlite3_finalize(raw);
         if (stepRc != SQLITE_DONE) return failure(stepRc, "cannot read the file");
+        if (unreadable != 0) return Classify(unreadable, nullptr, "cannot read the file", file, problems);
         if (found > SHOWN_PROBLEMS) problems += "; and " + std::to_string(found - SHOWN_PROBLEMS) + " more";
-        if (found > 0) return OpenFailure{true, "the database is damaged (" + problems + ")"};
+        if (found > 0)
+            return OpenFailure{OpenFailure::Kind::BadFile, "the database is damaged (" + problems + ")", {}};
     }
 
     // Shape: an empty database becomes a store; any other must hold our table, column for column.
@@ -303,7 +357,7 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
     bool keyIsPrimary = false;
     {
         sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(impl.db, "SELECT count(*) FROM sqlite_master", -1, &raw, nullptr);
+        rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &raw, nullptr);
         if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
         rc = sqlite3_step(raw);
         if (rc == SQLITE_ROW) tables = sqlite3_column_int(raw, 0);
@@ -312,8 +366,8 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
     }
     {
         sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(impl.db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1,
-                                &raw, nullptr);
+        rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1, &raw,
+                                nullptr);
         if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
             columns.push_back(ColumnText(raw, 0));
@@ -324,24 +378,74 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
         if (stepRc != SQLITE_DONE) return failure(stepRc, "cannot read the file");
     }
     if (tables > 0) {
-        if (columns.empty()) return OpenFailure{true, "the database has no table \"prefs\""};
+        if (columns.empty())
+            return OpenFailure{OpenFailure::Kind::BadFile, "the database has no table \"prefs\"", {}};
         const std::vector<std::string> expected{"key", "kind", "value"};
         if (columns != expected || !keyIsPrimary)
-            return OpenFailure{true, "the table \"prefs\" has another shape than a preference store's"};
-    } else {
-        rc = sqlite3_exec(impl.db, CREATE_TABLE_SQL, nullptr, nullptr, nullptr);
+            return OpenFailure{OpenFailure::Kind::BadFile,
+                               "the table \"prefs\" has another shape than a preference store's",
+                               {}};
+    }
+
+    // A write-ahead log makes a commit one append to the log, so committing every write at once is
+    // cheap. With synchronous NORMAL the log is synced at checkpoints, not at each commit: the end of
+    // the process (a crash, a kill) loses nothing committed, and a power cut can lose only the commits
+    // since the last checkpoint (Flush makes one), never the file's consistency.
+    bool writeAheadLog = false;
+    {
+        sqlite3_stmt* raw = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &raw, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(raw);
+            if (rc == SQLITE_ROW) {
+                writeAheadLog = ColumnText(raw, 0) == "wal";
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(raw);
+        if (rc != SQLITE_OK) return failure(rc, "cannot set up the file");
+    }
+    // Where the system offers no write-ahead log, the file keeps a rollback journal; then only a full
+    // sync at each commit keeps a power cut from losing it.
+    rc = sqlite3_exec(db, writeAheadLog ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr,
+                      nullptr, nullptr);
+    if (rc != SQLITE_OK) return failure(rc, "cannot set up the file");
+
+    if (tables == 0) {
+        rc = sqlite3_exec(db, CREATE_TABLE_SQL, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return failure(rc, "cannot create the table");
     }
 
+    // One real write, so that a folder or a file that cannot take the game's saves is found now and
+    // not at the first save: the header's user version is written back unchanged.
+    {
+        sqlite3_stmt* raw = nullptr;
+        int version = 0;
+        rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &raw, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            version = sqlite3_column_int(raw, 0);
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(raw);
+        if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
+        const std::string probe = "PRAGMA user_version=" + std::to_string(version);
+        rc = sqlite3_exec(db, probe.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failure(rc, "cannot write the file");
+    }
+    return Prepare();
+}
+
+std::optional<OpenFailure> KeyValueStore::Impl::Prepare() {
     try {
-        impl.selectValue = Statement(impl.db, "SELECT kind, value FROM prefs WHERE key = ?1");
-        impl.selectKey = Statement(impl.db, "SELECT 1 FROM prefs WHERE key = ?1");
-        impl.upsert =
-            Statement(impl.db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
-        impl.deleteKey = Statement(impl.db, "DELETE FROM prefs WHERE key = ?1");
-        impl.deleteAll = Statement(impl.db, "DELETE FROM prefs");
+        selectValue = Statement(db, "SELECT kind, value FROM prefs WHERE key = ?1");
+        selectKey = Statement(db, "SELECT 1 FROM prefs WHERE key = ?1");
+        upsert = Statement(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
+        deleteKey = Statement(db, "DELETE FROM prefs WHERE key = ?1");
+        deleteAll = Statement(db, "DELETE FROM prefs");
     } catch (const StoreError& error) {
-        return OpenFailure{false, std::string("cannot prepare the store: ") + error.what()};
+        return OpenFailure{OpenFailure::Kind::Unusable,
+                           std::string("cannot prepare the store: ") + error.what(),
+                           "the save file cannot be used"};
     }
     return std::nullopt;
 }
@@ -358,51 +462,80 @@ fs::path MoveAside(const fs::path& file) {
         fs::rename(from, backup.string() + sidecar, ec);
         if (ec)
             throw StoreError("Preference store " + file.string() +
-                             ": cannot move the unusable file aside: " + ec.message());
+                                 ": cannot move the unusable file aside: " + ec.message(),
+                             "the damaged save file cannot be moved aside");
     }
     return backup;
 }
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-
-KeyValueStore::~KeyValueStore() {
-    try {
-        Flush();
-    } catch (const std::exception& error) {
-        Log::Error(std::string(error.what()) + " (unsaved preferences are lost)");
+// Opens the file, reading it again after an I/O error: a disk that hiccups once must not cost the
+// player the file, nor the run its saves.
+std::unique_ptr<KeyValueStore::Impl> KeyValueStore::Impl::OpenWithRetries(
+    const fs::path& file, std::optional<OpenFailure>& failure) {
+    std::unique_ptr<Impl> impl;
+    for (int attempt = 0;; ++attempt) {
+        impl = std::make_unique<Impl>();
+        impl->path = file.string();
+        failure = impl->TryOpen();
+        if (!failure || failure->kind != OpenFailure::Kind::Transient || attempt + 1 == OPEN_ATTEMPTS)
+            return impl;
+        impl.reset();  // closed before it is read again
+        Log::Warning("Preference store " + file.string() + ": " + failure->problem + "; reading it again");
+        std::this_thread::sleep_for(std::chrono::milliseconds(RETRY_PAUSE_MS[attempt]));
     }
 }
 
+KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+KeyValueStore::~KeyValueStore() = default;
+
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
-    if (path.empty()) throw StoreError("Preference store: no file name given");
+    if (path.empty()) throw StoreError("Preference store: no file name given", "no save file was named");
     std::error_code ec;
     // Absolute, so that the log names the file fully and SQLite never reads it as a "file:" address.
     const fs::path file = fs::absolute(path, ec);
-    if (ec) throw StoreError("Preference store " + path + ": " + ec.message());
+    if (ec)
+        throw StoreError("Preference store " + path + ": " + ec.message(), "the save file cannot be found");
     if (PathExists(file) && !fs::is_regular_file(file, ec))
-        throw StoreError("Preference store " + file.string() + ": the path exists and is not a file");
+        throw StoreError("Preference store " + file.string() + ": the path exists and is not a file",
+                         "a folder stands where the save file should be");
     if (file.has_parent_path()) {
         fs::create_directories(file.parent_path(), ec);
         if (ec)
             throw StoreError("Preference store " + file.string() + ": cannot create the folder " +
-                             file.parent_path().string() + ": " + ec.message());
+                                 file.parent_path().string() + ": " + ec.message(),
+                             "the data folder cannot be created");
     }
 
-    auto impl = std::make_unique<Impl>();
-    impl->path = file.string();
-    std::optional<OpenFailure> failure = impl->TryOpen();
-    if (failure && failure->badFile) {
+    std::optional<OpenFailure> failure;
+    std::unique_ptr<Impl> impl = Impl::OpenWithRetries(file, failure);
+    if (failure && failure->kind == OpenFailure::Kind::BadFile) {
         impl.reset();  // close it before it is renamed
         const fs::path backup = MoveAside(file);
         Log::Error("Preference store " + file.string() + " is not usable: " + failure->problem +
                    "; kept it as " + backup.string() + " and started a fresh store");
-        impl = std::make_unique<Impl>();
-        impl->path = file.string();
-        failure = impl->TryOpen();
+        impl = Impl::OpenWithRetries(file, failure);
     }
-    if (failure) throw StoreError("Preference store " + file.string() + ": " + failure->problem);
+    if (failure) {
+        const std::string problem = failure->problem;
+        const std::string reason = failure->reason.empty() ? "the save file cannot be used" : failure->reason;
+        impl.reset();
+        throw StoreError("Preference store " + file.string() + ": " + problem, reason);
+    }
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory(const std::string& notSavingReason) {
+    auto impl = std::make_unique<Impl>();
+    impl->notSavingReason = notSavingReason;
+    if (sqlite3_open_v2(":memory:", &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(impl->db, CREATE_TABLE_SQL, nullptr, nullptr, nullptr) != SQLITE_OK)
+        impl->Fail("cannot make a store in memory");
+    sqlite3_extended_result_codes(impl->db, 1);
+    if (std::optional<OpenFailure> failure = impl->Prepare()) throw StoreError(failure->problem);
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 
@@ -460,25 +593,34 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
-    impl_->BeginWriteIfNeeded();
     StatementUse use(impl_->deleteKey);
-    if (use.BindBytes(1, key) != SQLITE_OK || use.Step() != SQLITE_DONE)
-        impl_->FailWrite("cannot delete a value");
+    if (use.BindBytes(1, key) != SQLITE_OK || use.Step() != SQLITE_DONE) impl_->Fail("cannot delete a value");
 }
 
 void KeyValueStore::DeleteAll() {
-    impl_->BeginWriteIfNeeded();
     StatementUse use(impl_->deleteAll);
-    if (use.Step() != SQLITE_DONE) impl_->FailWrite("cannot delete the values");
+    if (use.Step() != SQLITE_DONE) impl_->Fail("cannot delete the values");
 }
 
 void KeyValueStore::Flush() {
-    if (!impl_ || !impl_->db || sqlite3_get_autocommit(impl_->db)) return;
-    impl_->Exec("COMMIT", "cannot save");
+    if (!impl_ || !impl_->db || impl_->path.empty()) return;
+    // A checkpoint syncs the log, copies it into the file and syncs the file. Passive: it never waits
+    // for a reader, and what a reader still holds is synced in the log all the same. Without a
+    // write-ahead log this does nothing, and every commit was synced already.
+    const int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) impl_->Fail("cannot save");
 }
 
 const std::string& KeyValueStore::Path() const {
     return impl_->path;
+}
+
+bool KeyValueStore::SavesToDisk() const {
+    return !impl_->path.empty();
+}
+
+const std::string& KeyValueStore::NotSavingReason() const {
+    return impl_->notSavingReason;
 }
 
 namespace {

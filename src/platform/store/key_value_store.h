@@ -13,10 +13,16 @@ namespace engine {
 inline constexpr std::string_view STORE_FILE_NAME = "hexfill.db";
 
 // Raised when the store's file cannot be opened or created at all, when a write is refused, or when
-// no current store was set. The message names the file.
+// no current store was set. The message names the file; reason() says in a few plain words what is
+// wrong ("the data folder is read-only"), for a notice the player reads.
 class StoreError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit StoreError(const std::string& message, std::string reason = {})
+        : std::runtime_error(message), reason_(reason.empty() ? message : std::move(reason)) {}
+    const std::string& reason() const { return reason_; }
+
+  private:
+    std::string reason_;
 };
 
 // Every key holds one value of one kind: an int, a float, a double or a string, whichever was set
@@ -24,19 +30,26 @@ class StoreError : public std::runtime_error {
 // key: a value is never reinterpreted as another kind. Reading never writes anything, not even the
 // default.
 //
-// Writes collect in one transaction from the first write after a flush until Flush() (or the
-// destructor). Until then they are visible to this store's reads but not on disk; a crash loses all
-// of them together and never leaves half of one.
+// Every write is its own transaction, committed before the call returns: a crash or a killed process
+// never loses a write that returned, and never leaves half of one. No lock on the file is held
+// between calls, so nothing waits on the store from one frame to the next. The file keeps a
+// write-ahead log that is synced at checkpoints rather than at every commit; Flush() makes all
+// writes so far survive a power cut too (see Flush).
 //
 // Keys and texts are byte strings: any bytes round-trip, quotes and SQL characters included.
 // One store per file per process; all calls come from the main thread.
 class KeyValueStore {
   public:
-    // Opens the store at `path`, creating the file and its folder when they are missing. A file that
-    // is not a usable store (not a database, damaged, or a database of another shape) is logged as an
-    // error, kept under "<name>.bad-<UTC time>" and replaced by a fresh store. Throws StoreError when
-    // no store can be opened or created at `path`.
+    // Opens the store at `path`, creating the file and its folder when they are missing, and proves
+    // at once that it can be written. A file that SQLite finds is not a database or is damaged, or a
+    // database of another shape, is logged as an error, kept under "<name>.bad-<UTC time>" and
+    // replaced by a fresh store. A read that fails with an I/O error is tried again a few times and
+    // never costs the file: when it goes on failing, or when the file or its folder cannot be
+    // written, read or created, Open throws StoreError and leaves the file as it was.
     static std::unique_ptr<KeyValueStore> Open(const std::string& path);
+    // A store that lives in memory only, for a run that cannot save: it works like any other store,
+    // forgets everything when it closes, and tells why in NotSavingReason().
+    static std::unique_ptr<KeyValueStore> OpenInMemory(const std::string& notSavingReason);
 
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -56,14 +69,21 @@ class KeyValueStore {
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Commits the writes made since the last flush. Throws StoreError when the commit fails.
+    // Syncs every write so far to the disk, so that a power cut or a crash of the whole system keeps
+    // them too (each write already survives the end of the process when its call returns). Costs a
+    // few disk syncs: for moments such as the app going to the background, not for every frame.
+    // Throws StoreError when the disk refuses.
     void Flush();
 
-    // The absolute path of the store's file.
+    // The absolute path of the store's file; empty for a store in memory.
     const std::string& Path() const;
+    // False for a store in memory: nothing written to it outlives the run.
+    bool SavesToDisk() const;
+    // Why a store in memory was used instead of the file; empty for a store on disk.
+    const std::string& NotSavingReason() const;
 
     // The process-wide store behind the game's static preference helpers. SetCurrent replaces (and so
-    // flushes and closes) any earlier one; ResetCurrent flushes and closes it.
+    // closes) any earlier one; ResetCurrent closes it.
     static void SetCurrent(std::unique_ptr<KeyValueStore> store);
     static KeyValueStore& Current();  // throws StoreError when none was set
     static bool HasCurrent();

@@ -1,5 +1,6 @@
 #include "platform/store/key_value_store.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/store/failing_reads_vfs.h"
 
 namespace {
 
@@ -265,53 +268,53 @@ TEST_F(KeyValueStoreTest, KeysAndTextsWithQuotesAndSqlRoundTrip) {
     EXPECT_FALSE(store->HasKey("%"));
 }
 
-TEST_F(KeyValueStoreTest, WritesReachTheFileOnlyAtFlushOrClose) {
+TEST_F(KeyValueStoreTest, EveryWriteIsInTheFileWhenItsCallReturns) {
     auto store = OpenStore();
     store->SetInt("a", 1);
-    store->SetInt("b", 2);
-    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 0);
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 1);
+    store->SetString("b", "two");
+    store->SetDouble("c", 3.0);
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 3);
+    store->DeleteKey("a");
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 2);
     store->Flush();
     EXPECT_EQ(RowsSeenFromOutside(DbPath()), 2);
-    store->Flush();  // nothing pending: a no-op
-    store->SetInt("c", 3);
-    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 2);
-    store.reset();  // closing flushes
-    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 3);
-    EXPECT_EQ(OpenStore()->GetInt("c"), 3);
+    store->DeleteAll();
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 0);
 }
 
-// Another connection stands for a second copy of the game holding the file. Each refusal waits out
-// the store's busy timeout, so this test takes a few seconds.
-TEST_F(KeyValueStoreTest, AWriteOrFlushTheFileRefusesRaisesStoreErrorAndAFlushCanBeRetried) {
+// Another connection stands for another program writing the file at the same moment: a write that
+// cannot get the file raises StoreError and is not kept; nothing of ours holds the file between
+// calls, so a reader never stops a write and the next write goes through.
+TEST_F(KeyValueStoreTest, AWriteTheFileRefusesRaisesStoreErrorAndTheNextOneGoesThrough) {
     auto store = OpenStore();
     store->SetInt("a", 1);
-    store->Flush();
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
     auto exec = [other](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr); };
 
-    ASSERT_EQ(exec("BEGIN IMMEDIATE"), SQLITE_OK);  // the other copy is writing
+    ASSERT_EQ(exec("BEGIN IMMEDIATE"), SQLITE_OK);  // the other program is writing
     try {
         store->SetInt("b", 2);
         ADD_FAILURE() << "no StoreError";
     } catch (const StoreError& error) {
         EXPECT_NE(std::string(error.what()).find(DbPath().string()), std::string::npos) << error.what();
     }
+    EXPECT_FALSE(store->HasKey("b"));
     ASSERT_EQ(exec("ROLLBACK"), SQLITE_OK);
 
+    ASSERT_EQ(exec("BEGIN; SELECT count(*) FROM prefs"), SQLITE_OK);  // the other program is reading
     store->SetInt("b", 2);
-    ASSERT_EQ(exec("BEGIN; SELECT count(*) FROM prefs"), SQLITE_OK);  // the other copy is reading
-    EXPECT_THROW(store->Flush(), StoreError);
+    store->Flush();
     ASSERT_EQ(exec("COMMIT"), SQLITE_OK);
-    store->Flush();  // the pending write survived the refused commit
     sqlite3_close(other);
 
     EXPECT_EQ(RowsSeenFromOutside(DbPath()), 2);
     EXPECT_EQ(OpenStore()->GetInt("b"), 2);
 }
 
-// The child process stands for the game: it writes and then dies without flushing or closing, as a
+// The child process stands for the game: it writes and then dies without closing anything, as a
 // crash or a killed app would. No destructor runs in it.
 template <typename Work>
 int RunAndCrash(Work work) {
@@ -330,14 +333,13 @@ int RunAndCrash(Work work) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(KeyValueStoreTest, ACrashLosesTheUnflushedWritesTogetherAndKeepsTheFlushedOnes) {
+TEST_F(KeyValueStoreTest, ACrashKeepsEveryWriteThatReturned) {
     const int code = RunAndCrash([this] {
         auto store = OpenStore();
         store->SetInt("a", 1);
-        store->SetString("b", "flushed");
-        store->Flush();
+        store->SetString("b", "first");
         store->SetInt("a", 2);
-        store->SetString("c", "pending");
+        store->SetString("c", std::string(100000, 'c'));  // many pages in one write
         store->DeleteKey("b");
         (void)store.release();  // crash: the store is never closed
         return 0;
@@ -345,40 +347,9 @@ TEST_F(KeyValueStoreTest, ACrashLosesTheUnflushedWritesTogetherAndKeepsTheFlushe
     ASSERT_EQ(code, 0);
 
     auto store = OpenStore();
-    EXPECT_EQ(store->GetInt("a"), 1);
-    EXPECT_EQ(store->GetString("b"), "flushed");
-    EXPECT_FALSE(store->HasKey("c"));
-    EXPECT_TRUE(Log::Texts(LogLevel::Error).empty());
-    EXPECT_TRUE(Backups().empty());
-}
-
-TEST_F(KeyValueStoreTest, ACrashInALargeWriteThatAlreadyReachedTheFileIsRolledBack) {
-    constexpr int OLD_KEYS = 200;
-    {
-        auto store = OpenStore();
-        for (int i = 0; i < OLD_KEYS; ++i)
-            store->SetString("k" + std::to_string(i), "old-" + std::to_string(i));
-    }
-    const std::string before = ReadBytes(DbPath());
-
-    // Megabytes in one transaction overflow SQLite's page cache, so it starts writing pages into the
-    // file before the commit; the crash leaves a half-changed file and its journal behind.
-    const int code = RunAndCrash([this] {
-        auto store = OpenStore();
-        const std::string big(4000, 'n');
-        for (int i = 0; i < 2000; ++i) store->SetString("k" + std::to_string(i), big + std::to_string(i));
-        (void)store.release();
-        return 0;
-    });
-    ASSERT_EQ(code, 0);
-    ASSERT_TRUE(fs::exists(DbPath().string() + "-journal")) << "the crash was meant to leave a journal";
-    ASSERT_NE(ReadBytes(DbPath()), before) << "the crash was meant to leave a half-written file";
-
-    auto store = OpenStore();
-    for (int i = 0; i < OLD_KEYS; ++i)
-        ASSERT_EQ(store->GetString("k" + std::to_string(i)), "old-" + std::to_string(i)) << i;
-    EXPECT_FALSE(store->HasKey("k" + std::to_string(OLD_KEYS)));
-    EXPECT_EQ(RowsSeenFromOutside(DbPath()), OLD_KEYS);
+    EXPECT_EQ(store->GetInt("a"), 2);
+    EXPECT_FALSE(store->HasKey("b"));
+    EXPECT_EQ(store->GetString("c"), std::string(100000, 'c'));
     EXPECT_TRUE(Log::Texts(LogLevel::Error).empty());
     EXPECT_TRUE(Backups().empty());
 }
@@ -510,25 +481,191 @@ TEST_F(KeyValueStoreTest, AMissingFolderIsCreated) {
     EXPECT_EQ(KeyValueStore::Open(nested.string())->GetInt("a"), 1);
 }
 
-TEST_F(KeyValueStoreTest, APathThatCannotHoldAStoreThrowsNamingTheFile) {
-    const fs::path directory = dir_ / "is-a-folder.db";
-    fs::create_directories(directory);
-    const fs::path blocker = dir_ / "plain-file";
-    WriteBytes(blocker, "x");
-    for (const fs::path& path : {directory, blocker / "hexfill.db"}) {
-        SCOPED_TRACE(path.string());
-        try {
-            KeyValueStore::Open(path.string());
-            ADD_FAILURE() << "no StoreError";
-        } catch (const StoreError& error) {
-            EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
-        }
-    }
-    EXPECT_TRUE(fs::is_directory(directory));  // never moved aside as a "bad file"
-    EXPECT_EQ(ReadBytes(blocker), "x");
+// Reads that fail with an I/O error, made to fail for real under SQLite by a VFS: an intact file must
+// never be taken for a damaged one. A read that fails a few times is read again; one that goes on
+// failing stops the store from opening and leaves the file exactly as it was.
+struct ReadFault {
+    const char* name;
+    int failures;        // negative: every time
+    int64_t fromOffset;  // 0: from the first read on; past the first pages: in the middle of the check
+    bool opens;
+};
+
+void PrintTo(const ReadFault& fault, std::ostream* out) {
+    *out << fault.name;
 }
 
-TEST_F(KeyValueStoreTest, TheCurrentStoreIsSetReplacedAndResetAndFlushesWhenItGoes) {
+class KeyValueStoreReadFaultTest : public KeyValueStoreTest,
+                                   public ::testing::WithParamInterface<ReadFault> {};
+
+TEST_P(KeyValueStoreReadFaultTest, NeverCostsTheFile) {
+    {
+        auto store = OpenStore();
+        for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(1000, 'v'));
+        store->SetInt("moves", 27);
+    }
+    const std::string before = ReadBytes(DbPath());
+    ASSERT_GT(before.size(), 100000u);
+    Log::Clear();
+    {
+        hexfill::test::FailingReadsVfs vfs(GetParam().failures, GetParam().fromOffset);
+        try {
+            auto store = OpenStore();
+            EXPECT_TRUE(GetParam().opens) << "opened although every read failed";
+            EXPECT_EQ(store->GetInt("moves"), 27);
+            EXPECT_EQ(store->GetString("key299"), std::string(1000, 'v'));
+            EXPECT_TRUE(Log::Contains("reading it again"));
+        } catch (const StoreError& error) {
+            EXPECT_FALSE(GetParam().opens) << error.what();
+            EXPECT_NE(std::string(error.what()).find(DbPath().string()), std::string::npos) << error.what();
+            EXPECT_NE(error.reason().find("cannot be read"), std::string::npos) << error.reason();
+            EXPECT_EQ(ReadBytes(DbPath()), before);
+        }
+        EXPECT_GT(vfs.failed(), 0) << "the fault was never met";
+    }
+    EXPECT_TRUE(Log::Texts(LogLevel::Error).empty());
+    EXPECT_TRUE(Backups().empty());
+    EXPECT_EQ(OpenStore()->GetInt("moves"), 27);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, KeyValueStoreReadFaultTest,
+    ::testing::Values(ReadFault{"OneFailedRead", 1, 0, true},
+                      ReadFault{"TwoFailedReadsDuringTheCheck", 2, 8 * 4096, true},
+                      ReadFault{"ReadsThatKeepFailing", -1, 0, false},
+                      ReadFault{"ReadsThatKeepFailingDuringTheCheck", -1, 8 * 4096, false}),
+    [](const ::testing::TestParamInfo<ReadFault>& param) { return std::string(param.param.name); });
+
+// Runs `work` in a child process as an ordinary user, so that file permissions apply even when the
+// tests run as root; returns what the child wrote.
+std::string RunAsPlayer(const std::function<std::string()>& work) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        std::string out;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            out = "cannot leave root";
+        else
+            out = work();
+        (void)!write(pipeFds[1], out.data(), out.size());
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+    close(pipeFds[0]);
+    waitpid(pid, nullptr, 0);
+    return out;
+}
+
+// A place where the store cannot be kept, and the words the player reads about it.
+struct Unwritable {
+    const char* name;
+    void (*arrange)(const fs::path& data);  // `data` is the folder meant to hold the store
+    const char* storeIn;                    // the store's folder, under `data`
+    const char* reason;
+};
+
+void AStoreWithAValue(const fs::path& data) {
+    fs::create_directories(data);
+    KeyValueStore::Open((data / "hexfill.db").string())->SetInt("moves", 27);
+}
+
+void Chmod(const fs::path& path, fs::perms perms) {
+    fs::permissions(path, perms, fs::perm_options::replace);
+}
+
+const Unwritable UNWRITABLE[] = {
+    {"ReadOnlyFolder",
+     [](const fs::path& data) {
+         fs::create_directories(data);
+         Chmod(data, fs::perms(0555));
+     },
+     "", "the data folder is read-only"},
+    {"ReadOnlyFolderWithAStore",
+     [](const fs::path& data) {
+         AStoreWithAValue(data);
+         Chmod(data / "hexfill.db", fs::perms(0666));
+         Chmod(data, fs::perms(0555));
+     },
+     "", "the data folder is read-only"},
+    {"ReadOnlyStore",
+     [](const fs::path& data) {
+         AStoreWithAValue(data);
+         Chmod(data / "hexfill.db", fs::perms(0444));
+         Chmod(data, fs::perms(0777));
+     },
+     "", "the save file is read-only"},
+    {"StoreThatMayNotBeOpened",
+     [](const fs::path& data) {
+         AStoreWithAValue(data);
+         Chmod(data / "hexfill.db", fs::perms(0));
+         Chmod(data, fs::perms(0777));
+     },
+     "", "the save file may not be opened"},
+    {"FolderWhereTheFileShouldBe", [](const fs::path& data) { fs::create_directories(data / "hexfill.db"); },
+     "", "a folder stands where the save file should be"},
+    {"FileWhereTheFolderShouldBe", [](const fs::path& data) { WriteBytes(data, "x"); }, "",
+     "the data folder cannot be created"},
+    {"FolderInAReadOnlyFolder",
+     [](const fs::path& data) {
+         fs::create_directories(data);
+         Chmod(data, fs::perms(0555));
+     },
+     "saves", "the data folder cannot be created"},
+};
+
+TEST_F(KeyValueStoreTest, APlaceThatCannotHoldAStoreThrowsWithAReasonAndIsLeftAlone) {
+    for (const Unwritable& place : UNWRITABLE) {
+        SCOPED_TRACE(place.name);
+        const fs::path data = dir_ / place.name;
+        place.arrange(data);
+        const fs::path store = data / place.storeIn / "hexfill.db";
+        const bool hadFile = fs::is_regular_file(store);
+        const std::string before = hadFile ? ReadBytes(store) : "";
+
+        const std::string outcome = RunAsPlayer([&] {
+            try {
+                KeyValueStore::Open(store.string());
+                return std::string("opened");
+            } catch (const StoreError& error) {
+                return error.reason() + "\n" + error.what();
+            }
+        });
+        const std::string reason = outcome.substr(0, outcome.find('\n'));
+        EXPECT_EQ(reason, place.reason) << outcome;
+        EXPECT_NE(outcome.find(store.string()), std::string::npos) << outcome;
+        if (hadFile) {
+            EXPECT_EQ(ReadBytes(store), before);
+        }
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_, ec)) {
+            EXPECT_EQ(entry.path().filename().string().find(".bad-"), std::string::npos) << entry.path();
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        }
+    }
+}
+
+TEST_F(KeyValueStoreTest, AStoreInMemoryWorksForTheRunAndSaysWhyItSavesNothing) {
+    auto store = KeyValueStore::OpenInMemory("the data folder is read-only");
+    EXPECT_FALSE(store->SavesToDisk());
+    EXPECT_EQ(store->NotSavingReason(), "the data folder is read-only");
+    EXPECT_TRUE(store->Path().empty());
+    WriteEveryKind(*store);
+    ExpectEveryKind(*store);
+    store->Flush();
+    store->DeleteAll();
+    EXPECT_FALSE(store->HasKey("int_0"));
+
+    auto onDisk = OpenStore();
+    EXPECT_TRUE(onDisk->SavesToDisk());
+    EXPECT_TRUE(onDisk->NotSavingReason().empty());
+}
+
+TEST_F(KeyValueStoreTest, TheCurrentStoreIsSetReplacedAndReset) {
     KeyValueStore::ResetCurrent();
     EXPECT_FALSE(KeyValueStore::HasCurrent());
     EXPECT_THROW(KeyValueStore::Current(), StoreError);

@@ -1,0 +1,107 @@
+// Runs the built game, as a player would start it twice, under SDL's offscreen driver: a second copy
+// on the same data folder is refused before its window opens, and a killed first copy leaves the
+// folder free; a data folder that cannot keep saves still lets the game start.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameDataFolder : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("hexfill-game-data-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Starts the game on `dataDir` with these arguments; its stderr goes to `errFile`.
+    pid_t Start(const fs::path& dataDir, const std::vector<std::string>& args, const fs::path& errFile) {
+        std::vector<std::string> argv = {HEXFILL_GAME};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::vector<char*> cargv;
+            for (std::string& a : argv) cargv.push_back(a.data());
+            cargv.push_back(nullptr);
+            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (err < 0 || null < 0) ::_exit(127);
+            ::dup2(err, STDERR_FILENO);
+            ::dup2(null, STDOUT_FILENO);
+            ::setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ::execv(cargv[0], cargv.data());
+            ::_exit(127);
+        }
+        return pid;
+    }
+    static int Wait(pid_t pid) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::string ReadAll(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+    // A short run that writes a screenshot and ends: the exit status and what it said.
+    std::pair<int, std::string> Screenshot(const fs::path& dataDir, const fs::path& png) {
+        const fs::path err = dir_ / "screenshot.err";
+        const int status = Wait(Start(dataDir, {"--screenshot", png.string(), "--frames", "2"}, err));
+        return {status, ReadAll(err)};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(GameDataFolder, ASecondCopyIsRefusedUntilTheFirstIsGoneEvenByAKill) {
+    const fs::path data = dir_ / "data";
+    const pid_t first = Start(data, {}, dir_ / "first.err");
+    // The store file appears only after the first copy holds the folder. The wait is for a slow
+    // machine, not a measure of anything.
+    for (int i = 0; i < 600 && !fs::exists(data / "hexfill.db"); ++i) {
+        ASSERT_EQ(::waitpid(first, nullptr, WNOHANG), 0)
+            << "the first copy ended: " << ReadAll(dir_ / "first.err");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(fs::exists(data / "hexfill.db")) << ReadAll(dir_ / "first.err");
+
+    const auto [refused, said] = Screenshot(data, dir_ / "second.png");
+    EXPECT_NE(refused, 0);
+    EXPECT_NE(said.find("Another copy of hexfill is already running"), std::string::npos) << said;
+    EXPECT_NE(said.find(data.string()), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(dir_ / "second.png")) << "the refused copy ran";
+
+    ::kill(first, SIGKILL);
+    Wait(first);
+    const auto [status, log] = Screenshot(data, dir_ / "third.png");
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_TRUE(fs::exists(dir_ / "third.png"));
+}
+
+TEST_F(GameDataFolder, AFolderThatCannotKeepSavesStillStartsTheGame) {
+    std::ofstream(dir_ / "file") << "x";
+    const auto [status, said] = Screenshot(dir_ / "file" / "data", dir_ / "shot.png");
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_NE(said.find("plays without saving"), std::string::npos) << said;
+    EXPECT_TRUE(fs::exists(dir_ / "shot.png"));
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// An SQLite VFS that passes everything to the system's own VFS, except that some reads of main
+// database files fail with SQLITE_IOERR_READ: a disk that hiccups, for real, under SQLite's own
+// recovery logic. While installed it is the default VFS, so code that opens databases the normal way
+// goes through it.
+#include <cstdint>
+
+namespace hexfill::test {
+
+class FailingReadsVfs {
+  public:
+    // Reads that start at `fromOffset` or later fail, `failures` times in all (then they succeed
+    // again); a negative count fails them for as long as the VFS is installed.
+    FailingReadsVfs(int failures, int64_t fromOffset = 0);
+    ~FailingReadsVfs();
+    FailingReadsVfs(const FailingReadsVfs&) = delete;
+    FailingReadsVfs& operator=(const FailingReadsVfs&) = delete;
+
+    int failed() const;  // how many reads failed so far
+};
+
+}  // namespace hexfill::test
