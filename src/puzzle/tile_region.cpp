@@ -250,16 +250,15 @@ bool TileRegion::CheckMatch(Piece* piece) {
         // surely beyond twice that distance are passed over before their world position is taken, so
         // the cell found, and every tie, is the same as when all free cells are measured.
         FarTest far(at, 2 * Piece::SNAP_DISTANCE);
-        nearSlots_.clear();
-        nearPoints_.clear();
-        for (size_t i = 0; i < slots_.size(); ++i) {
-            Tile* cell = slots_[i].tile.get();
-            if (!cell || cell->hasCover || far.SurelyFar(*cell->object())) continue;
-            nearSlots_.push_back(i);
-            nearPoints_.push_back(cell->object()->position());
+        NearestPoint search(at, Piece::SNAP_DISTANCE);
+        size_t i = 0;
+        for (const Slot& s : slots_) {
+            const Tile* cell = s.tile.get();
+            if (cell && !cell->hasCover && !far.SurelyFar(*cell->object()))
+                search.Offer(i, cell->object()->position());
+            ++i;
         }
-        if (const std::optional<size_t> n = NearestWithin(nearPoints_, at, Piece::SNAP_DISTANCE))
-            nearest = slots_[nearSlots_[*n]].tile.get();
+        if (const std::optional<size_t> n = search.nearest()) nearest = slots_[*n].tile.get();
     }
     piece->ResetMatchColor();
     piece->matches.clear();

@@ -99,9 +99,6 @@ class TileRegion : public engine::Component {
 
     std::vector<Slot> slots_;
     std::unordered_map<GridCoord, size_t, GridCoordHash> slotIndex_;
-    // Scratch of the match search, kept so that a drag event allocates nothing.
-    std::vector<size_t> nearSlots_;
-    std::vector<engine::Vec3> nearPoints_;
 };
 
 }  // namespace hexfill
