@@ -16,6 +16,7 @@
 #include "platform/store/key_value_store.h"
 #include "scenes/game_setup.h"
 #include "scenes/play_scene.h"
+#include "scenes/scene_table.h"
 
 namespace {
 
