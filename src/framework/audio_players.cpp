@@ -33,7 +33,8 @@ engine::Template<Music> MakeMusicTemplate() {
         Music* music = holder->AddComponent<Music>();
         music->audioSource = track->handleAs<engine::AudioSource>();
         if (!music->isInstance()) return music;
-        music->musicClips = {engine::AudioClip(), engine::AudioClip::Load("sounds/music_main.wav")};
+        music->musicClips = {engine::AudioClip(),
+                             engine::AudioClip::Load("sounds/music_main.wav", engine::ClipLoading::Streamed)};
         return music;
     });
 }

@@ -11,16 +11,19 @@ namespace engine {
 class AudioClip {
   public:
     AudioClip() = default;
-    AudioClip(ClipId id, std::string path, float length) : id_(id), path_(std::move(path)), length_(length) {}
+    AudioClip(ClipId id, std::string path, float length, ClipLoading loading = ClipLoading::Decoded)
+        : id_(id), path_(std::move(path)), length_(length), loading_(loading) {}
 
     // Loads a clip from assets/ (or the generated assets) through the running engine's audio backend.
     // A file that is missing or cannot be read logs one error and gives an empty clip; without an
     // audio backend the clip is empty too, quietly, since there is nothing to play it on anyway.
-    static AudioClip Load(const std::string& relativePath);
+    // Music is loaded Streamed (see ClipLoading): a long track then costs no memory to speak of.
+    static AudioClip Load(const std::string& relativePath, ClipLoading loading = ClipLoading::Decoded);
 
     ClipId id() const { return id_; }
     const std::string& path() const { return path_; }
     float length() const { return length_; }  // seconds
+    ClipLoading loading() const { return loading_; }
     bool empty() const { return id_ == 0; }
     explicit operator bool() const { return id_ != 0; }
 
@@ -32,6 +35,7 @@ class AudioClip {
     ClipId id_ = 0;
     std::string path_;
     float length_ = 0;
+    ClipLoading loading_ = ClipLoading::Decoded;
 };
 
 }  // namespace engine

@@ -68,11 +68,17 @@ class RenderBackend {
     virtual bool ReadPixels(RgbaImage& out) = 0;
 };
 
+// How a clip is held. Decoded: whole in memory, for short sounds that must start at once and may
+// overlap. Streamed: read from its file while it plays, for long music; one streamed clip sounds at a
+// time, and starting another ends the voice of the one before.
+enum class ClipLoading { Decoded, Streamed };
+
 class AudioBackend {
   public:
     virtual ~AudioBackend() = default;
-    virtual ClipId LoadClip(const std::string& path) = 0;  // 0 when it cannot be read
-    virtual float ClipLength(ClipId clip) const = 0;       // seconds
+    // 0 when it cannot be read.
+    virtual ClipId LoadClip(const std::string& path, ClipLoading loading = ClipLoading::Decoded) = 0;
+    virtual float ClipLength(ClipId clip) const = 0;  // seconds
     virtual VoiceId Play(ClipId clip, float gain, bool loop) = 0;
     virtual void SetGain(VoiceId voice, float gain) = 0;
     virtual void Stop(VoiceId voice) = 0;

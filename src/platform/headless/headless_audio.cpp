@@ -1,42 +1,15 @@
 #include "platform/headless/headless_audio.h"
 
-#include <cstdint>
-#include <cstring>
 #include <fstream>
 
+#include "platform/engine/audio_file_length.h"
+
 namespace engine {
-namespace {
 
-// The length of a PCM WAV file from its header; 0 when it is not one.
-float WavLength(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char riff[12];
-    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
-        return 0;
-    uint32_t byteRate = 0;
-    for (;;) {
-        char id[4];
-        uint32_t size = 0;
-        if (!in.read(id, 4) || !in.read(reinterpret_cast<char*>(&size), 4)) return 0;
-        if (std::memcmp(id, "fmt ", 4) == 0) {
-            char fmt[16];
-            if (size < 16 || !in.read(fmt, 16)) return 0;
-            std::memcpy(&byteRate, fmt + 8, 4);
-            in.seekg(size - 16 + (size & 1), std::ios::cur);
-        } else if (std::memcmp(id, "data", 4) == 0) {
-            return byteRate ? float(size) / float(byteRate) : 0;
-        } else {
-            in.seekg(size + (size & 1), std::ios::cur);
-        }
-    }
-}
-
-}  // namespace
-
-ClipId HeadlessAudio::LoadClip(const std::string& path) {
+ClipId HeadlessAudio::LoadClip(const std::string& path, ClipLoading loading) {
     std::ifstream probe(path, std::ios::binary);
     if (!probe) return 0;
-    clips_.push_back({path, WavLength(path)});
+    clips_.push_back({path, AudioFileLength(path).value_or(0.0f), loading});
     return ClipId(clips_.size());
 }
 
@@ -47,8 +20,13 @@ float HeadlessAudio::ClipLength(ClipId clip) const {
 VoiceId HeadlessAudio::Play(ClipId clip, float gain, bool loop) {
     if (clip < 1 || clip > clips_.size()) return 0;
     const VoiceId id = nextVoice_++;
+    const ClipLoading loading = clips_[clip - 1].loading;
+    if (loading == ClipLoading::Streamed) {
+        Stop(stream_);
+        stream_ = id;
+    }
     voices_[id] = {clip, gain, loop, now_};
-    plays_.push_back({clip, clips_[clip - 1].path, gain, loop});
+    plays_.push_back({clip, clips_[clip - 1].path, gain, loop, loading});
     return id;
 }
 

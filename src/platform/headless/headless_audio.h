@@ -1,6 +1,7 @@
 #pragma once
 // Sound without a device: clips are read for their length, voices play for that long in the
-// runner's time, and every play is recorded for tests.
+// runner's time, and every play is recorded for tests. As on a real mixer, one streamed clip sounds
+// at a time: starting one ends the streamed voice before it.
 #include <map>
 #include <string>
 #include <vector>
@@ -16,9 +17,10 @@ class HeadlessAudio : public AudioBackend {
         std::string path;
         float gain;
         bool loop;
+        ClipLoading loading = ClipLoading::Decoded;
     };
 
-    ClipId LoadClip(const std::string& path) override;
+    ClipId LoadClip(const std::string& path, ClipLoading loading = ClipLoading::Decoded) override;
     float ClipLength(ClipId clip) const override;
     VoiceId Play(ClipId clip, float gain, bool loop) override;
     void SetGain(VoiceId voice, float gain) override;
@@ -34,6 +36,7 @@ class HeadlessAudio : public AudioBackend {
     struct Clip {
         std::string path;
         float length;
+        ClipLoading loading;
     };
     struct Voice {
         ClipId clip;
@@ -46,6 +49,7 @@ class HeadlessAudio : public AudioBackend {
     std::map<VoiceId, Voice> voices_;
     std::vector<struct Play> plays_;
     VoiceId nextVoice_ = 1;
+    VoiceId stream_ = 0;  // the voice of the streamed clip that plays last
     double now_ = 0;
 };
 

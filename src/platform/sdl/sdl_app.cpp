@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string_view>
@@ -15,7 +17,9 @@
 #include "platform/sdl/sdl_audio_backend.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_input_translator.h"
+#include "platform/sdl/sdl_loop_waiter.h"
 #include "platform/sdl/sdl_render_backend.h"
+#include "platform/sdl/sdl_window_placement.h"
 
 namespace engine {
 namespace {
@@ -26,10 +30,8 @@ constexpr double MAX_DELTA = 1.0 / 10;
 // and the shorter bound only guards against a vsync that does not actually block.
 constexpr double MIN_FRAME_NO_VSYNC = 1.0 / 60;
 constexpr double MIN_FRAME_VSYNC = 1.0 / 240;
-// An idle loop still wakes this often: work handed to the main thread from other threads (ad and
-// analytics callbacks) only runs inside a frame.
-constexpr double MAX_IDLE_SLEEP = 0.25;
 constexpr float SCREENSHOT_STEP = 1.f / 60;
+constexpr const char* WINDOW_FILE = "window.txt";
 
 struct WindowCloser {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -59,11 +61,16 @@ SdlViewGeometry ViewOf(SDL_Window* window, SDL_Renderer* renderer) {
     return view;
 }
 
-void ToggleFullscreen(SDL_Window* window) {
-    bool fullscreen =
-        (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        Log::Warning(std::string("Could not switch full screen: ") + SDL_GetError());
+// For start-up benchmarks: with HEXFILL_REPORT_FIRST_PRESENT set, the wall-clock time (seconds since
+// the epoch, as the shell's EPOCHREALTIME counts) of the first frame on screen goes to stderr.
+void ReportFirstPresent() {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    const char* wanted = std::getenv("HEXFILL_REPORT_FIRST_PRESENT");
+    if (!wanted || !*wanted) return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "first present at %.6f\n", std::chrono::duration<double>(now).count());
 }
 
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
@@ -96,6 +103,7 @@ int Screenshot(const SdlAppOptions& options, EngineHost& host, SdlRenderBackend&
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         host.Frame(SCREENSHOT_STEP, true);
+        ReportFirstPresent();
     }
     // The last frame drawn again, not presented, so the capture reads exactly it.
     host.DrawFrame(std::nullopt, false);
@@ -111,10 +119,19 @@ int Screenshot(const SdlAppOptions& options, EngineHost& host, SdlRenderBackend&
     return 0;
 }
 
-int Loop(EngineHost& host, SDL_Window* window, SDL_Renderer* renderer, bool vsync) {
+// How long the loop may sleep now: until the engine's next due time (counted from its last frame)
+// or the audio backend's, whichever is first; infinity when only input or a wake can change anything.
+double SleepFor(double engineWait, double audioWait, double sinceLastFrame) {
+    return std::min(engineWait - sinceLastFrame, audioWait);
+}
+
+int Loop(EngineHost& host, SdlAudioBackend& audio, SDL_Window* window, SDL_Renderer* renderer, bool vsync,
+         SdlWindowPlacement& placement) {
     SdlInputTranslator input;
+    SdlLoopWaiter waiter;
     bool quit = false;
     auto handle = [&](const SDL_Event& event) {
+        if (waiter.IsWake(event)) return;  // work from another thread: the frame below runs it
         for (const SdlCommand& command : input.Translate(event, ViewOf(window, renderer))) {
             switch (command.kind) {
                 case SdlCommand::Kind::Pointer:
@@ -130,7 +147,7 @@ int Loop(EngineHost& host, SDL_Window* window, SDL_Renderer* renderer, bool vsyn
                     quit = true;
                     break;
                 case SdlCommand::Kind::ToggleFullscreen:
-                    ToggleFullscreen(window);
+                    placement.ToggleFullscreen();
                     break;
             }
         }
@@ -143,15 +160,17 @@ int Loop(EngineHost& host, SDL_Window* window, SDL_Renderer* renderer, bool vsyn
 
     while (!quit) {
         const Uint64 iterationStart = SDL_GetPerformanceCounter();
-        // Nothing moves: sleep until input arrives or the engine has something due. The engine's
-        // answer counts from its last frame, so time already slept since then is taken off.
+        // Nothing moves: sleep until input arrives, the engine or the audio has something due, or
+        // another thread wakes the loop.
         const double idle = host.IdleWait();
+        // Asked every time round, so a device goes quiet and closes also while the screen moves.
+        const double audioWait = audio.CloseWhenQuiet();
         const bool slept = idle > 0;
         bool woken = false;
         SDL_Event event;
         if (slept) {
-            const double wait = std::min(idle - seconds(last, iterationStart), MAX_IDLE_SLEEP);
-            if (wait > 0 && SDL_WaitEventTimeout(&event, std::max(1, int(std::ceil(wait * 1000))))) {
+            const double wait = SleepFor(idle, audioWait, seconds(last, iterationStart));
+            if (wait > 0 && waiter.Wait(wait, event)) {
                 handle(event);
                 woken = true;
             }
@@ -165,13 +184,14 @@ int Loop(EngineHost& host, SDL_Window* window, SDL_Renderer* renderer, bool vsyn
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = seconds(last, now);
         // A wake that brought no input before anything is due would draw the same picture again:
-        // skip it (work handed over from another thread makes the engine due at once).
+        // skip it (the audio backend's own business, or a signal check, needs no frame).
         if (slept && !woken && elapsed < idle && host.IdleWait() > 0) continue;
         last = now;
         // Time spent asleep was time the engine said it could wait, so it passes in full; only an
         // unexpected stall is cut short.
         const double maxDelta = slept ? std::max(MAX_DELTA, std::min(idle, elapsed)) : MAX_DELTA;
         host.Frame(float(std::min(elapsed, maxDelta)));
+        ReportFirstPresent();
         if (host.QuitRequested()) break;
 
         const double spent = seconds(iterationStart, SDL_GetPerformanceCounter());
@@ -179,6 +199,60 @@ int Loop(EngineHost& host, SDL_Window* window, SDL_Renderer* renderer, bool vsyn
     }
     host.Quit();
     return 0;
+}
+
+// Where the window opens: the asked size centred, or (no size asked) the remembered or fitted place.
+WindowRect InitialWindow(const SdlAppOptions& options, const std::string& windowFile) {
+    if (options.width > 0 && options.height > 0)
+        return {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), options.width, options.height};
+    if (!options.screenshotFile.empty())
+        return {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), SdlAppOptions::DEFAULT_WIDTH,
+                SdlAppOptions::DEFAULT_HEIGHT};
+    return SdlWindowPlacement::Initial(windowFile, SdlWindowPlacement::UsableAreas());
+}
+
+// The window, its renderer and the backends, in the order they must go: the engine first, then the
+// window, and the sound last of all, so closing the device (which waits for its buffers to drain)
+// happens after the window has gone from the screen.
+int RunWindow(const SdlAppOptions& options, const std::function<void(EngineHost&)>& setup,
+              SdlAudioBackend& audio) {
+    // Only the game's own window (no size asked) is remembered; tests and captures leave no trace.
+    const bool remember = options.width <= 0 && options.height <= 0 && options.screenshotFile.empty();
+    const std::string windowFile = remember ? SdlDevice(nullptr, nullptr).DataDirectory() + WINDOW_FILE : "";
+    const WindowRect initial = InitialWindow(options, windowFile);
+    std::unique_ptr<SDL_Window, WindowCloser> window(
+        SDL_CreateWindow(options.title.c_str(), initial.x, initial.y, std::max(1, initial.w),
+                         std::max(1, initial.h), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) {
+        std::fprintf(stderr, "error: could not open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SdlWindowPlacement placement(window.get());
+    std::unique_ptr<SDL_Renderer, RendererCloser> renderer(CreateRenderer(window.get()));
+    if (!renderer) {
+        std::fprintf(stderr, "error: could not create a renderer: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer.get(), &info);
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+    int status = 0;
+    try {
+        SdlRenderBackend render(renderer.get());
+        SdlDevice device(window.get(), renderer.get());
+        EngineHost host(&render, &audio, &device);
+        setup(host);
+        if (!options.screenshotFile.empty())
+            status = Screenshot(options, host, render);
+        else
+            status = Loop(host, audio, window.get(), renderer.get(), vsync, placement);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("hexfill stopped: ") + e.what());
+        status = 1;
+    }
+    if (remember) SdlWindowPlacement::Save(windowFile, placement.Windowed());
+    return status;
 }
 
 }  // namespace
@@ -224,35 +298,9 @@ int RunSdlApp(const SdlAppOptions& options, const std::function<void(EngineHost&
         return 1;
     }
     video.started = true;
-
-    std::unique_ptr<SDL_Window, WindowCloser> window(SDL_CreateWindow(
-        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, options.width),
-        std::max(1, options.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-    if (!window) {
-        std::fprintf(stderr, "error: could not open a window: %s\n", SDL_GetError());
-        return 1;
-    }
-    std::unique_ptr<SDL_Renderer, RendererCloser> renderer(CreateRenderer(window.get()));
-    if (!renderer) {
-        std::fprintf(stderr, "error: could not create a renderer: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer.get(), &info);
-    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-
-    try {
-        SdlRenderBackend render(renderer.get());
-        SdlAudioBackend audio;
-        SdlDevice device(window.get(), renderer.get());
-        EngineHost host(&render, &audio, &device);
-        setup(host);
-        if (!options.screenshotFile.empty()) return Screenshot(options, host, render);
-        return Loop(host, window.get(), renderer.get(), vsync);
-    } catch (const std::exception& e) {
-        Log::Error(std::string("hexfill stopped: ") + e.what());
-        return 1;
-    }
+    // Opens no device until something is to be heard.
+    SdlAudioBackend audio;
+    return RunWindow(options, setup, audio);
 }
 
 }  // namespace engine

@@ -11,7 +11,11 @@ namespace engine {
 
 struct SdlAppOptions {
     std::string title;
-    int width = 540, height = 960;  // window size; portrait like a phone
+    // The window's size. 0 x 0 (the game's way): the largest portrait window that fits the screen,
+    // or the size and place the player last left it at (remembered in the data folder, window.txt).
+    // A screenshot run without a size draws at DEFAULT_WIDTH x DEFAULT_HEIGHT on every machine.
+    int width = 0, height = 0;
+    static constexpr int DEFAULT_WIDTH = 540, DEFAULT_HEIGHT = 960;
     // When set: run screenshotFrames frames (at least one) at fixed 1/60 s steps, as fast as
     // possible, write the last frame to this PNG file and return.
     std::string screenshotFile;

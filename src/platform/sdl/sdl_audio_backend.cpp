@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/engine/audio_file_length.h"
 #include "platform/engine/log.h"
 
 namespace engine {
@@ -16,6 +17,8 @@ namespace {
 constexpr int FREQUENCY = 44100;
 constexpr int OUTPUT_CHANNELS = 2;
 constexpr int BUFFER_FRAMES = 1024;  // about 23 ms: short enough for button clicks to feel immediate
+// A voice picked up this close to its start simply starts from the beginning.
+constexpr double PICK_UP_FROM = 0.02;
 
 int ToMixVolume(float gain) {
     if (!(gain > 0)) return 0;  // also catches NaN
@@ -27,31 +30,21 @@ std::string CurrentError() {
     return e && *e ? e : "unknown reason";
 }
 
-// The length of a WAV file without a mixer, for the path where none could be opened at all.
-float WavSeconds(const std::string& path) {
-    SDL_AudioSpec spec;
-    Uint8* data = nullptr;
-    Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &bytes)) return 0;
-    SDL_FreeWAV(data);
-    int frame = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    return frame > 0 && spec.freq > 0 ? float(bytes / Uint32(frame)) / float(spec.freq) : 0;
-}
-
 }  // namespace
-
-VoiceId SdlAudioBackend::MakeVoice(int channel, uint32_t generation) {
-    return (generation << 8) | (uint32_t(channel) & 0xffu);
-}
-int SdlAudioBackend::ChannelOf(VoiceId voice) {
-    return int(voice & 0xffu);
-}
-uint32_t SdlAudioBackend::GenerationOf(VoiceId voice) {
-    return voice >> 8;
-}
 
 void SdlAudioBackend::ChunkFreer::operator()(Mix_Chunk* chunk) const {
     if (chunk) Mix_FreeChunk(chunk);
+}
+
+void SdlAudioBackend::MusicFreer::operator()(Mix_Music* music) const {
+    if (music) Mix_FreeMusic(music);
+}
+
+SdlAudioBackend::SdlAudioBackend(bool fallBackToSilentDriver, double idleCloseSeconds)
+    : fallBack_(fallBackToSilentDriver), idleCloseSeconds_(idleCloseSeconds) {}
+
+SdlAudioBackend::~SdlAudioBackend() {
+    CloseMixer();
 }
 
 bool SdlAudioBackend::OpenMixer(std::string* why) {
@@ -71,72 +64,92 @@ bool SdlAudioBackend::OpenMixer(std::string* why) {
     return true;
 }
 
-SdlAudioBackend::SdlAudioBackend(bool fallBackToSilentDriver) {
+bool SdlAudioBackend::EnsureOpen() {
+    if (mixerOpen_) return true;
+    if (openFailed_) return false;
     std::string why;
     if (OpenMixer(&why)) {
         const char* driver = SDL_GetCurrentAudioDriver();
         audible_ = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "disk") != 0;
     } else {
-        Log::Warning("The game runs without sound: no audio device could be opened (" + why + ")");
+        if (!warned_)
+            Log::Warning("The game runs without sound: no audio device could be opened (" + why + ")");
+        warned_ = true;
         // SDL's dummy driver consumes sound in real time and plays nothing, so clips, lengths and
         // voices keep behaving as they would with a device.
-        if (fallBackToSilentDriver) {
+        if (fallBack_) {
             SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
             std::string ignored;
             OpenMixer(&ignored);
-            // Only this start-up is pinned to it; the next one tries the real device again.
+            // Only this opening is pinned to it; the next one tries the real device again.
 #if SDL_VERSION_ATLEAST(2, 24, 0)
             SDL_ResetHint(SDL_HINT_AUDIODRIVER);
 #endif
         }
+        audible_ = false;
     }
-    if (!mixerOpen_) return;
-
-    // Ogg Vorbis clips need the decoder started; WAV needs nothing. A failure shows when a clip loads.
+    if (!mixerOpen_) {
+        openFailed_ = true;
+        return false;
+    }
+    // Ogg Vorbis needs its decoder started; WAV needs nothing. A failure shows when a clip plays.
     Mix_Init(MIX_INIT_OGG);
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
     frequency_ = frequency;
     bytesPerFrame_ = int(SDL_AUDIO_BITSIZE(format) / 8) * channels;
-    Mix_AllocateChannels(CHANNELS);
-    generations_.assign(CHANNELS, 0);
+    channelOwners_.assign(std::max<size_t>(CHANNELS, channelOwners_.size()), 0);
+    Mix_AllocateChannels(int(channelOwners_.size()));
+    lastHeardMs_ = SDL_GetTicks64();
+    return true;
 }
 
-SdlAudioBackend::~SdlAudioBackend() {
+void SdlAudioBackend::CloseMixer() {
     if (mixerOpen_) {
+        // Every voice goes back on the clock; it is silent, or the device would not be closing.
         Mix_HaltChannel(-1);
-        clips_.clear();
+        Mix_HaltMusic();
+        for (auto& [id, voice] : voices_) {
+            voice.channel = -1;
+            voice.onStream = false;
+            voice.partChunk.reset();
+            voice.partSamples.clear();
+        }
+        std::fill(channelOwners_.begin(), channelOwners_.end(), 0);
+        // Decoded clips are in the format of this device, and are decoded again for the next one:
+        // a few small effects, and while the device is closed their memory is free.
+        for (Clip& clip : clips_) clip.chunk.reset();
+        music_.reset();
+        musicClip_ = 0;
         Mix_CloseAudio();
+        mixerOpen_ = false;
+        audible_ = false;
     }
     if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystemStarted_ = false;
 }
 
-ClipId SdlAudioBackend::LoadClip(const std::string& path) {
-    if (auto it = clipsByPath_.find(path); it != clipsByPath_.end()) return it->second;
+ClipId SdlAudioBackend::LoadClip(const std::string& path, ClipLoading loading) {
+    auto& byPath = clipsByPath_[loading == ClipLoading::Streamed ? 1 : 0];
+    if (auto it = byPath.find(path); it != byPath.end()) return it->second;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         Log::Error("Sound " + path + " could not be loaded: no such file");
         return 0;
     }
-    Clip clip;
-    if (mixerOpen_) {
-        // Mix_LoadWAV reads WAV and Ogg Vorbis alike and converts them to the device's format.
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) {
-            Log::Error("Sound " + path + " could not be loaded: " + Mix_GetError());
-            return 0;
-        }
-        clip.seconds = bytesPerFrame_ > 0 && frequency_ > 0
-                           ? float(chunk->alen / Uint32(bytesPerFrame_)) / float(frequency_)
-                           : 0;
-        clip.chunk.reset(chunk);
-    } else {
-        clip.seconds = WavSeconds(path);
+    const std::optional<float> seconds = AudioFileLength(path);
+    if (!seconds) {
+        Log::Error("Sound " + path + " could not be loaded: not a WAV or Ogg Vorbis file");
+        return 0;
     }
+    Clip clip;
+    clip.path = path;
+    clip.loading = loading;
+    clip.seconds = *seconds;
     clips_.push_back(std::move(clip));
-    ClipId id = ClipId(clips_.size());
-    clipsByPath_.emplace(path, id);
+    const ClipId id = ClipId(clips_.size());
+    byPath.emplace(path, id);
     return id;
 }
 
@@ -145,74 +158,224 @@ float SdlAudioBackend::ClipLength(ClipId clip) const {
     return clips_[clip - 1].seconds;
 }
 
+Mix_Chunk* SdlAudioBackend::ChunkOf(Clip& clip) {
+    if (!clip.chunk && !clip.unreadable) {
+        // Mix_LoadWAV reads WAV and Ogg Vorbis alike and converts them to the device's format.
+        clip.chunk.reset(Mix_LoadWAV(clip.path.c_str()));
+        if (!clip.chunk) {
+            Log::Error("Sound " + clip.path + " could not be decoded: " + Mix_GetError());
+            clip.unreadable = true;
+        }
+    }
+    return clip.chunk.get();
+}
+
+Mix_Music* SdlAudioBackend::MusicOf(const Clip& clip) {
+    const ClipId id = ClipId(&clip - clips_.data() + 1);
+    if (musicClip_ != id) {
+        Mix_HaltMusic();
+        music_.reset(Mix_LoadMUS(clip.path.c_str()));
+        musicClip_ = music_ ? id : 0;
+        if (!music_) Log::Error("Music " + clip.path + " could not be opened: " + Mix_GetError());
+    }
+    return music_.get();
+}
+
 int SdlAudioBackend::FreeChannel() {
-    int count = int(generations_.size());
+    const int count = int(channelOwners_.size());
     for (int channel = 0; channel < count; ++channel)
         if (!Mix_Playing(channel)) return channel;
     if (count >= MAX_CHANNELS) return -1;
-    int grown = std::min(count * 2, MAX_CHANNELS);
+    const int grown = std::min(count * 2, MAX_CHANNELS);
     Mix_AllocateChannels(grown);
-    generations_.resize(size_t(grown), 0);
+    channelOwners_.resize(size_t(grown), 0);
     return count;
+}
+
+double SdlAudioBackend::ElapsedSeconds(const Voice& voice, uint64_t nowMs) const {
+    return double(nowMs - voice.startMs) / 1000;
+}
+
+bool SdlAudioBackend::Sound(VoiceId id, Voice& voice) {
+    Clip& clip = clips_[voice.clip - 1];
+    const double length = clip.seconds;
+    double at = ElapsedSeconds(voice, SDL_GetTicks64());
+    if (voice.loop && length > 0) at = std::fmod(at, length);
+    if (!voice.loop && at >= length) return true;  // over already
+    if (at < PICK_UP_FROM) at = 0;
+
+    if (clip.loading == ClipLoading::Streamed) {
+        Mix_Music* music = MusicOf(clip);
+        if (!music) return true;
+        // The volume is set before the stream starts so not even the first samples play too loud.
+        Mix_VolumeMusic(ToMixVolume(voice.gain));
+        if (Mix_PlayMusic(music, voice.loop ? -1 : 1) != 0) {
+            Log::Error(std::string("Music could not be played: ") + Mix_GetError());
+            return true;
+        }
+        if (at > 0) Mix_SetMusicPosition(at);
+        voice.onStream = true;
+        streamOwner_ = id;
+        return true;
+    }
+
+    Mix_Chunk* whole = ChunkOf(clip);
+    // A clip that cannot be decoded goes on silently on the clock (its error is logged once).
+    if (!whole || bytesPerFrame_ <= 0) return true;
+    const int channel = FreeChannel();
+    if (channel < 0) {
+        Log::Warning("Every sound channel is busy; a sound was dropped");
+        return false;
+    }
+    Mix_Chunk* chunk = whole;
+    const Uint32 frames = whole->alen / Uint32(bytesPerFrame_);
+    const Uint32 skip = std::min(frames, Uint32(std::lround(at * frequency_)));
+    if (skip > 0 && skip < frames) {
+        const Uint32 offset = skip * Uint32(bytesPerFrame_);
+        Uint8* samples = whole->abuf + offset;
+        Uint32 bytes = whole->alen - offset;
+        if (voice.loop) {
+            // The loop turned round, so every pass after this one is the whole clip again.
+            voice.partSamples.assign(samples, whole->abuf + whole->alen);
+            voice.partSamples.insert(voice.partSamples.end(), whole->abuf, samples);
+            samples = voice.partSamples.data();
+            bytes = whole->alen;
+        }
+        voice.partChunk.reset(Mix_QuickLoad_RAW(samples, bytes));
+        if (voice.partChunk) {
+            voice.partChunk->volume = whole->volume;
+            chunk = voice.partChunk.get();
+        }
+    }
+    Mix_Volume(channel, ToMixVolume(voice.gain));
+    if (Mix_PlayChannel(channel, chunk, voice.loop ? -1 : 0) < 0) {
+        Log::Error(std::string("Sound could not be played: ") + Mix_GetError());
+        return true;
+    }
+    channelOwners_[size_t(channel)] = id;
+    voice.channel = channel;
+    return true;
+}
+
+bool SdlAudioBackend::Sounding(VoiceId id, const Voice& voice) const {
+    if (voice.channel >= 0)
+        return channelOwners_[size_t(voice.channel)] == id && Mix_Playing(voice.channel) != 0;
+    return voice.onStream && streamOwner_ == id && Mix_PlayingMusic() != 0;
+}
+
+bool SdlAudioBackend::Alive(const Voice& voice, uint64_t nowMs) const {
+    return voice.loop || ElapsedSeconds(voice, nowMs) < double(clips_[voice.clip - 1].seconds);
+}
+
+void SdlAudioBackend::Halt(Voice& voice) {
+    if (voice.channel >= 0) {
+        Mix_HaltChannel(voice.channel);
+        channelOwners_[size_t(voice.channel)] = 0;
+    }
+    if (voice.onStream) Mix_HaltMusic();
+    voice.channel = -1;
+    voice.onStream = false;
+}
+
+void SdlAudioBackend::ForgetEnded() {
+    std::erase_if(voices_, [this](const auto& entry) { return !IsPlaying(entry.first); });
 }
 
 VoiceId SdlAudioBackend::Play(ClipId clip, float gain, bool loop) {
     if (clip == 0 || clip > clips_.size()) return 0;
-    if (!mixerOpen_) {
-        VoiceId voice = nextSilentVoice_++;
-        // Nothing is heard; a looping voice still reads as playing until it is stopped.
-        if (loop) silentVoices_[voice] = SilentVoice{true};
-        return voice;
+    ForgetEnded();
+    const VoiceId id = nextVoice_++;
+    Voice& voice = voices_[id];
+    voice.clip = clip;
+    voice.gain = gain;
+    voice.loop = loop;
+    voice.startMs = SDL_GetTicks64();
+    if (clips_[clip - 1].loading == ClipLoading::Streamed) {
+        // The mixer has one music stream: the track before ends here, heard or not.
+        if (auto it = voices_.find(streamOwner_); it != voices_.end() && it->first != id) {
+            Halt(it->second);
+            voices_.erase(it);
+        }
+        streamOwner_ = id;
     }
-    int channel = FreeChannel();
-    if (channel < 0) {
-        Log::Warning("Every sound channel is busy; a sound was dropped");
+    const bool heard = ToMixVolume(gain) > 0;
+    if (heard) lastHeardMs_ = voice.startMs;
+    // A silent voice waits on the clock rather than opening a device for nothing.
+    if ((heard ? EnsureOpen() : mixerOpen_) && !Sound(id, voice)) {
+        voices_.erase(id);
         return 0;
     }
-    // The volume is set before the channel starts so not even the first samples play too loud.
-    Mix_Volume(channel, ToMixVolume(gain));
-    if (Mix_PlayChannel(channel, clips_[clip - 1].chunk.get(), loop ? -1 : 0) < 0) {
-        Log::Error(std::string("Sound could not be played: ") + Mix_GetError());
-        return 0;
+    return id;
+}
+
+void SdlAudioBackend::SetGain(VoiceId id, float gain) {
+    auto it = voices_.find(id);
+    if (it == voices_.end() || !IsPlaying(id)) return;
+    Voice& voice = it->second;
+    voice.gain = gain;
+    const bool heard = ToMixVolume(gain) > 0;
+    if (heard) lastHeardMs_ = SDL_GetTicks64();
+    if (voice.channel >= 0)
+        Mix_Volume(voice.channel, ToMixVolume(gain));
+    else if (voice.onStream)
+        Mix_VolumeMusic(ToMixVolume(gain));
+    else if (heard && EnsureOpen())
+        Sound(id, voice);  // picked up where the clock says it is
+}
+
+float SdlAudioBackend::Gain(VoiceId id) const {
+    auto it = voices_.find(id);
+    if (it == voices_.end() || !IsPlaying(id)) return 0;
+    const Voice& voice = it->second;
+    int volume = ToMixVolume(voice.gain);
+    if (voice.channel >= 0)
+        volume = Mix_Volume(voice.channel, -1);
+    else if (voice.onStream)
+        volume = Mix_VolumeMusic(-1);
+    return float(volume) / float(MIX_MAX_VOLUME);
+}
+
+void SdlAudioBackend::Stop(VoiceId id) {
+    auto it = voices_.find(id);
+    if (it == voices_.end()) return;
+    if (Sounding(id, it->second)) Halt(it->second);
+    voices_.erase(it);
+}
+
+bool SdlAudioBackend::IsPlaying(VoiceId id) const {
+    auto it = voices_.find(id);
+    if (it == voices_.end()) return false;
+    const Voice& voice = it->second;
+    const Clip& clip = clips_[voice.clip - 1];
+    if (clip.loading == ClipLoading::Streamed && streamOwner_ != id) return false;
+    if (voice.channel >= 0 || voice.onStream) return Sounding(id, voice);
+    return Alive(voice, SDL_GetTicks64());
+}
+
+int SdlAudioBackend::ChannelOf(VoiceId id) const {
+    auto it = voices_.find(id);
+    return it != voices_.end() && Sounding(id, it->second) ? it->second.channel : -1;
+}
+
+double SdlAudioBackend::CloseWhenQuiet() {
+    if (!mixerOpen_) return FOREVER;
+    ForgetEnded();
+    const uint64_t now = SDL_GetTicks64();
+    double heardFor = 0;  // seconds from now that what is heard goes on
+    for (const auto& [id, voice] : voices_) {
+        if (ToMixVolume(voice.gain) == 0 || !Sounding(id, voice)) continue;
+        if (voice.loop) return FOREVER;  // only the game stopping or muting it changes that
+        const double left = double(clips_[voice.clip - 1].seconds) - ElapsedSeconds(voice, now);
+        heardFor = std::max(heardFor, std::max(left, 0.001));
     }
-    uint32_t& generation = generations_[size_t(channel)];
-    generation = (generation + 1) & 0xffffffu;
-    if (generation == 0) generation = 1;
-    return MakeVoice(channel, generation);
-}
-
-int SdlAudioBackend::LiveChannel(VoiceId voice) const {
-    if (voice == 0 || !mixerOpen_) return -1;
-    int channel = ChannelOf(voice);
-    if (channel >= int(generations_.size()) || generations_[size_t(channel)] != GenerationOf(voice))
-        return -1;
-    return channel;
-}
-
-void SdlAudioBackend::SetGain(VoiceId voice, float gain) {
-    int channel = LiveChannel(voice);
-    if (channel >= 0) Mix_Volume(channel, ToMixVolume(gain));
-}
-
-float SdlAudioBackend::Gain(VoiceId voice) const {
-    int channel = LiveChannel(voice);
-    if (channel < 0 || !Mix_Playing(channel)) return 0;
-    return float(Mix_Volume(channel, -1)) / float(MIX_MAX_VOLUME);
-}
-
-void SdlAudioBackend::Stop(VoiceId voice) {
-    if (!mixerOpen_) {
-        silentVoices_.erase(voice);
-        return;
+    if (heardFor > 0) {
+        lastHeardMs_ = now;
+        return heardFor + idleCloseSeconds_;
     }
-    int channel = LiveChannel(voice);
-    if (channel >= 0) Mix_HaltChannel(channel);
-}
-
-bool SdlAudioBackend::IsPlaying(VoiceId voice) const {
-    if (!mixerOpen_) return silentVoices_.count(voice) > 0;
-    int channel = LiveChannel(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    const double quiet = double(now - lastHeardMs_) / 1000;
+    if (quiet < idleCloseSeconds_) return idleCloseSeconds_ - quiet;
+    CloseMixer();
+    return FOREVER;
 }
 
 }  // namespace engine

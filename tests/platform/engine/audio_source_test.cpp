@@ -99,6 +99,29 @@ TEST_F(AudioSourceTest, VolumeAndMuteReachTheMainVoiceAtOnceAndOneShotsAsTheySta
     EXPECT_EQ(audio().GainOf(muted), 0.0f);
 }
 
+// Music is streamed from its file, and a mixer streams one track at a time: a second source starting
+// a streamed clip ends the first one's, while decoded one-shots go on beside it.
+TEST_F(AudioSourceTest, AStreamedClipReachesTheBackendAndOneStreamSoundsAtATime) {
+    const AudioClip track = AudioClip::Load("sounds/music_main.wav", engine::ClipLoading::Streamed);
+    ASSERT_FALSE(track.empty());
+    EXPECT_EQ(track.loading(), engine::ClipLoading::Streamed);
+    EXPECT_GT(track.length(), 30.0f);  // read from the header: the music is over half a minute
+    source_->clip = track;
+    source_->loop = true;
+    source_->Play();
+    source_->PlayOneShot(AudioClip::Load("sounds/complete.wav"), 1);
+    ASSERT_EQ(audio().plays().size(), 2u);
+    EXPECT_EQ(audio().plays().front().loading, engine::ClipLoading::Streamed);
+    EXPECT_EQ(audio().plays().back().loading, engine::ClipLoading::Decoded);
+
+    AudioSource* other = Object::Create("Other speaker")->AddComponent<AudioSource>();
+    other->clip = track;
+    other->Play();
+    EXPECT_TRUE(other->isPlaying());
+    EXPECT_FALSE(source_->isPlaying());
+    EXPECT_EQ(source_->LiveVoices().size(), 1u);  // the one-shot
+}
+
 TEST_F(AudioSourceTest, VolumeIsKeptBetweenZeroAndOne) {
     for (const auto& [asked, kept] :
          std::vector<std::pair<float, float>>{{-0.3f, 0}, {0.35f, 0.35f}, {1.7f, 1}}) {

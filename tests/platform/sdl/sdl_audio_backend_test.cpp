@@ -42,16 +42,17 @@ class SdlAudioBackendTest : public ::testing::Test {
 
 TEST_F(SdlAudioBackendTest, LoadsPlaysAndStopsAClip) {
     SdlAudioBackend audio;
-    ASSERT_TRUE(audio.MixerOpen());
     ClipId clip = audio.LoadClip(dir_.File("long.wav"));
     ASSERT_NE(clip, 0u);
     EXPECT_EQ(audio.LoadClip(dir_.File("long.wav")), clip);  // loaded once
     EXPECT_NEAR(audio.ClipLength(clip), 2.0f, 0.01f);
-    // Resampled from 22050 Hz to the device's rate, the length stays the same.
     EXPECT_NEAR(audio.ClipLength(audio.LoadClip(dir_.File("short.wav"))), 0.1f, 0.01f);
+    EXPECT_FALSE(audio.MixerOpen());  // loading opens no device
 
     VoiceId voice = audio.Play(clip, 1, false);
     ASSERT_NE(voice, 0u);
+    EXPECT_TRUE(audio.MixerOpen());
+    EXPECT_GE(audio.ChannelOf(voice), 0);
     EXPECT_TRUE(audio.IsPlaying(voice));
     audio.Stop(voice);
     EXPECT_FALSE(audio.IsPlaying(voice));
@@ -88,7 +89,7 @@ TEST_F(SdlAudioBackendTest, AStaleVoiceNeverTouchesTheSoundThatReusedItsChannel)
     VoiceId old = audio.Play(clip, 1, false);
     audio.Stop(old);
     VoiceId fresh = audio.Play(clip, 0.5f, false);
-    ASSERT_EQ(SdlAudioBackend::ChannelOf(old), SdlAudioBackend::ChannelOf(fresh));
+    ASSERT_EQ(audio.ChannelOf(fresh), 0);  // the channel the old voice had
     EXPECT_NE(old, fresh);
 
     audio.SetGain(old, 0);
@@ -170,8 +171,95 @@ TEST_F(SdlAudioBackendTest, WithoutADeviceTheGameRunsSilentlyAndSaysSoOnce) {
     sdltest::ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
     Log::Clear();
     SdlAudioBackend audio;
+    audio.Play(audio.LoadClip(dir_.File("short.wav")), 1, false);
     EXPECT_TRUE(audio.MixerOpen());
     EXPECT_TRUE(Log::Texts(LogLevel::Warning).empty());
+}
+
+// Sound off plays every click at gain 0: that must not open a device, yet each click lasts as long
+// as it would sound, and a muted voice turned up is heard from where it has got to.
+TEST_F(SdlAudioBackendTest, SilentVoicesKeepTimeWithoutADeviceAndAreHeardFromWhereTheyAre) {
+    SdlAudioBackend audio;
+    const ClipId shortClip = audio.LoadClip(dir_.File("short.wav"));
+    const ClipId longClip = audio.LoadClip(dir_.File("long.wav"));
+    const VoiceId click = audio.Play(shortClip, 0, false);
+    const VoiceId loop = audio.Play(longClip, 0, true);
+    const VoiceId track = audio.Play(longClip, 0, false);
+    ASSERT_NE(click, 0u);
+    EXPECT_TRUE(audio.IsPlaying(click));
+    EXPECT_TRUE(Eventually([&] { return !audio.IsPlaying(click); }));
+    EXPECT_FALSE(audio.MixerOpen());
+    EXPECT_EQ(audio.ChannelOf(loop), -1);
+
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(audio.IsPlaying(loop));
+    EXPECT_TRUE(audio.IsPlaying(track));
+    audio.SetGain(track, 1);  // 1.6 s into its 2 s
+    EXPECT_TRUE(audio.MixerOpen());
+    EXPECT_GE(audio.ChannelOf(track), 0);
+    EXPECT_FLOAT_EQ(audio.Gain(track), 1);
+    const auto turnedUp = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Eventually([&] { return !audio.IsPlaying(track); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - turnedUp, 1200ms);  // the rest, not the whole clip
+    audio.SetGain(loop, 0.5f);
+    EXPECT_GE(audio.ChannelOf(loop), 0);
+    std::this_thread::sleep_for(600ms);
+    EXPECT_TRUE(audio.IsPlaying(loop));  // a loop picked up part-way goes on looping
+}
+
+TEST_F(SdlAudioBackendTest, TheDeviceClosesOnceNothingIsHeardAndSilentVoicesGoOn) {
+    SdlAudioBackend audio(true, 0.3);
+    const ClipId clip = audio.LoadClip(dir_.File("short.wav"));
+    EXPECT_EQ(audio.CloseWhenQuiet(), SdlAudioBackend::FOREVER);  // nothing open
+    const VoiceId loop = audio.Play(clip, 1, true);
+    EXPECT_EQ(audio.CloseWhenQuiet(), SdlAudioBackend::FOREVER);  // a loop is heard until stopped
+    audio.SetGain(loop, 0);
+    const VoiceId click = audio.Play(clip, 1, false);
+    const double first = audio.CloseWhenQuiet();
+    EXPECT_GT(first, 0.3);  // the click's rest and then the quiet time
+    EXPECT_LT(first, 0.41);
+    EXPECT_TRUE(audio.MixerOpen());
+    EXPECT_TRUE(Eventually([&] { return !audio.IsPlaying(click); }));
+    EXPECT_TRUE(Eventually([&] {
+        audio.CloseWhenQuiet();
+        return !audio.MixerOpen();
+    }));
+    EXPECT_TRUE(audio.IsPlaying(loop));  // on the clock now
+    EXPECT_EQ(audio.ChannelOf(loop), -1);
+    audio.SetGain(loop, 1);
+    EXPECT_TRUE(audio.MixerOpen());
+    EXPECT_GE(audio.ChannelOf(loop), 0);
+    audio.Stop(loop);
+    EXPECT_FALSE(audio.IsPlaying(loop));
+}
+
+// Music plays from its file on the mixer's music stream; the stream holds one track at a time.
+TEST_F(SdlAudioBackendTest, AStreamedClipPlaysOnTheMusicStreamAndTheNextOneEndsIt) {
+    SdlAudioBackend audio;
+    const ClipId first = audio.LoadClip(dir_.File("long.wav"), ClipLoading::Streamed);
+    const ClipId second = audio.LoadClip(dir_.File("short.wav"), ClipLoading::Streamed);
+    ASSERT_NE(first, 0u);
+    EXPECT_NE(first, audio.LoadClip(dir_.File("long.wav")));  // decoded is another clip
+    EXPECT_NEAR(audio.ClipLength(first), 2.0f, 0.01f);
+
+    const VoiceId track = audio.Play(first, 0.5f, true);
+    const VoiceId click = audio.Play(audio.LoadClip(dir_.File("short.wav")), 1, false);
+    EXPECT_TRUE(audio.IsPlaying(track));
+    EXPECT_EQ(audio.ChannelOf(track), -1);
+    EXPECT_FLOAT_EQ(audio.Gain(track), 0.5f);
+    audio.SetGain(track, 0.25f);
+    EXPECT_FLOAT_EQ(audio.Gain(track), 0.25f);
+    EXPECT_TRUE(audio.IsPlaying(click));  // effects play beside the stream
+
+    const VoiceId next = audio.Play(second, 1, true);
+    EXPECT_FALSE(audio.IsPlaying(track));
+    EXPECT_TRUE(audio.IsPlaying(next));
+    std::this_thread::sleep_for(300ms);  // three times the short clip: it loops
+    EXPECT_TRUE(audio.IsPlaying(next));
+    audio.Stop(track);  // a stale voice leaves the stream alone
+    EXPECT_TRUE(audio.IsPlaying(next));
+    audio.Stop(next);
+    EXPECT_FALSE(audio.IsPlaying(next));
 }
 
 }  // namespace
