@@ -29,10 +29,12 @@
 #include "platform/engine/text.h"
 #include "platform/engine/tween.h"
 #include "platform/headless/headless_runner.h"
+#include "scenes/hex_looks.h"
 
 namespace {
 
 using namespace engine;
+namespace looks = hexfill::scenes::looks;
 
 constexpr int OBJECTS = 1000;
 constexpr int ROWS = 40;
@@ -45,7 +47,7 @@ Canvas* MakeCanvas() {
     return o->AddComponent<Canvas>();
 }
 
-Image* MakeHex(Object* parent, const std::string& name, Vec3 at, HexStyle style) {
+Image* MakeHex(Object* parent, const std::string& name, Vec3 at, HexLookId style) {
     Object* o = Object::Create(name, parent);
     o->SetLocalPosition(at);
     o->SetSize({26, 22.5f});
@@ -88,7 +90,7 @@ void BuildBusyScene() {
     Object* root = canvas->object();
     std::vector<Object*> rows;
     for (int r = 0; r < ROWS; ++r) rows.push_back(Object::Create("row " + std::to_string(r), root));
-    const HexStyle styles[] = {HexStyle::Cell, HexStyle::Piece, HexStyle::Underlay, HexStyle::Stone};
+    const HexLookId styles[] = {looks::CELL, looks::PIECE, looks::UNDERLAY, looks::STONE};
     auto* driver = Object::Create("driver")->AddComponent<Driver>();
     // canvas + rows + driver + images = OBJECTS
     const int images = OBJECTS - 1 - ROWS - 1;
@@ -155,9 +157,9 @@ void BuildGameScreen() {
     for (int q = -5; q <= 5; ++q)
         for (int r = std::max(-5, -q - 5); r <= std::min(5, -q + 5); ++r) {
             const Vec3 at{float(q) * 63 * 1.1f, (float(r) + float(q) / 2) * 72.744f * 1.1f, 0};
-            Image* cell = MakeHex(board, "cell", at, HexStyle::Underlay);
+            Image* cell = MakeHex(board, "cell", at, looks::UNDERLAY);
             cell->object()->SetSize({84, 72.744f});
-            Image* face = MakeHex(cell->object(), "face", {0, 0, 0}, HexStyle::Cell);
+            Image* face = MakeHex(cell->object(), "face", {0, 0, 0}, looks::CELL);
             face->object()->SetSize({84, 72.744f});
             driver->faces.push_back(face->object());
         }
@@ -169,9 +171,9 @@ void BuildGameScreen() {
         piece->SetLocalScale(0.53f);
         for (int t = 0; t < 4; ++t) {
             Image* tile =
-                MakeHex(piece, "tile", {float(t % 2) * 63, float(t / 2) * 72.744f, 0}, HexStyle::Shadow);
+                MakeHex(piece, "tile", {float(t % 2) * 63, float(t / 2) * 72.744f, 0}, looks::SHADOW);
             tile->object()->SetSize({84, 72.744f});
-            Image* face = MakeHex(tile->object(), "tile face", {0, 4, 0}, HexStyle::Piece);
+            Image* face = MakeHex(tile->object(), "tile face", {0, 4, 0}, looks::PIECE);
             face->object()->SetSize({84, 72.744f});
             face->color = Color::Rgb(0xe8684a);
             driver->tiles.push_back(tile->object());
@@ -192,7 +194,7 @@ void BuildGameScreen() {
         label->SetSize({150, 60});
         label->AddComponent<Text>()->text = "Button " + std::to_string(b);
     }
-    for (const HexStyle style : {HexStyle::Highlight, HexStyle::Hint}) {
+    for (const HexLookId style : {looks::HIGHLIGHT, looks::HINT}) {
         Object* pool = Object::Create("pool", root);
         for (int i = 0; i < 300; ++i) {
             Image* marker = MakeHex(pool, "marker", {0, 0, 0}, style);
@@ -246,7 +248,7 @@ Template<Component> TreeTemplate() {
                 for (int r = 0; r < 9; ++r) {
                     Object* row = Object::Create("row", root);
                     row->SetLocalPosition({0, float(r) * 40, 0});
-                    for (int c = 0; c < 10; ++c) MakeHex(row, "cell", {float(c) * 40, 0, 0}, HexStyle::Cell);
+                    for (int c = 0; c < 10; ++c) MakeHex(row, "cell", {float(c) * 40, 0, 0}, looks::CELL);
                 }
                 return rootImage;
             }};

@@ -31,25 +31,26 @@
 #include "platform/headless/headless_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_render_backend.h"
+#include "scenes/hex_looks.h"
 #include "scenes/scene_kit.h"
 
 namespace {
 
 using engine::Color;
-using engine::HexStyle;
 using engine::Sprite;
 using engine::Vec2;
 using engine::Vec3;
 namespace palette = hexfill::scenes::palette;
+namespace looks = hexfill::scenes::looks;
 
 constexpr int COLUMNS = 20, ROWS = 10;  // 200 hexagons
 constexpr int LABELS = 20;
 
 void BuildBusyScene() {
     const hexfill::scenes::Stage stage = hexfill::scenes::MakeStage("Canvas");
-    constexpr HexStyle STYLES[] = {HexStyle::Cell,  HexStyle::Underlay, HexStyle::Stone,
-                                   HexStyle::Piece, HexStyle::Shadow,   HexStyle::TrayOutline,
-                                   HexStyle::Hint,  HexStyle::Highlight};
+    constexpr engine::HexLookId STYLES[] = {looks::CELL,  looks::UNDERLAY, looks::STONE,
+                                            looks::PIECE, looks::SHADOW,   looks::TRAY_OUTLINE,
+                                            looks::HINT,  looks::HIGHLIGHT};
     constexpr Color COLOURS[] = {palette::CELL,        palette::UNDERLAY, palette::STONE,
                                  Color::Rgb(0xff7a6b), palette::SHADOW,   palette::TRAY_OUTLINE,
                                  Color::Rgb(0x52a7ff), palette::HIGHLIGHT};
@@ -96,6 +97,7 @@ struct Fixture {
         render = std::make_unique<engine::SdlRenderBackend>(renderer);
         device = std::make_unique<engine::SdlDevice>(window, renderer);
         host = std::make_unique<engine::EngineHost>(render.get(), &audio, device.get());
+        hexfill::scenes::looks::RegisterHexLooks();
         engine::SceneManager::Register(0, "Busy", BuildBusyScene);
         host->LoadFirstScene(0);
         // A few whole frames: the starts run, the text cache fills.

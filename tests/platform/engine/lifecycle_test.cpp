@@ -110,6 +110,8 @@ class NotingBackend : public RenderBackend {
     void SetClip(std::optional<Rect>) override {}
     void EndFrame(bool) override {}
     TextureId LoadTexture(const std::string&, Vec2i*) override { return 0; }
+    TextureId CreateTexture(const RgbaImage&) override { return 0; }
+    void DestroyTexture(TextureId) override {}
     bool ReadPixels(RgbaImage&) override { return false; }
 
   private:
