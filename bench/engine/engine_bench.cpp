@@ -3,12 +3,15 @@
 // Frames: scenes of 1,000 objects with 200 endless tweens and 200 routines, half of them resumed
 // every frame and half waiting on a long timer. One iteration is one headless frame (starts, input,
 // updates, routines, tweens, late updates, end of frame, destroys) followed by FrameRenderer::Build
-// into a reused draw list: the headless runner has no render backend, so the draw list is built
-// explicitly to count the cost of drawing too (the with_draw_list:0 runs leave it out).
+// into a reused draw list: the headless runner's frames draw nothing, so the draw list is built
+// explicitly to count the cost of drawing too (the with_draw_list:0 runs leave it out). Hexagons
+// use the game's looks; with textures:1 (the game's way) each is one quad from the headless
+// backend's atlas, rasterised before the measured frames; textures:0 builds their triangles.
 //   GameScreen  laid out like a play screen: a board of 91 cells (underlay and face), a tray of 10
 //               pieces of 4 tiles (shadow and face) with 109 slot nodes, a header of 6 buttons with
 //               labels, and pools of 300 highlight and 300 hint markers kept inactive until used;
-//               262 images and 6 labels drawn, about 9,600 triangles.
+//               262 images and 6 labels drawn; the 91 cell faces scale endlessly, so they are
+//               drawn as triangles either way (about 3,400 of them).
 //   AllDrawn    the worst case: 959 of the objects are hexagon images, all on the screen.
 //
 // Template tree: copying a template of 100 objects (a root, 9 rows, 90 hexagon images) into an
@@ -204,10 +207,13 @@ void BuildGameScreen() {
 }
 
 // One frame of a scene with OBJECTS objects, TWEENS running tweens and ROUTINES waiting routines;
-// with the argument 1 the frame's draw list is built too (the headless runner itself draws nothing).
+// with_draw_list:1 builds the frame's draw list too (the headless runner itself draws nothing);
+// textures:1 draws hexagons as textured quads (the game's way), textures:0 as their triangles.
 void RunFrames(benchmark::State& state, const char* name, void (*build)()) {
     Log::SetEchoToStderr(false);
     HeadlessRunner runner;
+    looks::RegisterHexLooks();
+    runner.engine().renderer().SetHexagonTextures(state.range(1) != 0);
     SceneManager::Register(0, name, build);
     runner.LoadScene(0);
     runner.Step();  // starts: the tweens and routines begin
@@ -224,20 +230,27 @@ void RunFrames(benchmark::State& state, const char* name, void (*build)()) {
             benchmark::DoNotOptimize(list.commands().data());
         }
     }
+    if (draw && list.triangleCount() == 0) state.SkipWithError("nothing was drawn");
     state.counters["triangles"] = double(list.triangleCount());
 }
 
 void BM_GameScreenFrame(benchmark::State& state) {
     RunFrames(state, "Game screen", BuildGameScreen);
 }
-BENCHMARK(BM_GameScreenFrame)->Arg(1)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameScreenFrame)->Arg(0)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameScreenFrame)
+    ->ArgsProduct({{1}, {1, 0}})
+    ->Args({0, 1})
+    ->ArgNames({"with_draw_list", "textures"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_AllDrawnFrame(benchmark::State& state) {
     RunFrames(state, "All drawn", BuildBusyScene);
 }
-BENCHMARK(BM_AllDrawnFrame)->Arg(1)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AllDrawnFrame)->Arg(0)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AllDrawnFrame)
+    ->ArgsProduct({{1}, {1, 0}})
+    ->Args({0, 1})
+    ->ArgNames({"with_draw_list", "textures"})
+    ->Unit(benchmark::kMicrosecond);
 
 // ---- the template tree ----
 
@@ -264,6 +277,7 @@ void BM_TemplateTreeCreateDestroyFrame(benchmark::State& state) {
     Log::SetEchoToStderr(false);
     HeadlessRunner runner;
     Object* canvasObject = nullptr;
+    looks::RegisterHexLooks();
     SceneManager::Register(0, "Empty", [&] { canvasObject = MakeCanvas()->object(); });
     runner.LoadScene(0);
     runner.Step();

@@ -63,10 +63,8 @@ HexLook Look(engine::HexLookId id) {
                 Fill(Hex(0.95f), Dark(0.35f)),
                 Fill(Hex(0.80f)),
                 // A top light and a few dents give it the grain of a rock.
-                Fill(HexShape::Polygon({{-0.31f, 0.1f},
-                                        {0.31f, 0.1f},
-                                        {0.31f, 0.38f, -0.154f},
-                                        {-0.31f, 0.38f, 0.154f}}),
+                Fill(HexShape::Polygon(
+                         {{-0.31f, 0.1f}, {0.31f, 0.1f}, {0.31f, 0.38f, -0.154f}, {-0.31f, 0.38f, 0.154f}}),
                      Lit(0.12f, 0.7f)),
                 Fill(HexShape::Ellipse({-0.16f, -0.14f}, {0.05f, 0.05f}, 16), Dark(0.25f)),
                 Fill(HexShape::Ellipse({0.14f, -0.2f}, {0.05f, 0.05f}, 16), Dark(0.25f)),

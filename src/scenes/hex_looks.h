@@ -14,7 +14,8 @@ inline constexpr engine::HexLookId TRAY_OUTLINE = 6;  // the outline of a piece'
 inline constexpr engine::HexLookId HINT = 7;          // a hint: translucent face with a bright rim
 inline constexpr engine::HexLookId HIGHLIGHT = 8;     // a match marker: glowing rim over a light face
 
-inline constexpr engine::HexLookId ALL[] = {CELL, UNDERLAY, STONE, PIECE, SHADOW, TRAY_OUTLINE, HINT, HIGHLIGHT};
+inline constexpr engine::HexLookId ALL[] = {CELL,   UNDERLAY,     STONE, PIECE,
+                                            SHADOW, TRAY_OUTLINE, HINT,  HIGHLIGHT};
 
 // The layers of a look.
 engine::HexLook Look(engine::HexLookId id);

@@ -58,7 +58,8 @@ struct HexColour {
     float lighten = 0, darken = 0, alpha = 1;
     Color Of(Color c) const {
         Color out = base ? base->WithAlpha(base->a * c.a) : c;
-        if (lighten != 0) out = {Lerp(out.r, 1, lighten), Lerp(out.g, 1, lighten), Lerp(out.b, 1, lighten), out.a};
+        if (lighten != 0)
+            out = {Lerp(out.r, 1, lighten), Lerp(out.g, 1, lighten), Lerp(out.b, 1, lighten), out.a};
         if (darken != 0) out = {out.r * (1 - darken), out.g * (1 - darken), out.b * (1 - darken), out.a};
         if (alpha != 1) out.a *= alpha;
         return out;

@@ -71,7 +71,7 @@ void Image::BuildHexagon(Rect local, Color c, const ScreenMap& map, DrawList& ou
             // The texture's pixels on the screen's, centred where the hexagon's centre is.
             const Vec2 centre{screen.x + screen.width / 2, screen.y + screen.height / 2};
             out.AddQuad({centre.x - t->size.x / 2, centre.y - t->size.y / 2, t->size.x, t->size.y},
-                        Color::White(), t->id);
+                        Color::White(), t->id, t->uv);
             return;
         }
     }

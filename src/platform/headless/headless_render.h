@@ -26,6 +26,7 @@ class HeadlessRender : public RenderBackend {
     // A file that exists gets an id (its size stays unknown: nothing here decodes images).
     TextureId LoadTexture(const std::string& path, Vec2i* size) override;
     TextureId CreateTexture(const RgbaImage& image) override;
+    bool UpdateTexture(TextureId texture, Vec2i at, const RgbaImage& image) override;
     void DestroyTexture(TextureId texture) override { made_.erase(texture); }
     bool ReadPixels(RgbaImage&) override { return false; }
 

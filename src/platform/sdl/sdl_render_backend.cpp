@@ -185,6 +185,23 @@ TextureId SdlRenderBackend::CreateTexture(const RgbaImage& image) {
     return id;
 }
 
+bool SdlRenderBackend::UpdateTexture(TextureId texture, Vec2i at, const RgbaImage& image) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
+        return false;
+    int w = 0, h = 0;
+    SDL_QueryTexture(it->second.get(), nullptr, nullptr, &w, &h);
+    if (at.x < 0 || at.y < 0 || image.width < 1 || image.height < 1 || at.x + image.width > w ||
+        at.y + image.height > h)
+        return false;
+    const SDL_Rect r{at.x, at.y, image.width, image.height};
+    if (SDL_UpdateTexture(it->second.get(), &r, image.pixels.data(), image.width * 4) != 0) {
+        Log::Error(std::string("A texture could not be written: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 void SdlRenderBackend::DestroyTexture(TextureId texture) {
     // Loaded textures are shared by path and stay; only made ones go.
     for (const auto& [path, id] : texturesByPath_)

@@ -37,6 +37,7 @@ class SdlRenderBackend : public RenderBackend {
     void EndFrame(bool present) override;
     TextureId LoadTexture(const std::string& path, Vec2i* size) override;
     TextureId CreateTexture(const RgbaImage& image) override;
+    bool UpdateTexture(TextureId texture, Vec2i at, const RgbaImage& image) override;
     void DestroyTexture(TextureId texture) override;
     bool ReadPixels(RgbaImage& out) override;
 

@@ -111,6 +111,7 @@ class NotingBackend : public RenderBackend {
     void EndFrame(bool) override {}
     TextureId LoadTexture(const std::string&, Vec2i*) override { return 0; }
     TextureId CreateTexture(const RgbaImage&) override { return 0; }
+    bool UpdateTexture(TextureId, Vec2i, const RgbaImage&) override { return false; }
     void DestroyTexture(TextureId) override {}
     bool ReadPixels(RgbaImage&) override { return false; }
 
