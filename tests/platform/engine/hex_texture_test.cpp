@@ -41,12 +41,14 @@ class HexTextureTest : public EngineTest {
         RgbaImage out;
         if (!page) return out;
         const Vec2 uv0 = b.vertices[first].uv, uv1 = b.vertices[first + 2].uv;
-        const int x0 = int(std::lround(uv0.x * float(page->width))), y0 = int(std::lround(uv0.y * float(page->height)));
+        const int x0 = int(std::lround(uv0.x * float(page->width))),
+                  y0 = int(std::lround(uv0.y * float(page->height)));
         out.width = int(std::lround(uv1.x * float(page->width))) - x0;
         out.height = int(std::lround(uv1.y * float(page->height))) - y0;
         for (int y = 0; y < out.height; ++y)
             for (int x = 0; x < out.width * 4; ++x)
-                out.pixels.push_back(page->pixels[(size_t(y0 + y) * size_t(page->width) + size_t(x0)) * 4 + size_t(x)]);
+                out.pixels.push_back(
+                    page->pixels[(size_t(y0 + y) * size_t(page->width) + size_t(x0)) * 4 + size_t(x)]);
         return out;
     }
 };
@@ -91,7 +93,8 @@ TEST_F(HexTextureTest, HexagonsAtRestAreOneQuadEachShowingTheirRasterisedLook) {
         EXPECT_FLOAT_EQ(br.position.y - tl.position.y, std::ceil(want[i].size.y) + 2 * HEX_TEXTURE_PADDING);
         // What the atlas holds there is the look rasterised at that size and colour.
         RgbaImage expected;
-        RasteriseHexLook(TestLook(want[i].look), Quantised(want[i].size), Quantised(want[i].colour), expected);
+        RasteriseHexLook(TestLook(want[i].look), Quantised(want[i].size), Quantised(want[i].colour),
+                         expected);
         const RgbaImage got = Under(b, i * 4);
         EXPECT_EQ(got.width, expected.width);
         EXPECT_EQ(got.height, expected.height);
@@ -126,7 +129,8 @@ TEST_F(HexTextureTest, ARasterisedLookHasTheColourInsideAndASoftClearRim) {
 TEST_F(HexTextureTest, ScalingOrFadingHexagonsDrawAsTrianglesUntilTheySettle) {
     Image* hex = nullptr;
     LoadTestScene(runner, [&] {
-        hex = MakeImage(MakeCanvas("canvas")->object(), "hex", {0, 0}, {84, 72.744f}, Sprite::Hexagon(RING_HEX), BLUE);
+        hex = MakeImage(MakeCanvas("canvas")->object(), "hex", {0, 0}, {84, 72.744f},
+                        Sprite::Hexagon(RING_HEX), BLUE);
     });
     auto texturedQuads = [](const DrawList& l) {
         size_t n = 0;
@@ -155,14 +159,15 @@ TEST_F(HexTextureTest, TheAtlasStaysBoundedAndNeverDropsWhatTheFrameDraws) {
     LoadTestScene(runner, [&] {
         Canvas* c = MakeCanvas("canvas");
         for (int i = 0; i < 12; ++i)
-            hexes.push_back(MakeImage(c->object(), "hex", {float(i % 4) * 200 - 300, float(i / 4) * 200 - 200},
-                                      {150, 130}, Sprite::Hexagon(LAYERED_HEX), BLUE));
+            hexes.push_back(MakeImage(c->object(), "hex",
+                                      {float(i % 4) * 200 - 300, float(i / 4) * 200 - 200}, {150, 130},
+                                      Sprite::Hexagon(LAYERED_HEX), BLUE));
     });
     std::set<TextureId> pagesSeen;
     for (int round = 0; round < 60; ++round) {
         for (size_t i = 0; i < hexes.size(); ++i)
             hexes[i]->object()->SetSize({150 + float(round) * 1.5f + float(i) * 0.1f, 130});
-        Frame();  // a new size: triangles this frame
+        Frame();                     // a new size: triangles this frame
         const DrawList l = Frame();  // held still: textures
         EXPECT_LE(cache().pages(), HexTextureCache::MAX_PAGES);
         for (const auto& c : l.commands())
@@ -189,7 +194,8 @@ TEST_F(HexTextureTest, TheAtlasStaysBoundedAndNeverDropsWhatTheFrameDraws) {
 
 TEST_F(HexTextureTest, ALookRegisteredAnewIsRasterisedAnew) {
     LoadTestScene(runner, [] {
-        MakeImage(MakeCanvas("canvas")->object(), "hex", {0, 0}, {84, 72.744f}, Sprite::Hexagon(PLAIN_HEX), BLUE);
+        MakeImage(MakeCanvas("canvas")->object(), "hex", {0, 0}, {84, 72.744f}, Sprite::Hexagon(PLAIN_HEX),
+                  BLUE);
     });
     Frame();
     const uint64_t made = cache().made();
