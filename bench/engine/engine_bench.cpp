@@ -3,12 +3,15 @@
 // Frames: scenes of 1,000 objects with 200 endless tweens and 200 routines, half of them resumed
 // every frame and half waiting on a long timer. One iteration is one headless frame (starts, input,
 // updates, routines, tweens, late updates, end of frame, destroys) followed by FrameRenderer::Build
-// into a reused draw list: the headless runner has no render backend, so the draw list is built
-// explicitly to count the cost of drawing too (the with_draw_list:0 runs leave it out).
+// into a reused draw list: the headless runner's frames draw nothing, so the draw list is built
+// explicitly to count the cost of drawing too (the with_draw_list:0 runs leave it out). Hexagons
+// use the game's looks; with textures:1 (the game's way) each is one quad from the headless
+// backend's atlas, rasterised before the measured frames; textures:0 builds their triangles.
 //   GameScreen  laid out like a play screen: a board of 91 cells (underlay and face), a tray of 10
 //               pieces of 4 tiles (shadow and face) with 109 slot nodes, a header of 6 buttons with
 //               labels, and pools of 300 highlight and 300 hint markers kept inactive until used;
-//               262 images and 6 labels drawn, about 9,600 triangles.
+//               262 images and 6 labels drawn; the 91 cell faces scale endlessly, so they are
+//               drawn as triangles either way (about 3,400 of them).
 //   AllDrawn    the worst case: 959 of the objects are hexagon images, all on the screen.
 //
 // Template tree: copying a template of 100 objects (a root, 9 rows, 90 hexagon images) into an
@@ -35,10 +38,12 @@
 #include "platform/engine/text.h"
 #include "platform/engine/tween.h"
 #include "platform/headless/headless_runner.h"
+#include "scenes/hex_looks.h"
 
 namespace {
 
 using namespace engine;
+namespace looks = hexfill::scenes::looks;
 
 constexpr int OBJECTS = 1000;
 constexpr int ROWS = 40;
@@ -51,7 +56,7 @@ Canvas* MakeCanvas() {
     return o->AddComponent<Canvas>();
 }
 
-Image* MakeHex(Object* parent, const std::string& name, Vec3 at, HexStyle style) {
+Image* MakeHex(Object* parent, const std::string& name, Vec3 at, HexLookId style) {
     Object* o = Object::Create(name, parent);
     o->SetLocalPosition(at);
     o->SetSize({26, 22.5f});
@@ -94,7 +99,7 @@ void BuildBusyScene() {
     Object* root = canvas->object();
     std::vector<Object*> rows;
     for (int r = 0; r < ROWS; ++r) rows.push_back(Object::Create("row " + std::to_string(r), root));
-    const HexStyle styles[] = {HexStyle::Cell, HexStyle::Piece, HexStyle::Underlay, HexStyle::Stone};
+    const HexLookId styles[] = {looks::CELL, looks::PIECE, looks::UNDERLAY, looks::STONE};
     auto* driver = Object::Create("driver")->AddComponent<Driver>();
     // canvas + rows + driver + images = OBJECTS
     const int images = OBJECTS - 1 - ROWS - 1;
@@ -161,9 +166,9 @@ void BuildGameScreen() {
     for (int q = -5; q <= 5; ++q)
         for (int r = std::max(-5, -q - 5); r <= std::min(5, -q + 5); ++r) {
             const Vec3 at{float(q) * 63 * 1.1f, (float(r) + float(q) / 2) * 72.744f * 1.1f, 0};
-            Image* cell = MakeHex(board, "cell", at, HexStyle::Underlay);
+            Image* cell = MakeHex(board, "cell", at, looks::UNDERLAY);
             cell->object()->SetSize({84, 72.744f});
-            Image* face = MakeHex(cell->object(), "face", {0, 0, 0}, HexStyle::Cell);
+            Image* face = MakeHex(cell->object(), "face", {0, 0, 0}, looks::CELL);
             face->object()->SetSize({84, 72.744f});
             driver->faces.push_back(face->object());
         }
@@ -175,9 +180,9 @@ void BuildGameScreen() {
         piece->SetLocalScale(0.53f);
         for (int t = 0; t < 4; ++t) {
             Image* tile =
-                MakeHex(piece, "tile", {float(t % 2) * 63, float(t / 2) * 72.744f, 0}, HexStyle::Shadow);
+                MakeHex(piece, "tile", {float(t % 2) * 63, float(t / 2) * 72.744f, 0}, looks::SHADOW);
             tile->object()->SetSize({84, 72.744f});
-            Image* face = MakeHex(tile->object(), "tile face", {0, 4, 0}, HexStyle::Piece);
+            Image* face = MakeHex(tile->object(), "tile face", {0, 4, 0}, looks::PIECE);
             face->object()->SetSize({84, 72.744f});
             face->color = Color::Rgb(0xe8684a);
             driver->tiles.push_back(tile->object());
@@ -198,7 +203,7 @@ void BuildGameScreen() {
         label->SetSize({150, 60});
         label->AddComponent<Text>()->text = "Button " + std::to_string(b);
     }
-    for (const HexStyle style : {HexStyle::Highlight, HexStyle::Hint}) {
+    for (const HexLookId style : {looks::HIGHLIGHT, looks::HINT}) {
         Object* pool = Object::Create("pool", root);
         for (int i = 0; i < 300; ++i) {
             Image* marker = MakeHex(pool, "marker", {0, 0, 0}, style);
@@ -208,10 +213,13 @@ void BuildGameScreen() {
 }
 
 // One frame of a scene with OBJECTS objects, TWEENS running tweens and ROUTINES waiting routines;
-// with the argument 1 the frame's draw list is built too (the headless runner itself draws nothing).
+// with_draw_list:1 builds the frame's draw list too (the headless runner itself draws nothing);
+// textures:1 draws hexagons as textured quads (the game's way), textures:0 as their triangles.
 void RunFrames(benchmark::State& state, const char* name, void (*build)()) {
     Log::SetEchoToStderr(false);
     HeadlessRunner runner;
+    looks::RegisterHexLooks();
+    runner.engine().renderer().SetHexagonTextures(state.range(1) != 0);
     SceneManager::Register(0, name, build);
     runner.LoadScene(0);
     runner.Step();  // starts: the tweens and routines begin
@@ -228,20 +236,27 @@ void RunFrames(benchmark::State& state, const char* name, void (*build)()) {
             benchmark::DoNotOptimize(list.commands().data());
         }
     }
+    if (draw && list.triangleCount() == 0) state.SkipWithError("nothing was drawn");
     state.counters["triangles"] = double(list.triangleCount());
 }
 
 void BM_GameScreenFrame(benchmark::State& state) {
     RunFrames(state, "Game screen", BuildGameScreen);
 }
-BENCHMARK(BM_GameScreenFrame)->Arg(1)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameScreenFrame)->Arg(0)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameScreenFrame)
+    ->ArgsProduct({{1}, {1, 0}})
+    ->Args({0, 1})
+    ->ArgNames({"with_draw_list", "textures"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_AllDrawnFrame(benchmark::State& state) {
     RunFrames(state, "All drawn", BuildBusyScene);
 }
-BENCHMARK(BM_AllDrawnFrame)->Arg(1)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AllDrawnFrame)->Arg(0)->ArgName("with_draw_list")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AllDrawnFrame)
+    ->ArgsProduct({{1}, {1, 0}})
+    ->Args({0, 1})
+    ->ArgNames({"with_draw_list", "textures"})
+    ->Unit(benchmark::kMicrosecond);
 
 // ---- the template tree ----
 
@@ -252,7 +267,7 @@ Template<Component> TreeTemplate() {
                 for (int r = 0; r < 9; ++r) {
                     Object* row = Object::Create("row", root);
                     row->SetLocalPosition({0, float(r) * 40, 0});
-                    for (int c = 0; c < 10; ++c) MakeHex(row, "cell", {float(c) * 40, 0, 0}, HexStyle::Cell);
+                    for (int c = 0; c < 10; ++c) MakeHex(row, "cell", {float(c) * 40, 0, 0}, looks::CELL);
                 }
                 return rootImage;
             }};
@@ -268,6 +283,7 @@ void BM_TemplateTreeCreateDestroyFrame(benchmark::State& state) {
     Log::SetEchoToStderr(false);
     HeadlessRunner runner;
     Object* canvasObject = nullptr;
+    looks::RegisterHexLooks();
     SceneManager::Register(0, "Empty", [&] { canvasObject = MakeCanvas()->object(); });
     runner.LoadScene(0);
     runner.Step();
@@ -294,12 +310,11 @@ constexpr int TILES_PER_PIECE = 7;
 void BuildWideTree(Object* root, int cells) {
     Object* board = Object::Create("board", root);
     for (int i = 0; i < cells; ++i)
-        MakeHex(board, "cell", {float(i % 300) * 40, float(i / 300) * 40, 0}, HexStyle::Underlay);
+        MakeHex(board, "cell", {float(i % 300) * 40, float(i / 300) * 40, 0}, looks::UNDERLAY);
     Object* tray = Object::Create("tray", root);
     for (int p = 0; p < cells / TILES_PER_PIECE; ++p) {
         Object* piece = Object::Create("piece");
-        for (int t = 0; t < TILES_PER_PIECE; ++t)
-            MakeHex(piece, "tile", {float(t) * 40, 0, 0}, HexStyle::Piece);
+        for (int t = 0; t < TILES_PER_PIECE; ++t) MakeHex(piece, "tile", {float(t) * 40, 0, 0}, looks::PIECE);
         piece->SetParent(tray, true);
     }
 }
@@ -309,6 +324,7 @@ void BM_WideTree(benchmark::State& state) {
     const int cells = int(state.range(0));
     const bool teardown = state.range(1) != 0;
     HeadlessRunner runner;
+    looks::RegisterHexLooks();
     Object* canvasObject = nullptr;
     SceneManager::Register(0, "Empty", [&] { canvasObject = MakeCanvas()->object(); });
     runner.LoadScene(0);

@@ -1,9 +1,11 @@
 // Drawing one frame of a busy board: 200 hexagons in every style and 20 text labels, drawn by the real
 // SDL front end into a hidden window under whatever video driver SDL_VIDEODRIVER names (offscreen in
-// the numbers we report). Goal: under 2 ms of CPU a frame.
+// the numbers we report). Goal: under 0.5 ms of main-thread CPU a frame.
 //
-//   DrawFrame           the engine's draw (layout, draw list, hand-off to SDL) on the main thread:
-//                       the figure the goal is about
+//   DrawFrame           the engine's draw (layout, draw list, hand-off to SDL) and SDL handing the
+//                       queued commands to GL (SDL_RenderFlush), on the main thread: the figure the
+//                       goal is about. textures:1 draws hexagons as textured quads (the game's
+//                       way), textures:0 as their triangles.
 //   DrawFrame/process   the same, counting every thread of the process (a software GL driver
 //                       rasterises on worker threads) against wall time
 //   DrawFrameFinished   the draw plus a wait until GL has finished it, wall time: what a frame
@@ -31,25 +33,26 @@
 #include "platform/headless/headless_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_render_backend.h"
+#include "scenes/hex_looks.h"
 #include "scenes/scene_kit.h"
 
 namespace {
 
 using engine::Color;
-using engine::HexStyle;
 using engine::Sprite;
 using engine::Vec2;
 using engine::Vec3;
 namespace palette = hexfill::scenes::palette;
+namespace looks = hexfill::scenes::looks;
 
 constexpr int COLUMNS = 20, ROWS = 10;  // 200 hexagons
 constexpr int LABELS = 20;
 
 void BuildBusyScene() {
     const hexfill::scenes::Stage stage = hexfill::scenes::MakeStage("Canvas");
-    constexpr HexStyle STYLES[] = {HexStyle::Cell,  HexStyle::Underlay, HexStyle::Stone,
-                                   HexStyle::Piece, HexStyle::Shadow,   HexStyle::TrayOutline,
-                                   HexStyle::Hint,  HexStyle::Highlight};
+    constexpr engine::HexLookId STYLES[] = {looks::CELL,  looks::UNDERLAY, looks::STONE,
+                                            looks::PIECE, looks::SHADOW,   looks::TRAY_OUTLINE,
+                                            looks::HINT,  looks::HIGHLIGHT};
     constexpr Color COLOURS[] = {palette::CELL,        palette::UNDERLAY, palette::STONE,
                                  Color::Rgb(0xff7a6b), palette::SHADOW,   palette::TRAY_OUTLINE,
                                  Color::Rgb(0x52a7ff), palette::HIGHLIGHT};
@@ -96,6 +99,7 @@ struct Fixture {
         render = std::make_unique<engine::SdlRenderBackend>(renderer);
         device = std::make_unique<engine::SdlDevice>(window, renderer);
         host = std::make_unique<engine::EngineHost>(render.get(), &audio, device.get());
+        hexfill::scenes::looks::RegisterHexLooks();
         engine::SceneManager::Register(0, "Busy", BuildBusyScene);
         host->LoadFirstScene(0);
         // A few whole frames: the starts run, the text cache fills.
@@ -119,6 +123,8 @@ struct Fixture {
         if (s && IMG_SavePNG(s, file) == 0) std::fprintf(stderr, "frame written to %s\n", file);
         SDL_FreeSurface(s);
     }
+    // SDL queues what is drawn and hands it to GL only at a present, a read or a flush.
+    void Flush() const { SDL_RenderFlush(renderer); }
     void Finish() const {
         SDL_RenderFlush(renderer);
         if (glFinish) glFinish();
@@ -127,8 +133,16 @@ struct Fixture {
 
 Fixture* fixture = nullptr;
 
+// With the argument 0 hexagons are drawn as their triangles, as they were before they were drawn
+// as textured quads, to read the two side by side.
 void DrawFrame(benchmark::State& state) {
-    for (auto _ : state) fixture->host->DrawFrame(std::nullopt, false);
+    fixture->host->engine().renderer().SetHexagonTextures(state.range(0) != 0);
+    fixture->host->DrawFrame(std::nullopt, false);  // the textures are made outside the measurement
+    fixture->Flush();
+    for (auto _ : state) {
+        fixture->host->DrawFrame(std::nullopt, false);
+        fixture->Flush();
+    }
     fixture->Finish();
     const engine::DrawList& frame = fixture->host->engine().renderer().lastFrame();
     state.counters["hexagons"] = COLUMNS * ROWS;
@@ -136,14 +150,17 @@ void DrawFrame(benchmark::State& state) {
     state.counters["triangles"] = double(frame.triangleCount());
     state.counters["commands"] = double(frame.commands().size());
 }
-BENCHMARK(DrawFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawFrame)->Arg(1)->ArgName("textures")->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawFrame)->Arg(0)->ArgName("textures")->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawFrame)
     ->Name("DrawFrame/process")
+    ->Arg(1)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void DrawFrameFinished(benchmark::State& state) {
+    fixture->host->engine().renderer().SetHexagonTextures(true);
     for (auto _ : state) {
         fixture->host->DrawFrame(std::nullopt, false);
         fixture->Finish();

@@ -8,13 +8,13 @@
 #include "platform/engine/object.h"
 #include "platform/engine/text.h"
 #include "platform/engine/tween.h"
+#include "scenes/hex_looks.h"
 #include "scenes/scene_kit.h"
 
 namespace hexfill::scenes {
 namespace {
 
 using engine::Color;
-using engine::HexStyle;
 using engine::Object;
 using engine::Sprite;
 using engine::Vec2;
@@ -83,19 +83,19 @@ void BuildDemoScene() {
     label->color = Color::Rgb(0xf3f5fb);
 
     // The board's looks side by side, each on its dark underlay.
-    const HexStyle styles[] = {HexStyle::Cell, HexStyle::Stone, HexStyle::Piece, HexStyle::Hint};
+    const engine::HexLookId styles[] = {looks::CELL, looks::STONE, looks::PIECE, looks::HINT};
     const Color colours[] = {Color::Rgb(0x3a4a70), Color::Rgb(0x7b7f8e), Color::Rgb(0xe8684a),
                              Color::Rgb(0x8fd694)};
     for (int i = 0; i < 4; ++i) {
         const Vec3 at{(float(i) - 1.5f) * HEX_SPACING, 200, 0};
-        MakeImage(root, "Underlay " + std::to_string(i), HEX_SIZE, Sprite::Hexagon(HexStyle::Underlay),
+        MakeImage(root, "Underlay " + std::to_string(i), HEX_SIZE, Sprite::Hexagon(looks::UNDERLAY),
                   Color::Rgb(0x121a2e), at);
         MakeImage(root, "Hexagon " + std::to_string(i), HEX_SIZE, Sprite::Hexagon(styles[i]), colours[i], at);
     }
 
-    engine::Image* glider = MakeImage(root, "Glider", HEX_SIZE, Sprite::Hexagon(HexStyle::Piece),
+    engine::Image* glider = MakeImage(root, "Glider", HEX_SIZE, Sprite::Hexagon(looks::PIECE),
                                       Color::Rgb(0xffb547), {-GLIDE_DISTANCE / 2, -60, 0});
-    engine::Image* fader = MakeImage(root, "Fader", HEX_SIZE, Sprite::Hexagon(HexStyle::Highlight),
+    engine::Image* fader = MakeImage(root, "Fader", HEX_SIZE, Sprite::Hexagon(looks::HIGHLIGHT),
                                      Color::Rgb(0xfff3b0), {0, -300, 0});
 
     Object::Create("Demo Director")->AddComponent<DemoDirector>(glider->object(), fader);

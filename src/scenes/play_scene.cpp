@@ -18,6 +18,7 @@
 #include "rules/play_screen.h"
 #include "scenes/board_frame.h"
 #include "scenes/board_keys.h"
+#include "scenes/hex_looks.h"
 #include "scenes/save_notice.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scene_music.h"
@@ -54,7 +55,7 @@ const Color PIECE_COLOURS[] = {
 };
 static_assert(std::size(PIECE_COLOURS) == PIECE_COLOUR_COUNT);
 
-engine::Template<Tile> TileTemplate(const std::string& name, engine::HexStyle style, Color color,
+engine::Template<Tile> TileTemplate(const std::string& name, engine::HexLookId style, Color color,
                                     Tile::Type type, bool raycast) {
     return {name, [=](Object* parent) {
                 Object* o = Object::Create(name, parent);
@@ -83,7 +84,7 @@ engine::Template<engine::Component> MarkerTemplate() {
                 Object* o = Object::Create("highlight", parent);
                 o->SetSize(CELL_SIZE);
                 auto* img = o->AddComponent<engine::Image>();
-                img->sprite = Sprite::Hexagon(engine::HexStyle::Highlight);
+                img->sprite = Sprite::Hexagon(looks::HIGHLIGHT);
                 img->color = palette::HIGHLIGHT;
                 img->raycastTarget = false;
                 return img;
@@ -93,6 +94,7 @@ engine::Template<engine::Component> MarkerTemplate() {
 }  // namespace
 
 BoardLayout BuildBoardLayout(Object* ui) {
+    looks::RegisterHexLooks();  // for boards built outside the game's scenes, as in tools and tests
     // Board: panel, then the board area with its layers in drawing order.
     auto* frame = MakeImage(ui, "boardFrame", {200, 200}, Sprite::Rounded(44), palette::PANEL, BOARD_CENTRE);
     Object* board = MakeNode(ui, "board", BOARD_CENTRE);
@@ -120,23 +122,20 @@ BoardLayout BuildBoardLayout(Object* ui) {
 
     Object* assetsObj = MakeNode(ui, "boardAssets");
     auto* assets = assetsObj->AddComponent<BoardAssets>();
-    using engine::HexStyle;
     assets->tile_background =
-        TileTemplate("tile_background", HexStyle::Cell, palette::CELL, Tile::Type::Background, true);
-    assets->tile_background2 = TileTemplate("tile_background2", HexStyle::Underlay, palette::UNDERLAY,
-                                            Tile::Type::Background, false);
-    assets->tile_background_bottom = TileTemplate("tile_background_bottom", HexStyle::TrayOutline,
+        TileTemplate("tile_background", looks::CELL, palette::CELL, Tile::Type::Background, true);
+    assets->tile_background2 =
+        TileTemplate("tile_background2", looks::UNDERLAY, palette::UNDERLAY, Tile::Type::Background, false);
+    assets->tile_background_bottom = TileTemplate("tile_background_bottom", looks::TRAY_OUTLINE,
                                                   palette::TRAY_OUTLINE, Tile::Type::Background, false);
     assets->tile_shadow =
-        TileTemplate("tile_shadow", HexStyle::Shadow, palette::SHADOW, Tile::Type::Normal, false);
-    assets->tile_stone =
-        TileTemplate("tile_stone", HexStyle::Stone, palette::STONE, Tile::Type::Stone, false);
-    assets->tile_normal =
-        TileTemplate("tile_normal", HexStyle::Piece, Color::White(), Tile::Type::Normal, true);
+        TileTemplate("tile_shadow", looks::SHADOW, palette::SHADOW, Tile::Type::Normal, false);
+    assets->tile_stone = TileTemplate("tile_stone", looks::STONE, palette::STONE, Tile::Type::Stone, false);
+    assets->tile_normal = TileTemplate("tile_normal", looks::PIECE, Color::White(), Tile::Type::Normal, true);
     assets->pieceTemplate = PieceTemplate();
     assets->dragRegion = drag->handle();
     assets->bottomRegion = tray->handle();
-    for (const Color& c : PIECE_COLOURS) assets->tileSprites.push_back(Sprite::Hexagon(HexStyle::Piece, c));
+    for (const Color& c : PIECE_COLOURS) assets->tileSprites.push_back(Sprite::Hexagon(looks::PIECE, c));
     assets->topBoardBackgroundTileContainer = cells->handle();
     assets->hintPiecesTransform = hints->handle();
     assets->piecesTransform = onBoard->handle();

@@ -1,5 +1,7 @@
 #include "scenes/scene_table.h"
 
+#include "scenes/hex_looks.h"
+
 #include <string>
 
 #include "platform/engine/scene.h"
@@ -40,6 +42,8 @@ const SceneEntry* FindScene(int buildIndex) {
 }
 
 void RegisterScenes() {
+    // Every scene draws the game's own looks: hand them to the engine before any scene is built.
+    looks::RegisterHexLooks();
     for (const SceneEntry& e : SCENES)
         engine::SceneManager::Register(e.buildIndex, std::string(e.name), e.build);
 }

@@ -18,13 +18,13 @@
 #include "platform/engine/text.h"
 #include "platform/engine/tween.h"
 #include "rules/hex_grid.h"
+#include "scenes/hex_looks.h"
 #include "scenes/scene_kit.h"
 
 namespace hexfill::scenes {
 namespace {
 
 using engine::Color;
-using engine::HexStyle;
 using engine::Object;
 using engine::Sprite;
 using engine::TextAlign;
@@ -77,7 +77,8 @@ Object* Card(Object* ui, const std::string& name, float top, float height) {
         ->object();
 }
 
-engine::Image* Hex(Object* parent, const std::string& name, HexStyle style, Color color, Vec3 at = {}) {
+engine::Image* Hex(Object* parent, const std::string& name, engine::HexLookId style, Color color,
+                   Vec3 at = {}) {
     return MakeImage(parent, name, SWATCH, Sprite::Hexagon(style), color, at);
 }
 
@@ -91,13 +92,13 @@ Object* Swatch(Object* card, const std::string& name, const std::string& caption
 
 // A board cell as the board draws it: the darker rim beneath, the face on top.
 void BoardCell(Object* node) {
-    Hex(node, "underlay", HexStyle::Underlay, palette::UNDERLAY);
-    Hex(node, "cell", HexStyle::Cell, palette::CELL);
+    Hex(node, "underlay", looks::UNDERLAY, palette::UNDERLAY);
+    Hex(node, "cell", looks::CELL, palette::CELL);
 }
 
 void PieceWithShadow(Object* node, Color colour) {
-    Hex(node, "shadow", HexStyle::Shadow, palette::SHADOW, SHADOW_OFFSET);
-    Hex(node, "piece", HexStyle::Piece, colour);
+    Hex(node, "shadow", looks::SHADOW, palette::SHADOW, SHADOW_OFFSET);
+    Hex(node, "piece", looks::PIECE, colour);
 }
 
 // Keeps the group fading in and out for as long as the scene lives.
@@ -212,20 +213,20 @@ float BuildHexagons(Object* ui, float top) {
     BoardCell(Swatch(card, "cellSwatch", "Cell", {COLUMNS[0], row1, 0}));
     {
         Object* n = Swatch(card, "stoneSwatch", "Stone", {COLUMNS[1], row1, 0});
-        Hex(n, "underlay", HexStyle::Underlay, palette::UNDERLAY);
-        Hex(n, "stone", HexStyle::Stone, palette::STONE);
+        Hex(n, "underlay", looks::UNDERLAY, palette::UNDERLAY);
+        Hex(n, "stone", looks::STONE, palette::STONE);
     }
     {
         Object* n = Swatch(card, "hintSwatch", "Hint", {COLUMNS[2], row1, 0});
         BoardCell(n);
-        Hex(n, "hint", HexStyle::Hint, SKY);
+        Hex(n, "hint", looks::HINT, SKY);
     }
     {
         Object* n = Swatch(card, "highlightSwatch", "Highlight", {COLUMNS[3], row1, 0});
         BoardCell(n);
-        Hex(n, "highlight", HexStyle::Highlight, palette::HIGHLIGHT);
+        Hex(n, "highlight", looks::HIGHLIGHT, palette::HIGHLIGHT);
     }
-    Hex(Swatch(card, "traySwatch", "Tray slot", {COLUMNS[0], row2, 0}), "slot", HexStyle::TrayOutline,
+    Hex(Swatch(card, "traySwatch", "Tray slot", {COLUMNS[0], row2, 0}), "slot", looks::TRAY_OUTLINE,
         palette::TRAY_OUTLINE);
     PieceWithShadow(Swatch(card, "coralSwatch", "Coral piece", {COLUMNS[1], row2, 0}), CORAL);
     PieceWithShadow(Swatch(card, "amberSwatch", "Amber piece", {COLUMNS[2], row2, 0}), AMBER);
@@ -295,7 +296,7 @@ float BuildControls(Object* ui, float top) {
     const float dx = tile.x * 0.75f, dy = tile.y / 2;
     const Vec3 at[] = {{-dx, -dy / 2, 0}, {0, dy / 2, 0}, {dx, -dy / 2, 0}};
     for (int i = 0; i < 3; ++i)
-        MakeImage(group, "tile" + std::to_string(i), tile, Sprite::Hexagon(HexStyle::Piece), VIOLET, at[i]);
+        MakeImage(group, "tile" + std::to_string(i), tile, Sprite::Hexagon(looks::PIECE), VIOLET, at[i]);
     MakeText(card, "groupCaption", "Fading group", 28, {280, 40}, {320, CAPTION, 0}, palette::TEXT_DIM);
     return top - LABEL_TO_CARD - CARD_HEIGHT;
 }
@@ -337,10 +338,10 @@ void BuildPages(Object* ui, float top) {
         const Vec3 base{-300, 0, 0};
         const Vec3 cells[] = {{-dx / 2, -dy, 0}, {-dx / 2, dy, 0}, {dx / 2, 0, 0}};
         for (Vec3 c : cells)
-            MakeImage(page, "shadow", tile, Sprite::Hexagon(HexStyle::Shadow), palette::SHADOW,
+            MakeImage(page, "shadow", tile, Sprite::Hexagon(looks::SHADOW), palette::SHADOW,
                       base + c + SHADOW_OFFSET * 0.7f);
         for (Vec3 c : cells)
-            MakeImage(page, "tile", tile, Sprite::Hexagon(HexStyle::Piece), pageData[i].colour, base + c);
+            MakeImage(page, "tile", tile, Sprite::Hexagon(looks::PIECE), pageData[i].colour, base + c);
         MakeText(page, "number",
                  "PAGE " + std::to_string(i + 1) + " OF " + std::to_string(SHOWCASE_PAGE_COUNT), 26,
                  {600, 40}, {160, 80, 0}, palette::TEXT_DIM, true, TextAlign::MiddleLeft);

@@ -64,6 +64,13 @@ class RenderBackend {
     // Finishes the frame; presents it when asked (a frame drawn only for capture is not shown).
     virtual void EndFrame(bool present) = 0;
     virtual TextureId LoadTexture(const std::string& path, Vec2i* size) = 0;  // 0 when it cannot be read
+    // A texture holding the image (straight alpha), drawn filtered; 0 when it cannot be made.
+    virtual TextureId CreateTexture(const RgbaImage& image) = 0;
+    // Writes the image into a texture made by CreateTexture, its top left at `at` (pixels); false
+    // when it does not fit or cannot be written.
+    virtual bool UpdateTexture(TextureId texture, Vec2i at, const RgbaImage& image) = 0;
+    // Frees a texture made by CreateTexture; drawing with its id afterwards draws nothing.
+    virtual void DestroyTexture(TextureId texture) = 0;
     // Reads back what the current frame holds, before it is presented.
     virtual bool ReadPixels(RgbaImage& out) = 0;
 };

@@ -154,14 +154,14 @@ void DrawList::AddRing(std::span<const Vec2> outer, std::span<const Vec2> inner,
     }
 }
 
-void DrawList::AddQuad(Rect r, Color color, TextureId texture) {
+void DrawList::AddQuad(Rect r, Color color, TextureId texture, Rect uv) {
     if (color.a <= 0) return;
     TriangleBatch& b = Batch(texture);
     const int base = int(b.vertices.size());
-    b.vertices.push_back({{r.x, r.y}, color, {0, 0}});
-    b.vertices.push_back({{r.x + r.width, r.y}, color, {1, 0}});
-    b.vertices.push_back({{r.x + r.width, r.y + r.height}, color, {1, 1}});
-    b.vertices.push_back({{r.x, r.y + r.height}, color, {0, 1}});
+    b.vertices.push_back({{r.x, r.y}, color, {uv.x, uv.y}});
+    b.vertices.push_back({{r.x + r.width, r.y}, color, {uv.xMax(), uv.y}});
+    b.vertices.push_back({{r.x + r.width, r.y + r.height}, color, {uv.xMax(), uv.yMax()}});
+    b.vertices.push_back({{r.x, r.y + r.height}, color, {uv.x, uv.yMax()}});
     b.indices.insert(b.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 

@@ -42,7 +42,8 @@ class DrawList {
     void AddConvex(std::span<const Vec2> points, Color color, bool antiAlias = true);
     // A ring between two convex outlines with the same number of points (outer and inner).
     void AddRing(std::span<const Vec2> outer, std::span<const Vec2> inner, Color color);
-    void AddQuad(Rect screen, Color color, TextureId texture = 0);
+    // A rectangle, textured with the part `uv` of the texture (texture coordinates) when one is given.
+    void AddQuad(Rect screen, Color color, TextureId texture = 0, Rect uv = {0, 0, 1, 1});
 
     size_t triangleCount() const;
 

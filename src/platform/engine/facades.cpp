@@ -2,6 +2,8 @@
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_host.h"
+#include "platform/engine/frame_renderer.h"
+#include "platform/engine/hex_look.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/statics.h"
@@ -150,6 +152,10 @@ void EngineHost::DrawFrame(std::optional<Color> clearOverride, bool present) {
 }
 Engine& EngineHost::engine() {
     return *engine_;
+}
+
+void HexLooks::Register(HexLookId id, HexLook look) {
+    Engine::Current().renderer().looks().Register(id, std::move(look));
 }
 
 }  // namespace engine

@@ -139,8 +139,9 @@ void FrameRenderer::ForEachGraphic(const std::function<void(const Visit&)>& visi
     }
 }
 
-void FrameRenderer::Build(DrawList& out) const {
+void FrameRenderer::Build(DrawList& out) {
     UpdateLayouts();
+    hexTextures_.BeginFrame(looks_.revision());
     const Vec2i screen = Application::device().ScreenSize();
     const Rect bounds{0, 0, float(screen.x), float(screen.y)};
     ForEachGraphic([&](const Visit& v) {

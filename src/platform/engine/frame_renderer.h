@@ -10,6 +10,8 @@
 #include "platform/engine/backend.h"
 #include "platform/engine/draw_list.h"
 #include "platform/engine/graphic.h"
+#include "platform/engine/hex_look_registry.h"
+#include "platform/engine/hex_texture_cache.h"
 
 namespace engine {
 
@@ -30,12 +32,22 @@ class FrameRenderer {
     void ForEachGraphic(const std::function<void(const Visit&)>& visit) const;
 
     void UpdateLayouts() const;
-    void Build(DrawList& out) const;
+    // Builds the frame into `out`; hexagons use (and may make) the textures of their looks.
+    void Build(DrawList& out);
     void Draw(RenderBackend& backend, std::optional<Color> clearOverride, bool present);
     // The topmost raycast target under the screen point, or null.
     Object* Raycast(Vec2 screen) const;
 
     const DrawList& lastFrame() const { return list_; }
+
+    // The hexagon looks images draw by id; the game registers them at set-up.
+    HexLookRegistry& looks() { return looks_; }
+    const HexLookRegistry& looks() const { return looks_; }
+    // Hexagons are drawn as one textured quad each (their look rasterised once per size and
+    // colour) while this is on and a render backend is attached, else as their triangles.
+    bool hexagonTextures() const { return hexagonTextures_; }
+    void SetHexagonTextures(bool on) { hexagonTextures_ = on; }
+    HexTextureCache& hexTextures() { return hexTextures_; }
 
     // Canvases announce themselves when they first wake and leave when they are destroyed.
     void AddCanvas(Canvas* canvas);
@@ -52,6 +64,9 @@ class FrameRenderer {
     uint8_t RoleOf(const Component& c) const;
 
     DrawList list_;
+    HexLookRegistry looks_;
+    HexTextureCache hexTextures_;
+    bool hexagonTextures_ = true;
     std::vector<Canvas*> canvases_;
     mutable std::vector<std::pair<const std::type_info*, uint8_t>> roles_;
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <optional>
 
 namespace engine {
 
@@ -87,104 +89,159 @@ Color Darken(Color c, float t) {
 
 namespace {
 
-// Shapes are drawn many times a frame: their outlines live in fixed arrays, not on the heap.
-template <size_t N>
-std::array<Vec2, N> Mapped(const std::array<Vec2, N>& local, const ScreenMap& map) {
-    std::array<Vec2, N> out;
-    for (size_t i = 0; i < N; ++i) out[i] = map.Apply(local[i]);
-    return out;
+constexpr size_t MAX_OUTLINE = 64;
+using Outline = std::array<Vec2, MAX_OUTLINE>;
+
+// The unit circle at a segment count, worked out once per count (looks use a handful).
+const std::vector<Vec2>& UnitCircle(int segments) {
+    if (const std::vector<Vec2>* cached = CachedUnitCircle(segments)) return *cached;
+    static std::map<int, std::vector<Vec2>> others;
+    auto it = others.find(segments);
+    if (it == others.end()) it = others.emplace(segments, CirclePoints(segments)).first;
+    return it->second;
 }
 
-std::array<Vec2, 6> MappedHex(Vec2 c, float w, float h, const ScreenMap& map) {
-    return Mapped<6>({{{c.x + w / 2, c.y},
-                       {c.x + w / 4, c.y + h / 2},
-                       {c.x - w / 4, c.y + h / 2},
-                       {c.x - w / 2, c.y},
-                       {c.x - w / 4, c.y - h / 2},
-                       {c.x + w / 4, c.y - h / 2}}},
-                     map);
+// A shape's outline for the rectangle, mapped to the screen, into `out`; its corner count.
+// Shapes are built many times a frame: outlines live in fixed arrays, not on the heap.
+size_t ShapeOutline(const HexShape& s, Rect r, const ScreenMap& map, Outline& out) {
+    const float w = r.width, h = r.height;
+    const Vec2 ctr{r.x + w / 2, r.y + h / 2};
+    switch (s.kind) {
+        case HexShape::Kind::Hexagon: {
+            const Vec2 c{ctr.x + s.centre.x * w, ctr.y + s.centre.y * h};
+            const float hw = w * s.scale, hh = h * s.scale;
+            const Vec2 corners[6] = {{c.x + hw / 2, c.y},          {c.x + hw / 4, c.y + hh / 2},
+                                     {c.x - hw / 4, c.y + hh / 2}, {c.x - hw / 2, c.y},
+                                     {c.x - hw / 4, c.y - hh / 2}, {c.x + hw / 4, c.y - hh / 2}};
+            for (size_t i = 0; i < 6; ++i) out[i] = map.Apply(corners[i]);
+            return 6;
+        }
+        case HexShape::Kind::Polygon: {
+            const size_t n = std::min(s.points.size(), MAX_OUTLINE);
+            for (size_t i = 0; i < n; ++i) {
+                const HexPoint& p = s.points[i];
+                out[i] = map.Apply({ctr.x + p.x * w + p.xByHeight * h, ctr.y + p.y * h});
+            }
+            return n;
+        }
+        case HexShape::Kind::Ellipse: {
+            const int segments = std::clamp(s.segments, 3, int(MAX_OUTLINE));
+            const std::vector<Vec2>& unit = UnitCircle(segments);
+            const Vec2 c{ctr.x + s.centre.x * w, ctr.y + s.centre.y * h};
+            const float rx = s.radius.x * w, ry = s.radius.y * h;
+            for (size_t i = 0; i < unit.size(); ++i)
+                out[i] = map.Apply({c.x + unit[i].x * rx, c.y + unit[i].y * ry});
+            return unit.size();
+        }
+    }
+    return 0;
 }
 
-constexpr int MAX_ELLIPSE_SEGMENTS = 20;
+// Where a pixel centre stands against a convex outline: the largest signed distance to the lines
+// of its edges (negative inside). Near an edge this is the distance to it; past a corner it grows
+// like the mitred offsets of the soft edges the geometry draws.
+class EdgeDistance {
+  public:
+    EdgeDistance(std::span<const Vec2> pts) {
+        const size_t n = pts.size();
+        float area = 0;
+        for (size_t i = 0, j = n - 1; i < n; j = i++) area += pts[j].x * pts[i].y - pts[i].x * pts[j].y;
+        const float sign = area >= 0 ? 1.f : -1.f;
+        for (size_t i = 0; i < n; ++i) {
+            const Vec2 a = pts[i], b = pts[i + 1 == n ? 0 : i + 1];
+            const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+            if (len <= 1e-6f) continue;
+            const Vec2 normal{dy / len * sign, -dx / len * sign};
+            edges_[count_++] = {normal, normal.x * a.x + normal.y * a.y};
+        }
+    }
+    float At(Vec2 p) const {
+        float d = -1e30f;
+        for (size_t i = 0; i < count_; ++i)
+            d = std::max(d, edges_[i].normal.x * p.x + edges_[i].normal.y * p.y - edges_[i].offset);
+        return d;
+    }
+    bool empty() const { return count_ < 3; }
 
-// An ellipse of the cached segment counts, mapped to the screen.
-std::span<const Vec2> MappedEllipse(Rect r, int segments, const ScreenMap& map,
-                                    std::array<Vec2, MAX_ELLIPSE_SEGMENTS>& buffer) {
-    const std::vector<Vec2>& unit = *CachedUnitCircle(segments);
-    const Vec2 c{r.x + r.width / 2, r.y + r.height / 2};
-    for (size_t i = 0; i < unit.size(); ++i)
-        buffer[i] = map.Apply({c.x + unit[i].x * r.width / 2, c.y + unit[i].y * r.height / 2});
-    return {buffer.data(), unit.size()};
-}
+  private:
+    struct Edge {
+        Vec2 normal;  // pointing out of the outline
+        float offset;
+    };
+    std::array<Edge, MAX_OUTLINE> edges_{};
+    size_t count_ = 0;
+};
 
 }  // namespace
 
-void BuildHexagon(HexStyle style, Rect r, Color c, const ScreenMap& map, DrawList& out) {
-    const Vec2 ctr{r.x + r.width / 2, r.y + r.height / 2};
-    const float w = r.width, h = r.height;
-    auto hex = [&](float scale, Vec2 offset = {0, 0}) {
-        return MappedHex(ctr + offset, w * scale, h * scale, map);
-    };
-    std::array<Vec2, MAX_ELLIPSE_SEGMENTS> ellipse;
-    switch (style) {
-        case HexStyle::Cell:
-            out.AddConvex(hex(0.95f), c);
-            out.AddConvex(hex(0.80f, {0, h * 0.02f}), Lighten(c, 0.05f));
-            break;
-        case HexStyle::Underlay:
-            out.AddConvex(hex(1.0f), c);
-            break;
-        case HexStyle::Stone: {
-            out.AddConvex(hex(0.95f), Darken(c, 0.35f));
-            out.AddConvex(hex(0.80f), c);
-            // A top light and a few dents give it the grain of a rock.
-            const float fw = w * 0.62f, fh = h * 0.28f;
-            out.AddConvex(Mapped<4>({{{ctr.x - fw / 2, ctr.y + h * 0.1f},
-                                      {ctr.x + fw / 2, ctr.y + h * 0.1f},
-                                      {ctr.x + fw / 2 - fh * 0.55f, ctr.y + h * 0.1f + fh},
-                                      {ctr.x - fw / 2 + fh * 0.55f, ctr.y + h * 0.1f + fh}}},
-                                    map),
-                          Lighten(c, 0.12f).WithAlpha(c.a * 0.7f));
-            for (Vec2 d : {Vec2{-0.16f, -0.14f}, Vec2{0.14f, -0.2f}, Vec2{0.02f, 0.02f}})
-                out.AddConvex(MappedEllipse({ctr.x + d.x * w - w * 0.05f, ctr.y + d.y * h - h * 0.05f,
-                                             w * 0.1f, h * 0.1f},
-                                            16, map, ellipse),
-                              Darken(c, 0.25f));
-            break;
+void BuildHexLook(const HexLook& look, Rect r, Color c, const ScreenMap& map, DrawList& out) {
+    Outline outer, inner;
+    for (const HexLayer& layer : look.layers) {
+        const Color colour = layer.colour.Of(c);
+        const size_t n = ShapeOutline(layer.shape, r, map, outer);
+        if (layer.hole) {
+            const size_t m = ShapeOutline(*layer.hole, r, map, inner);
+            out.AddRing(std::span<const Vec2>(outer.data(), n), std::span<const Vec2>(inner.data(), m),
+                        colour);
+        } else {
+            out.AddConvex(std::span<const Vec2>(outer.data(), n), colour);
         }
-        case HexStyle::Piece: {
-            out.AddConvex(hex(0.97f), Darken(c, 0.30f));
-            out.AddConvex(hex(0.86f, {0, h * 0.015f}), c);
-            // Light falls from above: the upper half of the face is a little brighter.
-            const float fw = w * 0.80f, fh = h * 0.80f;
-            const Vec2 fc = ctr + Vec2{0, h * 0.03f};
-            out.AddConvex(Mapped<4>({{{fc.x - fw / 2, fc.y},
-                                      {fc.x + fw / 2, fc.y},
-                                      {fc.x + fw / 4, fc.y + fh / 2},
-                                      {fc.x - fw / 4, fc.y + fh / 2}}},
-                                    map),
-                          Lighten(c, 0.16f));
-            out.AddConvex(
-                MappedEllipse({ctr.x - w * 0.22f, ctr.y + h * 0.14f, w * 0.16f, h * 0.12f}, 20, map, ellipse),
-                Color{1, 1, 1, 0.28f * c.a});
-            break;
-        }
-        case HexStyle::Shadow:
-            out.AddConvex(hex(0.98f), c.WithAlpha(c.a * 0.28f));
-            break;
-        case HexStyle::TrayOutline:
-            out.AddConvex(hex(0.92f), c.WithAlpha(c.a * 0.18f));
-            out.AddRing(hex(0.96f), hex(0.84f), c.WithAlpha(c.a * 0.55f));
-            break;
-        case HexStyle::Hint:
-            out.AddConvex(hex(0.92f), c.WithAlpha(c.a * 0.55f));
-            out.AddRing(hex(0.97f), hex(0.85f), Lighten(c, 0.45f));
-            break;
-        case HexStyle::Highlight:
-            out.AddConvex(hex(0.90f), c.WithAlpha(c.a * 0.5f));
-            out.AddRing(hex(0.98f), hex(0.84f), c);
-            break;
     }
+}
+
+void RasteriseHexLook(const HexLook& look, Vec2 size, Color c, RgbaImage& out) {
+    const int width = int(std::ceil(std::max(size.x, 0.f))) + 2 * HEX_TEXTURE_PADDING;
+    const int height = int(std::ceil(std::max(size.y, 0.f))) + 2 * HEX_TEXTURE_PADDING;
+    out.width = width;
+    out.height = height;
+    // Straight (not premultiplied) colour, composed layer over layer the way blending draws them
+    // on the screen one after the other. Where nothing covers a pixel it keeps the colour of the
+    // first layer, so that filtering at the soft rim blends towards the rim's own colour.
+    std::vector<float> acc(size_t(width) * size_t(height) * 4, 0.f);
+    if (!look.layers.empty()) {
+        const Color first = look.layers.front().colour.Of(c);
+        for (size_t i = 0; i < acc.size(); i += 4)
+            acc[i] = first.r, acc[i + 1] = first.g, acc[i + 2] = first.b;
+    }
+    // The rectangle centred in the image, one image pixel a screen pixel, y down as on the screen.
+    const ScreenMap map{{float(width) / 2, float(height) / 2}, {1, 1}};
+    const Rect local{-size.x / 2, -size.y / 2, size.x, size.y};
+    Outline outer, inner;
+    for (const HexLayer& layer : look.layers) {
+        const Color colour = layer.colour.Of(c);
+        if (colour.a <= 0) continue;
+        const size_t n = ShapeOutline(layer.shape, local, map, outer);
+        const EdgeDistance outside(std::span<const Vec2>(outer.data(), n));
+        if (outside.empty()) continue;
+        std::optional<EdgeDistance> hole;
+        if (layer.hole)
+            hole.emplace(std::span<const Vec2>(inner.data(), ShapeOutline(*layer.hole, local, map, inner)));
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (size_t i = 0; i < n; ++i) {
+            x0 = std::min(x0, outer[i].x), x1 = std::max(x1, outer[i].x);
+            y0 = std::min(y0, outer[i].y), y1 = std::max(y1, outer[i].y);
+        }
+        const int px0 = std::max(0, int(std::floor(x0 - 1))), px1 = std::min(width, int(std::ceil(x1 + 1)));
+        const int py0 = std::max(0, int(std::floor(y0 - 1))), py1 = std::min(height, int(std::ceil(y1 + 1)));
+        for (int y = py0; y < py1; ++y)
+            for (int x = px0; x < px1; ++x) {
+                const Vec2 p{float(x) + 0.5f, float(y) + 0.5f};
+                // A soft edge a pixel wide straddling the outline, as the geometry's soft edges.
+                float cover = std::clamp(0.5f - outside.At(p), 0.f, 1.f);
+                if (hole && !hole->empty()) cover = std::min(cover, std::clamp(0.5f + hole->At(p), 0.f, 1.f));
+                const float sa = colour.a * cover;
+                if (sa <= 0) continue;
+                float* d = &acc[(size_t(y) * size_t(width) + size_t(x)) * 4];
+                const float da = d[3], keep = da * (1 - sa), a = sa + keep;
+                d[0] = (colour.r * sa + d[0] * keep) / a;
+                d[1] = (colour.g * sa + d[1] * keep) / a;
+                d[2] = (colour.b * sa + d[2] * keep) / a;
+                d[3] = a;
+            }
+    }
+    out.pixels.resize(acc.size());
+    for (size_t i = 0; i < acc.size(); ++i)
+        out.pixels[i] = uint8_t(std::lround(std::clamp(acc[i], 0.f, 1.f) * 255.f));
 }
 
 }  // namespace engine

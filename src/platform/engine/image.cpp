@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/frame_renderer.h"
 #include "platform/engine/hex_shapes.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -34,7 +35,7 @@ void Image::Build(const ScreenMap& map, float groupAlpha, DrawList& out) const {
             if (sprite.texture) out.AddQuad(map.ApplyRect(local), c, sprite.texture);
             break;
         case Sprite::Kind::Hexagon:
-            BuildCachedHexagon(local, c, map, out);
+            BuildHexagon(local, c, map, out);
             break;
         case Sprite::Kind::RoundedRect: {
             std::vector<Vec2> pts;
@@ -51,14 +52,42 @@ void Image::Build(const ScreenMap& map, float groupAlpha, DrawList& out) const {
     }
 }
 
-void Image::BuildCachedHexagon(Rect local, Color c, const ScreenMap& map, DrawList& out) const {
+void Image::BuildHexagon(Rect local, Color c, const ScreenMap& map, DrawList& out) const {
+    Engine& engine = Engine::Current();
+    FrameRenderer& renderer = engine.renderer();
+    const HexLook* look = renderer.looks().Find(sprite.hexLook);
+    if (!look) {
+        renderer.looks().ReportMissing(sprite.hexLook);
+        return;
+    }
+    if (renderer.hexagonTextures() && engine.render()) {
+        const Rect screen = map.ApplyRect(local);
+        const HexTextureCache::Key key =
+            HexTextureCache::KeyOf(sprite.hexLook, {screen.width, screen.height}, c);
+        const bool steady = !askedForTexture_ || key == lastTextureKey_;
+        askedForTexture_ = true;
+        lastTextureKey_ = key;
+        if (auto t = renderer.hexTextures().Get(key, *look, steady, *engine.render())) {
+            // The texture's pixels on the screen's, centred where the hexagon's centre is.
+            const Vec2 centre{screen.x + screen.width / 2, screen.y + screen.height / 2};
+            out.AddQuad({centre.x - t->size.x / 2, centre.y - t->size.y / 2, t->size.x, t->size.y},
+                        Color::White(), t->id, t->uv);
+            return;
+        }
+    }
+    BuildCachedHexagon(*look, renderer.looks().revision(), local, c, map, out);
+}
+
+void Image::BuildCachedHexagon(const HexLook& look, uint64_t looksRevision, Rect local, Color c,
+                               const ScreenMap& map, DrawList& out) const {
     HexCache& k = hexCache_;
     // Every part of a hexagon goes into the untextured batch, so its triangles are one run of it.
     TriangleBatch& b = out.Batch(0);
     const size_t firstVertex = b.vertices.size(), firstIndex = b.indices.size();
     const int base = int(firstVertex);
     const Vec2 origin = map.origin;
-    if (k.valid && k.style == sprite.hexStyle && k.local == local && k.color == c && k.scale == map.scale) {
+    if (k.valid && k.look == sprite.hexLook && k.looksRevision == looksRevision && k.local == local &&
+        k.color == c && k.scale == map.scale) {
         // Copied whole, then moved while still in the cache.
         b.vertices.insert(b.vertices.end(), k.vertices.begin(), k.vertices.end());
         for (auto v = b.vertices.begin() + std::ptrdiff_t(firstVertex); v != b.vertices.end(); ++v)
@@ -68,7 +97,7 @@ void Image::BuildCachedHexagon(Rect local, Color c, const ScreenMap& map, DrawLi
         return;
     }
     // Built around the screen's origin, kept, then moved into place.
-    BuildHexagon(sprite.hexStyle, local, c, ScreenMap{{0, 0}, map.scale}, out);
+    BuildHexLook(look, local, c, ScreenMap{{0, 0}, map.scale}, out);
     TriangleBatch& built = out.Batch(0);  // the same batch: nothing else came in between
     k.vertices.assign(built.vertices.begin() + std::ptrdiff_t(firstVertex), built.vertices.end());
     k.indices.resize(built.indices.size() - firstIndex);
@@ -76,7 +105,8 @@ void Image::BuildCachedHexagon(Rect local, Color c, const ScreenMap& map, DrawLi
     for (size_t i = firstVertex; i < built.vertices.size(); ++i)
         built.vertices[i].position = built.vertices[i].position + origin;
     k.valid = true;
-    k.style = sprite.hexStyle;
+    k.look = sprite.hexLook;
+    k.looksRevision = looksRevision;
     k.local = local;
     k.color = c;
     k.scale = map.scale;

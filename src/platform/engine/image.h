@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/graphic.h"
+#include "platform/engine/hex_look.h"
+#include "platform/engine/hex_texture_cache.h"
 #include "platform/engine/sprite.h"
 #include "platform/engine/tween.h"
 
@@ -25,7 +28,8 @@ class Image : public Graphic {
     // they were, the copy is moved to the new origin instead of being built again.
     struct HexCache {
         bool valid = false;
-        HexStyle style = HexStyle::Cell;
+        HexLookId look = 0;
+        uint64_t looksRevision = 0;
         Rect local;
         Color color;
         Vec2 scale;
@@ -33,7 +37,13 @@ class Image : public Graphic {
         std::vector<int> indices;  // from the first of `vertices`
     };
     mutable HexCache hexCache_;
-    void BuildCachedHexagon(Rect local, Color c, const ScreenMap& map, DrawList& out) const;
+    // The texture this hexagon asked for last frame: a texture is made only for a hexagon whose
+    // size and colour held still since then, so one that scales or fades makes none on its way.
+    mutable HexTextureCache::Key lastTextureKey_;
+    mutable bool askedForTexture_ = false;
+    void BuildHexagon(Rect local, Color c, const ScreenMap& map, DrawList& out) const;
+    void BuildCachedHexagon(const HexLook& look, uint64_t looksRevision, Rect local, Color c,
+                            const ScreenMap& map, DrawList& out) const;
 };
 
 }  // namespace engine

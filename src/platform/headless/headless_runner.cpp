@@ -8,7 +8,7 @@
 namespace engine {
 
 HeadlessRunner::HeadlessRunner(float fixedStep)
-    : step_(fixedStep), host_(std::make_unique<EngineHost>(nullptr, &audio_, &device_)) {}
+    : step_(fixedStep), host_(std::make_unique<EngineHost>(&render_, &audio_, &device_)) {}
 
 HeadlessRunner::~HeadlessRunner() {
     host_.reset();

@@ -7,6 +7,7 @@
 #include "platform/engine/engine_host.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_device.h"
+#include "platform/headless/headless_render.h"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ class HeadlessRunner {
     Engine& engine() { return host_->engine(); }
     HeadlessDevice& device() { return device_; }
     HeadlessAudio& audio() { return audio_; }
+    HeadlessRender& render() { return render_; }
     float fixedStep() const { return step_; }
 
     // Loads the scene now (the first scene of a run).
@@ -53,6 +55,7 @@ class HeadlessRunner {
     float step_;
     HeadlessDevice device_;
     HeadlessAudio audio_;
+    HeadlessRender render_{device_};
     std::unique_ptr<EngineHost> host_;
 };
 

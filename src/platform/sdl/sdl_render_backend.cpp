@@ -79,7 +79,11 @@ bool SdlRenderBackend::BindCanvas() {
 }
 
 void SdlRenderBackend::BeginFrame(std::optional<Color> clear) {
-    if (!BindCanvas()) SDL_SetRenderTarget(renderer_, nullptr);
+    if (!clear) keepsFrames_ = true;
+    const bool needsCanvas = keepsFrames_ || clear->a < 1;
+    throughCanvas_ = needsCanvas && BindCanvas();
+    if (!throughCanvas_) SDL_SetRenderTarget(renderer_, nullptr);
+    presented_ = false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (clear) {
         SDL_Color c = ToSdl(*clear);
@@ -133,12 +137,13 @@ void SdlRenderBackend::SetClip(std::optional<Rect> clip) {
 void SdlRenderBackend::EndFrame(bool present) {
     // A frame drawn only for capture stays bound for ReadPixels.
     if (!present) return;
-    if (canvas_ && SDL_GetRenderTarget(renderer_) == canvas_.get()) {
+    if (throughCanvas_ && canvas_) {
         // Nothing stays bound between frames, so sizes read outside a frame are the window's.
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, canvas_.get(), nullptr, nullptr);
     }
     SDL_RenderPresent(renderer_);
+    presented_ = !throughCanvas_;
 }
 
 TextureId SdlRenderBackend::LoadTexture(const std::string& path, Vec2i* size) {
@@ -162,9 +167,56 @@ TextureId SdlRenderBackend::LoadTexture(const std::string& path, Vec2i* size) {
     return id;
 }
 
+TextureId SdlRenderBackend::CreateTexture(const RgbaImage& image) {
+    if (image.width < 1 || image.height < 1 ||
+        image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
+        return 0;
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             image.width, image.height);
+    if (!texture || SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4) != 0) {
+        Log::Error(std::string("A texture could not be made: ") + SDL_GetError());
+        if (texture) SDL_DestroyTexture(texture);
+        return 0;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    const TextureId id = nextTexture_++;
+    textures_.emplace(id, TexturePtr(texture));
+    return id;
+}
+
+bool SdlRenderBackend::UpdateTexture(TextureId texture, Vec2i at, const RgbaImage& image) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
+        return false;
+    int w = 0, h = 0;
+    SDL_QueryTexture(it->second.get(), nullptr, nullptr, &w, &h);
+    if (at.x < 0 || at.y < 0 || image.width < 1 || image.height < 1 || at.x + image.width > w ||
+        at.y + image.height > h)
+        return false;
+    const SDL_Rect r{at.x, at.y, image.width, image.height};
+    if (SDL_UpdateTexture(it->second.get(), &r, image.pixels.data(), image.width * 4) != 0) {
+        Log::Error(std::string("A texture could not be written: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlRenderBackend::DestroyTexture(TextureId texture) {
+    // Loaded textures are shared by path and stay; only made ones go.
+    for (const auto& [path, id] : texturesByPath_)
+        if (id == texture) return;
+    textures_.erase(texture);
+}
+
 bool SdlRenderBackend::ReadPixels(RgbaImage& out) {
     int w = 0, h = 0;
-    if (canvas_) {
+    if (presented_) {
+        Log::Error("Reading the frame back after it was presented: the window no longer holds it");
+        out = {};
+        return false;
+    }
+    if (throughCanvas_ && canvas_) {
         // The canvas holds the last frame drawn, presented or not.
         SDL_SetRenderTarget(renderer_, canvas_.get());
         w = canvasSize_.x;

@@ -1,9 +1,13 @@
 #pragma once
-// Draws the engine's frames with SDL's renderer. Frames are drawn into a canvas texture the size of
-// the drawable and copied to the window on present; that way a frame that does not clear really
-// keeps what the last one drew (the window's back buffer is undefined after a present), and a
-// capture reads exactly the frame that was drawn, before or after it was presented. The canvas is
-// bound only from BeginFrame until the present, so sizes asked between frames are the window's.
+// Draws the engine's frames with SDL's renderer. A frame that clears with an opaque colour owes
+// nothing to the one before it and is drawn straight into the window. A frame that does not clear,
+// or clears to a translucent colour (a capture with a transparent background), needs a picture that
+// lasts and has an alpha channel: it is drawn into a canvas texture the size of the drawable, copied
+// to the window on present. Once a frame has kept what was drawn before, every later frame goes
+// through the canvas too, so the next one that keeps finds the picture (the window's back buffer
+// is undefined after a present). A capture reads the frame just drawn, before it is presented, or,
+// for a frame drawn through the canvas, after too. The canvas is bound only from BeginFrame until
+// the present, so sizes asked between frames are the window's.
 #include <SDL.h>
 
 #include <memory>
@@ -32,9 +36,14 @@ class SdlRenderBackend : public RenderBackend {
     void SetClip(std::optional<Rect> clip) override;
     void EndFrame(bool present) override;
     TextureId LoadTexture(const std::string& path, Vec2i* size) override;
+    TextureId CreateTexture(const RgbaImage& image) override;
+    bool UpdateTexture(TextureId texture, Vec2i at, const RgbaImage& image) override;
+    void DestroyTexture(TextureId texture) override;
     bool ReadPixels(RgbaImage& out) override;
 
     const SdlTextRenderer& Text() const { return text_; }
+    // Whether the last frame begun was drawn through the canvas (else straight into the window).
+    bool drewThroughCanvas() const { return throughCanvas_; }
 
   private:
     struct TextureDestroyer {
@@ -50,6 +59,9 @@ class SdlRenderBackend : public RenderBackend {
     TexturePtr canvas_;
     Vec2i canvasSize_;
     bool canvasFailed_ = false;
+    bool throughCanvas_ = false;  // the frame being drawn (or the last one) went into the canvas
+    bool keepsFrames_ = false;    // a frame has kept the last one's picture: always the canvas now
+    bool presented_ = false;      // the last frame drawn straight to the window has been presented
     SdlTextRenderer text_;
     std::unordered_map<std::string, TextureId> texturesByPath_;
     std::unordered_map<TextureId, TexturePtr> textures_;

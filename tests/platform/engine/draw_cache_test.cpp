@@ -1,7 +1,8 @@
-// Hexagon images keep the triangles they built and move them when only their place on the screen
-// changed. A frame drawn from those copies must be the frame that building every hexagon afresh
-// draws: same batches, clips and text in the same order, same indices, same colours, and vertices
-// that differ at most by the rounding of the move.
+// Hexagons drawn as triangles (as they are while they scale or fade, or with textures switched off):
+// images keep the triangles they built and move them when only their place on the screen changed. A frame
+// drawn from those copies must be the frame that building every hexagon afresh draws: same batches, clips and
+// text in the same order, same indices, same colours, and vertices that differ at most by the rounding of the
+// move.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,10 +22,6 @@
 
 namespace engine::test {
 namespace {
-
-constexpr HexStyle ALL_STYLES[] = {HexStyle::Cell,  HexStyle::Underlay, HexStyle::Stone,
-                                   HexStyle::Piece, HexStyle::Shadow,   HexStyle::TrayOutline,
-                                   HexStyle::Hint,  HexStyle::Highlight};
 
 // What the renderer draws when every hexagon is built from its style on the spot: the renderer's
 // own walk and culling, with the hexagons built straight into the list at their screen mapping.
@@ -47,7 +44,9 @@ DrawList FreshlyBuilt(const FrameRenderer& renderer) {
         }
         Color c = img->color * img->sprite.tint;
         c.a *= v.groupAlpha;
-        if (c.a > 0.001f) BuildHexagon(img->sprite.hexStyle, img->object()->localRect(), c, v.map, out);
+        if (c.a > 0.001f)
+            BuildHexLook(*renderer.looks().Find(img->sprite.hexLook), img->object()->localRect(), c, v.map,
+                         out);
     });
     return out;
 }
@@ -88,7 +87,7 @@ std::string Difference(const DrawList& got, const DrawList& want) {
     return "";
 }
 
-// Every hexagon style twice over, in a faded group, under a mask, between a label and plain quads,
+// Every test look five times over, in a faded group, under a mask, between a label and plain quads,
 // so the frame has several batches and clip changes.
 struct HexScene {
     std::vector<Image*> hexes;
@@ -112,14 +111,14 @@ HexScene BuildHexScene() {
         Object* parent = i < 8 ? s.group : masked;
         const Vec2 at{-220 + float(i % 8) * 60, i < 8 ? float(i % 2) * 40 : float(i % 3) * 30 - 30};
         const Color color = Color::Rgb(i % 2 ? 0x3a4a70 : 0xe8684a).WithAlpha(i % 3 ? 1 : 0.6f);
-        s.hexes.push_back(MakeImage(parent, "hex", at, {52, 45}, Sprite::Hexagon(ALL_STYLES[i % 8]), color));
+        s.hexes.push_back(MakeImage(parent, "hex", at, {52, 45}, Sprite::Hexagon(TEST_LOOKS[i % 3]), color));
     }
     Object* label = Object::Create("label", canvas->object());
     label->SetSize({200, 40});
     label->AddComponent<Text>()->text = "Score";
     s.quad = MakeImage(canvas->object(), "quad", {0, 350}, {80, 30}, {}, Color::Rgb(0x222f4d));
     MakeImage(canvas->object(), "rounded", {100, 350}, {80, 30}, Sprite::Rounded(8), Color::White());
-    MakeImage(canvas->object(), "last hex", {200, 350}, {52, 45}, Sprite::Hexagon(HexStyle::Piece),
+    MakeImage(canvas->object(), "last hex", {200, 350}, {52, 45}, Sprite::Hexagon(LAYERED_HEX),
               Color::Rgb(0x55aa66));
     return s;
 }
@@ -133,6 +132,7 @@ class DrawCacheTest : public EngineTest {
     }
     HexScene scene;
     void SetUp() override {
+        runner.engine().renderer().SetHexagonTextures(false);
         LoadTestScene(runner, [this] { scene = BuildHexScene(); });
     }
 };
@@ -165,9 +165,9 @@ TEST_F(DrawCacheTest, FramesDrawnFromKeptHexagonsMatchHexagonsBuiltAfresh) {
          [&] {
              stone->sprite.tint = Color{0.5f, 0.9f, 1, 1};
          }},
-        {"a style changes", [&] { cell->sprite = Sprite::Hexagon(HexStyle::Highlight); }},
+        {"a style changes", [&] { cell->sprite = Sprite::Hexagon(RING_HEX); }},
         {"a hexagon becomes a rounded box", [&] { piece->sprite = Sprite::Rounded(6); }},
-        {"and a hexagon again, of another style", [&] { piece->sprite = Sprite::Hexagon(HexStyle::Stone); }},
+        {"and a hexagon again, of another style", [&] { piece->sprite = Sprite::Hexagon(PLAIN_HEX); }},
         {"the group fades", [&] { scene.fade->alpha = 0.45f; }},
         {"a size changes",
          [&] {
@@ -211,7 +211,7 @@ TEST_F(DrawCacheTest, AChangedSceneDrawsAsTheSameSceneBuiltNew) {
     Frame();
     scene.hexes[1]->object()->SetLocalPosition({10, -20, 0});
     scene.hexes[4]->color = Color::Rgb(0x123456);
-    scene.hexes[9]->sprite = Sprite::Hexagon(HexStyle::Shadow);
+    scene.hexes[9]->sprite = Sprite::Hexagon(RING_HEX);
     scene.fade->alpha = 0.3f;
     const DrawList changed = Frame();
 
@@ -222,7 +222,7 @@ TEST_F(DrawCacheTest, AChangedSceneDrawsAsTheSameSceneBuiltNew) {
             scene = BuildHexScene();
             scene.hexes[1]->object()->SetLocalPosition({10, -20, 0});
             scene.hexes[4]->color = Color::Rgb(0x123456);
-            scene.hexes[9]->sprite = Sprite::Hexagon(HexStyle::Shadow);
+            scene.hexes[9]->sprite = Sprite::Hexagon(RING_HEX);
             scene.fade->alpha = 0.3f;
         },
         1, "Again");

@@ -136,11 +136,11 @@ TEST_F(DrawListTest, QuadsLandOnTheScreenPixelsOfTheirRectangle) {
     EXPECT_EQ(v[2].position, (Vec2{270 + 150, 480 + 212.5f}));  // bottom right
 }
 
-TEST_F(DrawListTest, HexagonIsAntiAliasedWithATransparentOuterRing) {
+TEST_F(DrawListTest, HexagonAsTrianglesIsAntiAliasedWithATransparentOuterRing) {
+    runner.engine().renderer().SetHexagonTextures(false);
     LoadTestScene(runner, [] {
         Canvas* c = MakeCanvas("canvas");
-        MakeImage(c->object(), "hex", {0, 0}, {200, 200}, Sprite::Hexagon(HexStyle::Underlay),
-                  RED.WithAlpha(0.8f));
+        MakeImage(c->object(), "hex", {0, 0}, {200, 200}, Sprite::Hexagon(PLAIN_HEX), RED.WithAlpha(0.8f));
     });
     const DrawList list = Build();
     ASSERT_EQ(list.commands().size(), 1u);
@@ -212,10 +212,9 @@ TEST(DrawListEdges, EachShapeGetsTheSameSoftEdgeWhateverCameBefore) {
     }
 }
 
-TEST_F(DrawListTest, EveryHexagonStyleDrawsInsideItsRectangle) {
-    const HexStyle styles[] = {HexStyle::Cell,   HexStyle::Underlay,    HexStyle::Stone, HexStyle::Piece,
-                               HexStyle::Shadow, HexStyle::TrayOutline, HexStyle::Hint,  HexStyle::Highlight};
-    for (HexStyle style : styles) {
+TEST_F(DrawListTest, EveryKindOfHexagonLayerDrawsInsideItsRectangle) {
+    runner.engine().renderer().SetHexagonTextures(false);
+    for (HexLookId style : TEST_LOOKS) {
         SCOPED_TRACE(int(style));
         LoadTestScene(runner, [style] {
             Canvas* c = MakeCanvas("canvas");

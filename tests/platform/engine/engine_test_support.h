@@ -9,6 +9,8 @@
 
 #include "platform/engine/canvas.h"
 #include "platform/engine/component.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/frame_renderer.h"
 #include "platform/engine/image.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -127,9 +129,42 @@ inline Image* MakeImage(Object* parent, const std::string& name, Vec2 at, Vec2 s
     return img;
 }
 
+// Hexagon looks for the engine's tests, one of every kind of layer: a plain hexagon; a ring over a
+// translucent face; a layered one with an offset hexagon, a slanted polygon, an ellipse and a fixed
+// colour. The game's own looks are its scene data's.
+inline constexpr HexLookId PLAIN_HEX = 1, RING_HEX = 2, LAYERED_HEX = 3;
+inline constexpr HexLookId TEST_LOOKS[] = {PLAIN_HEX, RING_HEX, LAYERED_HEX};
+inline HexLook TestLook(HexLookId id) {
+    HexColour faded, darker, lit, white;
+    faded.alpha = 0.5f;
+    darker.darken = 0.3f;
+    lit.lighten = 0.2f;
+    lit.alpha = 0.8f;
+    white.base = Color::White();
+    white.alpha = 0.3f;
+    switch (id) {
+        case PLAIN_HEX:
+            return {{{HexShape::Hexagon(1), std::nullopt, {}}}};
+        case RING_HEX:
+            return {{{HexShape::Hexagon(0.9f), std::nullopt, faded},
+                     {HexShape::Hexagon(0.98f), HexShape::Hexagon(0.84f), {}}}};
+        default:
+            return {{{HexShape::Hexagon(0.96f), std::nullopt, darker},
+                     {HexShape::Hexagon(0.8f, {0, 0.03f}), std::nullopt, {}},
+                     {HexShape::Polygon(
+                          {{-0.3f, 0.1f}, {0.3f, 0.1f}, {0.3f, 0.35f, -0.12f}, {-0.3f, 0.35f, 0.12f}}),
+                      std::nullopt, lit},
+                     {HexShape::Ellipse({-0.12f, -0.15f}, {0.08f, 0.06f}, 20), std::nullopt, white}}};
+    }
+}
+inline void RegisterTestLooks() {
+    for (HexLookId id : TEST_LOOKS) Engine::Current().renderer().looks().Register(id, TestLook(id));
+}
+
 // Registers a scene built by `build` and loads it now.
 inline void LoadTestScene(HeadlessRunner& runner, const std::function<void()>& build, int index = 0,
                           const std::string& name = "Test") {
+    RegisterTestLooks();
     SceneManager::Register(index, name, build);
     runner.LoadScene(index);
 }

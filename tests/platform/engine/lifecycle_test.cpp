@@ -110,6 +110,9 @@ class NotingBackend : public RenderBackend {
     void SetClip(std::optional<Rect>) override {}
     void EndFrame(bool) override {}
     TextureId LoadTexture(const std::string&, Vec2i*) override { return 0; }
+    TextureId CreateTexture(const RgbaImage&) override { return 0; }
+    bool UpdateTexture(TextureId, Vec2i, const RgbaImage&) override { return false; }
+    void DestroyTexture(TextureId) override {}
     bool ReadPixels(RgbaImage&) override { return false; }
 
   private:

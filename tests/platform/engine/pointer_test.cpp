@@ -51,8 +51,8 @@ TEST_F(PointerTest, TopmostHexagonUnderThePointerIsHit) {
         Canvas* canvas = MakeCanvas("canvas");
         Object* root = canvas->object();
         MakeImage(root, "backdrop", {0, 0}, {1000, 1000});
-        MakeImage(root, "lower", {0, 0}, {200, 200}, Sprite::Hexagon(HexStyle::Cell));
-        MakeImage(root, "upper", {60, 0}, {200, 200}, Sprite::Hexagon(HexStyle::Piece));
+        MakeImage(root, "lower", {0, 0}, {200, 200}, Sprite::Hexagon(PLAIN_HEX));
+        MakeImage(root, "upper", {60, 0}, {200, 200}, Sprite::Hexagon(LAYERED_HEX));
     });
     struct Case {
         Vec2 reference;
@@ -79,8 +79,7 @@ TEST_F(PointerTest, PointerEventsGoToTheHandlerUnderThePointerOrItsParent) {
         panel->object()->AddComponent<PointerProbe>(&journal, "panel");
         // A label over the panel is no target; an icon without handlers passes events to its parent.
         MakeImage(panel->object(), "icon", {100, 100}, {100, 100});
-        Image* hex =
-            MakeImage(canvas->object(), "hex", {0, -500}, {200, 200}, Sprite::Hexagon(HexStyle::Cell));
+        Image* hex = MakeImage(canvas->object(), "hex", {0, -500}, {200, 200}, Sprite::Hexagon(PLAIN_HEX));
         hex->object()->AddComponent<PointerProbe>(&journal, "hex");
     });
     runner.Tap(CENTRE + Vec2{100, 100});
@@ -113,8 +112,7 @@ TEST_F(PointerTest, DragIsCapturedByItsHandlerUntilRelease) {
     PointerProbe* piece = nullptr;
     LoadTestScene(runner, [&] {
         Canvas* canvas = MakeCanvas("canvas");
-        Image* img =
-            MakeImage(canvas->object(), "piece", {0, 0}, {100, 100}, Sprite::Hexagon(HexStyle::Piece));
+        Image* img = MakeImage(canvas->object(), "piece", {0, 0}, {100, 100}, Sprite::Hexagon(LAYERED_HEX));
         piece = img->object()->AddComponent<PointerProbe>(&journal, "piece");
         MakeImage(canvas->object(), "other", {0, 400}, {300, 300})
             ->object()
@@ -272,7 +270,7 @@ Camera* BuildCameraScene(Journal* journal) {
     Canvas* canvas = MakeCanvas("world canvas");
     canvas->renderMode = RenderMode::ScreenSpaceCamera;
     canvas->SetWorldCamera(cam);
-    Image* hex = MakeImage(canvas->object(), "hex", {100, 0}, {84, 72.744f}, Sprite::Hexagon(HexStyle::Cell));
+    Image* hex = MakeImage(canvas->object(), "hex", {100, 0}, {84, 72.744f}, Sprite::Hexagon(PLAIN_HEX));
     hex->object()->AddComponent<ClickProbe>(journal, "hex");
     return cam;
 }

@@ -128,9 +128,14 @@ TEST_P(SdlRenderBackendTest, InterpolatesColoursAcrossATriangle) {
 }
 
 TEST_P(SdlRenderBackendTest, AFrameThatDoesNotClearKeepsThePresentedPicture) {
-    backend_->BeginFrame(Color::Rgb(0xff0000));
+    const Color red = Color::Rgb(0xff0000);
+    const std::array<Vertex, 4> screen = {V(0, 0, red), V(W, 0, red), V(W, H, red), V(0, H, red)};
+    const std::array<int, 6> quad = {0, 1, 2, 0, 2, 3};
+    backend_->BeginFrame(std::nullopt);
+    backend_->DrawTriangles(screen, quad, 0);
     backend_->EndFrame(true);
     backend_->BeginFrame(std::nullopt);
+    EXPECT_TRUE(backend_->drewThroughCanvas());
     const std::array<Vertex, 3> blue = {V(0, 0, Color::Rgb(0x0000ff)), V(20, 0, Color::Rgb(0x0000ff)),
                                         V(0, 20, Color::Rgb(0x0000ff))};
     backend_->DrawTriangles(blue, {}, 0);
@@ -139,9 +144,35 @@ TEST_P(SdlRenderBackendTest, AFrameThatDoesNotClearKeepsThePresentedPicture) {
     EXPECT_TRUE(Near(At(image, 80, 50), {255, 0, 0, 255}));
     backend_->EndFrame(true);
 
-    // Clearing again really replaces it.
+    // Clearing again really replaces it, and the picture still lasts past the present.
     backend_->BeginFrame(Color::Rgb(0x00ff00));
+    backend_->EndFrame(true);
     EXPECT_TRUE(Near(At(Read(), 2, 2), {0, 255, 0, 255}));
+}
+
+TEST_P(SdlRenderBackendTest, OpaqueFramesGoStraightToTheWindowTranslucentOnesThroughTheCanvas) {
+    backend_->BeginFrame(Color::Rgb(0x204080));
+    EXPECT_FALSE(backend_->drewThroughCanvas());
+    EXPECT_TRUE(Near(At(Read(), 5, 5), {0x20, 0x40, 0x80, 255}));  // before the present: the frame
+    backend_->EndFrame(true);
+    RgbaImage gone;
+    EXPECT_FALSE(backend_->ReadPixels(gone));  // after it the window's picture is undefined
+    EXPECT_TRUE(Log::Contains("after it was presented"));
+
+    // A capture with a transparent background keeps its alpha.
+    backend_->BeginFrame(Color{0, 0, 0, 0});
+    EXPECT_TRUE(backend_->drewThroughCanvas());
+    const Color half = Color::Rgb(0xffffff, 0.5f);
+    const std::array<Vertex, 3> tri = {V(0, 0, half), V(40, 0, half), V(0, 40, half)};
+    backend_->DrawTriangles(tri, {}, 0);
+    backend_->EndFrame(false);
+    const RgbaImage capture = Read();
+    EXPECT_NEAR(At(capture, 3, 3).a, 128, 3);
+    EXPECT_EQ(At(capture, W - 3, H - 3).a, 0);
+    // An opaque frame after it needs no canvas again.
+    backend_->BeginFrame(Color::Black());
+    EXPECT_FALSE(backend_->drewThroughCanvas());
+    backend_->EndFrame(true);
 }
 
 TEST_P(SdlRenderBackendTest, FollowsTheWindowWhenItIsResized) {
@@ -150,14 +181,22 @@ TEST_P(SdlRenderBackendTest, FollowsTheWindowWhenItIsResized) {
     SDL_SetWindowSize(window_->window(), 40, 30);
     SDL_PumpEvents();
     EXPECT_EQ(backend_->OutputSize(), (Vec2i{40, 30}));
-    backend_->BeginFrame(Color::Rgb(0x00ff00));
-    backend_->EndFrame(true);
-    // Read after the present: the canvas still holds the frame, at the new size.
-    RgbaImage image;
-    ASSERT_TRUE(backend_->ReadPixels(image));
-    EXPECT_EQ(image.width, 40);
-    EXPECT_EQ(image.height, 30);
-    EXPECT_TRUE(Near(At(image, 39, 29), {0, 255, 0, 255}));
+    for (const std::optional<Color> clear :
+         {std::optional<Color>(Color::Rgb(0x00ff00)), std::optional<Color>()}) {
+        // Straight to the window, then (a frame that keeps) through a canvas of the new size.
+        backend_->BeginFrame(clear);
+        if (!clear) {
+            const Color green = Color::Rgb(0x00ff00);
+            const std::array<Vertex, 3> tri = {V(0, 0, green), V(200, 0, green), V(0, 200, green)};
+            backend_->DrawTriangles(tri, {}, 0);
+        }
+        RgbaImage image;
+        ASSERT_TRUE(backend_->ReadPixels(image));
+        EXPECT_EQ(image.width, 40);
+        EXPECT_EQ(image.height, 30);
+        EXPECT_TRUE(Near(At(image, 39, 29), {0, 255, 0, 255}));
+        backend_->EndFrame(true);
+    }
 }
 
 TEST_P(SdlRenderBackendTest, BadBatchesAreRefusedWithoutDrawing) {

@@ -1,0 +1,26 @@
+#pragma once
+// The game's hexagon looks: the board's cells and stones, the pieces, and the markers drawn over
+// them. Scene data uses them by these ids; RegisterHexLooks hands their layers to the engine.
+#include "platform/engine/hex_look.h"
+
+namespace hexfill::scenes::looks {
+
+inline constexpr engine::HexLookId CELL = 1;          // a board cell: soft face with a faint inner glow
+inline constexpr engine::HexLookId UNDERLAY = 2;      // the darker rim drawn beneath every board cell
+inline constexpr engine::HexLookId STONE = 3;         // a cell that is never covered: dark, bevelled, grained
+inline constexpr engine::HexLookId PIECE = 4;         // a piece tile: bevelled rim, face, top light
+inline constexpr engine::HexLookId SHADOW = 5;        // the soft drop shadow of a piece tile in the tray
+inline constexpr engine::HexLookId TRAY_OUTLINE = 6;  // the outline of a piece's place in the tray
+inline constexpr engine::HexLookId HINT = 7;          // a hint: translucent face with a bright rim
+inline constexpr engine::HexLookId HIGHLIGHT = 8;     // a match marker: glowing rim over a light face
+
+inline constexpr engine::HexLookId ALL[] = {CELL,   UNDERLAY,     STONE, PIECE,
+                                            SHADOW, TRAY_OUTLINE, HINT,  HIGHLIGHT};
+
+// The layers of a look.
+engine::HexLook Look(engine::HexLookId id);
+// Registers every look with the running engine (again is harmless). Every scene of the game calls
+// it before it builds anything that draws a hexagon.
+void RegisterHexLooks();
+
+}  // namespace hexfill::scenes::looks
