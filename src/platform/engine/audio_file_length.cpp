@@ -14,7 +14,8 @@ constexpr std::size_t TAIL_BYTES = 65536 + 4096;
 
 uint64_t Le(std::string_view bytes, std::size_t at, int width) {
     uint64_t value = 0;
-    for (int i = width - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + size_t(i)]);
+    for (int i = width - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + size_t(i)]);
     return value;
 }
 
@@ -30,7 +31,8 @@ std::string ReadAt(std::ifstream& in, std::streamoff offset, std::size_t count) 
 }  // namespace
 
 std::optional<float> WavLength(std::string_view start) {
-    if (start.size() < 12 || start.substr(0, 4) != "RIFF" || start.substr(8, 4) != "WAVE") return std::nullopt;
+    if (start.size() < 12 || start.substr(0, 4) != "RIFF" || start.substr(8, 4) != "WAVE")
+        return std::nullopt;
     uint64_t byteRate = 0;
     for (std::size_t at = 12; at + 8 <= start.size();) {
         const std::string_view id = start.substr(at, 4);

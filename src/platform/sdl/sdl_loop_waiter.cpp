@@ -1,10 +1,10 @@
 #include "platform/sdl/sdl_loop_waiter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 #include <mutex>
 
 #include "platform/engine/main_loop_wake.h"
@@ -41,7 +41,8 @@ int Milliseconds(double seconds) {
 }  // namespace
 
 bool SdlLoopWaiter::DriverPolls(const char* videoDriver) {
-    return videoDriver && (std::strcmp(videoDriver, "offscreen") == 0 || std::strcmp(videoDriver, "dummy") == 0);
+    return videoDriver &&
+           (std::strcmp(videoDriver, "offscreen") == 0 || std::strcmp(videoDriver, "dummy") == 0);
 }
 
 SdlLoopWaiter::SdlLoopWaiter() {

@@ -95,7 +95,8 @@ WindowRect SdlWindowPlacement::Initial(const std::string& file, const std::vecto
     if (in) text << in.rdbuf();
     if (std::optional<WindowRect> saved = in ? Parse(text.str()) : std::nullopt)
         return Restore(*saved, usableAreas);
-    return FitPortrait(usableAreas.empty() ? WindowRect{0, 0, 540, 960 + TITLE_BAR_ALLOWANCE} : usableAreas.front());
+    return FitPortrait(usableAreas.empty() ? WindowRect{0, 0, 540, 960 + TITLE_BAR_ALLOWANCE}
+                                           : usableAreas.front());
 }
 
 std::vector<WindowRect> SdlWindowPlacement::UsableAreas() {
@@ -103,7 +104,8 @@ std::vector<WindowRect> SdlWindowPlacement::UsableAreas() {
     const int count = SDL_GetNumVideoDisplays();
     for (int i = 0; i < count; ++i) {
         SDL_Rect r;
-        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) areas.push_back({r.x, r.y, r.w, r.h});
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            areas.push_back({r.x, r.y, r.w, r.h});
     }
     return areas;
 }

@@ -30,7 +30,8 @@ std::string OggPage(uint64_t granule, uint32_t serial, const std::string& body) 
 }
 
 std::string VorbisIdentification(uint32_t rate) {
-    return std::string("\x01vorbis", 7) + Le(0, 4) + std::string(1, '\2') + Le(rate, 4) + std::string(13, '\0');
+    return std::string("\x01vorbis", 7) + Le(0, 4) + std::string(1, '\2') + Le(rate, 4) +
+           std::string(13, '\0');
 }
 
 TEST(AudioFileLength, WavLengthIsItsDataOverItsByteRate) {
