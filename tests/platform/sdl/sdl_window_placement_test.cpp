@@ -19,9 +19,9 @@ TEST(SdlWindowPlacement, FitsTheLargestPortraitWindowUnderATitleBar) {
         int w, h;
     };
     const Case cases[] = {
-        {{0, 0, 1366, 736}, 387, 688},     // a small laptop less its panel
-        {{0, 0, 1920, 1040}, 558, 992},    // a full HD screen
-        {{0, 0, 400, 1200}, 396, 704},     // a narrow one: the width decides
+        {{0, 0, 1366, 736}, 387, 688},        // a small laptop less its panel
+        {{0, 0, 1920, 1040}, 558, 992},       // a full HD screen
+        {{0, 0, 400, 1200}, 396, 704},        // a narrow one: the width decides
         {{1920, 0, 1080, 1880}, 1035, 1840},  // a portrait monitor right of another
     };
     for (const Case& c : cases) {
@@ -80,7 +80,8 @@ TEST(SdlWindowPlacement, TheFileKeepsThePlaceAndABadOneIsIgnored) {
     EXPECT_EQ(SdlWindowPlacement::Initial(file, laptop), (WindowRect{10, 50, 300, 500}));
     for (const char* bad : {"", "10 20 30", "a b c d", "0 0 -5 100", "0 0 100 0"}) {
         std::ofstream(file) << bad;
-        EXPECT_EQ(SdlWindowPlacement::Initial(file, laptop), SdlWindowPlacement::FitPortrait(laptop[0])) << bad;
+        EXPECT_EQ(SdlWindowPlacement::Initial(file, laptop), SdlWindowPlacement::FitPortrait(laptop[0]))
+            << bad;
     }
     EXPECT_EQ(SdlWindowPlacement::Parse(" 5 -6\n70 80\n"), (WindowRect{5, -6, 70, 80}));
 }
