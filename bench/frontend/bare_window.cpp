@@ -7,11 +7,18 @@
 // canvas onto the window. A software GL driver pages in more of itself (and compiles shaders) for that
 // than for a clear, so this second baseline tells the driver's share from the game's.
 //
-// With --wait it draws one frame and then only waits for events, a quarter of a second at a time, as
-// an idle game loop does: what that costs is the floor under the game's idle CPU with this driver.
-//   hexfill-bare-window [--draw | --wait] [SECONDS]
+// With --wait it draws one frame and then only waits for events (SDL_WaitEvent, no time-out), as an
+// idle game loop does: what that costs is the floor under the game's idle CPU with this driver.
+//
+// With HEXFILL_REPORT_FIRST_PRESENT set it prints the wall-clock time of its first present to
+// stderr, as the game does, so start-up is measured the same way for both.
+//
+// --size WxH opens it at another size than the game's default 540 x 960 (the size the game's own
+// window took on this screen, so the two draw the same number of pixels).
+//   hexfill-bare-window [--draw | --wait] [--size WxH] [SECONDS]
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +28,12 @@
 int main(int argc, char** argv) {
     bool draw = false, wait = false;
     double seconds = 0;  // 0: until interrupted
+    int width = 540, height = 960;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--draw") == 0)
+        if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
+            std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2 && width > 0 && height > 0)
+            ++i;
+        else if (std::strcmp(argv[i], "--draw") == 0)
             draw = true;
         else if (std::strcmp(argv[i], "--wait") == 0)
             wait = true;
@@ -33,8 +44,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
         return 1;
@@ -80,12 +91,11 @@ int main(int argc, char** argv) {
     bool drawn = false;
     for (bool quit = false; !quit;) {
         SDL_Event event;
-        if (wait && drawn && SDL_WaitEventTimeout(&event, 250) && event.type == SDL_QUIT) quit = true;
+        if (wait && drawn && SDL_WaitEvent(&event) && event.type == SDL_QUIT) quit = true;
         while (SDL_PollEvent(&event))
             if (event.type == SDL_QUIT) quit = true;
         if (seconds > 0 && double(SDL_GetTicks64() - start) / 1000 >= seconds) quit = true;
         if (wait && drawn) continue;
-        drawn = true;
         if (canvas) SDL_SetRenderTarget(renderer, canvas);
         SDL_SetRenderDrawColor(renderer, 0x18, 0x22, 0x3a, 0xff);
         SDL_RenderClear(renderer);
@@ -97,6 +107,13 @@ int main(int argc, char** argv) {
             SDL_RenderCopy(renderer, canvas, nullptr, nullptr);
         }
         SDL_RenderPresent(renderer);
+        if (!drawn) {
+            if (const char* report = std::getenv("HEXFILL_REPORT_FIRST_PRESENT"); report && *report) {
+                const auto now = std::chrono::system_clock::now().time_since_epoch();
+                std::fprintf(stderr, "first present at %.6f\n", std::chrono::duration<double>(now).count());
+            }
+        }
+        drawn = true;
         SDL_Delay(16);
     }
     if (picture) SDL_DestroyTexture(picture);

@@ -4,8 +4,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <thread>
 
 #include "platform/engine/application.h"
 #include "platform/engine/camera.h"
@@ -14,11 +17,13 @@
 #include "platform/engine/image.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
+#include "platform/engine/main_loop_wake.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/text.h"
 #include "platform/engine/time.h"
 #include "platform/sdl/sdl_test_support.h"
+#include "platform/sdl/sdl_window_placement.h"
 
 namespace engine {
 namespace {
@@ -242,6 +247,66 @@ TEST_F(SdlAppTest, AnIdleGameSleepsAndKeepsRealTime) {
     EXPECT_LT(probe.updates, 10);  // a busy loop would draw 60 frames in this second
     EXPECT_GE(probe.gameSecondsAtQuit - gameAtFirst, 1.0 - 0.02);
     EXPECT_NEAR(probe.gameSecondsAtQuit - gameAtFirst, wall, 0.3);
+}
+
+// Nothing moves and nothing is due: the loop sleeps without a time-out, and work handed over from
+// another thread wakes it at once.
+TEST_F(SdlAppTest, AWakeFromAnotherThreadEndsASleepWithoutATimeout) {
+    Probe probe;
+    probe.busy = false;
+    std::atomic<bool> handedOver{false};
+    bool quitByTheWake = false;
+    probe.onUpdate = [&](int) {
+        if (!handedOver) return;
+        quitByTheWake = true;
+        Application::Quit();
+    };
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        handedOver = true;
+        WakeMainLoop();
+        // Should the wake be lost, end the run rather than hang the suite.
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (done) return;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    EXPECT_EQ(RunSdlApp(options_, Scene(&probe)), 0);
+    done = true;
+    other.join();
+    EXPECT_TRUE(quitByTheWake);
+    EXPECT_LT(probe.updates, 6);  // a few first frames, then asleep until the wake
+    WakeMainLoop();               // after the loop: does nothing
+}
+
+// The game's own window (no size asked) fits the screen the first time, and afterwards opens where
+// it was left: the place is kept in the data folder.
+TEST_F(SdlAppTest, TheGameWindowFitsTheScreenAndIsRememberedInTheDataFolder) {
+    sdltest::ScopedEnv data("HEXFILL_DATA_DIR", dir_.path().c_str());
+    options_.width = options_.height = 0;
+    Probe probe;
+    probe.onUpdate = [](int update) {
+        if (update == 2) Application::Quit();
+    };
+    ASSERT_EQ(RunSdlApp(options_, Scene(&probe)), 0);
+    std::ifstream first(dir_.File("window.txt"));
+    std::string text((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+    const std::optional<WindowRect> fitted = SdlWindowPlacement::Parse(text);
+    ASSERT_TRUE(fitted) << text;
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    const WindowRect usable = SdlWindowPlacement::UsableAreas().at(0);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(*fitted, SdlWindowPlacement::FitPortrait(usable));
+
+    ASSERT_TRUE(SdlWindowPlacement::Save(dir_.File("window.txt"), {60, 70, 300, 520}));
+    Probe again;
+    again.onUpdate = probe.onUpdate;
+    ASSERT_EQ(RunSdlApp(options_, Scene(&again)), 0);
+    std::ifstream second(dir_.File("window.txt"));
+    text.assign((std::istreambuf_iterator<char>(second)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(SdlWindowPlacement::Parse(text), (WindowRect{60, 70, 300, 520}));
 }
 
 }  // namespace
