@@ -10,7 +10,9 @@
 #include "platform/engine/engine_host.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/settings.h"
 #include "platform/i18n/localization.h"
+#include "platform/outside/outside_services.h"
 #include "platform/store/data_folder_lock.h"
 #include "platform/store/key_value_store.h"
 #include "rules/layout_error.h"
@@ -89,6 +91,8 @@ PlayerDataStart OpenPlayerData(const std::string& platformDataDir) {
 }
 
 void ClosePlayerData() {
+    // The services first: their workers finish and keep what is still unsent in the data folder.
+    engine::OutsideServices::ResetCurrent();
     engine::KeyValueStore::ResetCurrent();
     FolderLock().reset();
 }
@@ -97,6 +101,14 @@ void OpenPlayerServices(engine::DeviceServices& device) {
     if (!engine::KeyValueStore::HasCurrent()) {
         const PlayerDataStart start = OpenPlayerData(device.DataDirectory());
         if (start.refused) throw std::runtime_error(start.message);
+    }
+    // The analytics and remote values; the services component starts them at its first frame.
+    if (!engine::OutsideServices::HasCurrent()) {
+        const std::filesystem::path dir = engine::ResolveDataDirectory(device.DataDirectory());
+        engine::OutsideServices::Options outside;
+        outside.dataDirectory = dir.string();
+        outside.endpoints = engine::OutsideEndpoints::FromSettings(engine::Settings::Game());
+        engine::OutsideServices::SetCurrent(std::make_unique<engine::OutsideServices>(std::move(outside)));
     }
     engine::Localization::SetInstance(
         engine::Localization::Load(engine::Resources::AssetsDirectory(), device.PreferredLanguages()));

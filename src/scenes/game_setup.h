@@ -29,12 +29,12 @@ struct PlayerDataStart {
 // plays on a store in memory that says why, which the play scene shows once. Refused, with nothing
 // opened, while another copy of the game holds the folder.
 PlayerDataStart OpenPlayerData(const std::string& platformDataDir);
-// Closes the store, then lets the data folder go.
+// Closes the outside services and the store, then lets the data folder go.
 void ClosePlayerData();
 
-// Opens the player's saved values in the device's data folder (unless a store is open already; throws
-// when another copy of the game holds the folder) and chooses the language from the device's
-// preferred ones.
+// Opens the player's saved values (unless a store is open already; throws when another copy of the
+// game holds the folder) and the outside services (analytics, remote values) in the device's data
+// folder, unless they are open already, and chooses the language from the device's preferred ones.
 void OpenPlayerServices(engine::DeviceServices& device);
 void StartGame(engine::EngineHost& host, const GameOptions& options);
 

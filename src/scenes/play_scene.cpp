@@ -22,6 +22,7 @@
 #include "scenes/save_notice.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scene_music.h"
+#include "scenes/services_objects.h"
 
 namespace hexfill::scenes {
 namespace {
@@ -153,6 +154,8 @@ void BuildPlayScene() {
     // The application-wide players: made once, kept across scene loads; later copies go.
     MakeSoundTemplate().Instantiate(nullptr);
     MakeMusicTemplate().Instantiate(nullptr);
+    // The application controller, the services start-up and the alert panel, likewise.
+    BuildApplicationServices(nullptr);
     const Stage stage = MakeStage("Canvas");
     Object* ui = stage.root;
 
