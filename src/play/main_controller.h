@@ -8,13 +8,14 @@
 #include "puzzle/board_owner.h"
 #include "rules/game_level.h"
 #include "rules/level_prefs.h"
+#include "screens/level_replay.h"
 
 namespace hexfill {
 
 class TileRegion;
 class Pooler;
 
-class MainController : public engine::Component, public BoardOwner {
+class MainController : public engine::Component, public BoardOwner, public LevelReplay {
   public:
     static MainController* instance();
 
@@ -24,6 +25,8 @@ class MainController : public engine::Component, public BoardOwner {
     std::shared_ptr<LevelPrefs> levelPrefs() override { return levelPrefs_; }
     Pooler* pooler() override;
     void OnComplete(int numTile) override;
+    // Sends every piece back to the tray and lets the player play again.
+    void Replay() override;
 
   protected:
     void Awake() override;

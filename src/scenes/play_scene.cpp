@@ -18,6 +18,7 @@
 #include "rules/play_screen.h"
 #include "scenes/board_frame.h"
 #include "scenes/board_keys.h"
+#include "scenes/dialog_templates.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scene_music.h"
 
@@ -167,6 +168,10 @@ void BuildPlayScene() {
     controller->gameLevel = chosen().level;
     layout.ownerObject->AddComponent<BoardKeys>()->board = layout.board->handleAs<TileRegion>();
     layout.ownerObject->AddComponent<SceneMusic>();
+
+    // The pause button opens the pause dialog over the board.
+    AddPauseButton(ui);
+    AddDialogs(stage.camera);
 }
 
 void SetPlaySceneLevel(PlaySceneLevel level) {
