@@ -1,6 +1,7 @@
 #include "scenes/game_setup.h"
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "platform/engine/application.h"
 #include "platform/engine/engine_host.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/settings.h"
 #include "platform/i18n/localization.h"
+#include "platform/outside/outside_services.h"
 #include "platform/store/key_value_store.h"
 #include "rules/layout_error.h"
 #include "rules/level_file.h"
@@ -61,10 +64,16 @@ void PrepareGame(const GameOptions& options) {
 }
 
 void OpenPlayerServices(engine::DeviceServices& device) {
-    if (!engine::KeyValueStore::HasCurrent()) {
-        const std::filesystem::path dir = engine::ResolveDataDirectory(device.DataDirectory());
+    const std::filesystem::path dir = engine::ResolveDataDirectory(device.DataDirectory());
+    if (!engine::KeyValueStore::HasCurrent())
         engine::KeyValueStore::SetCurrent(
             engine::KeyValueStore::Open((dir / engine::STORE_FILE_NAME).string()));
+    // The analytics and remote values; the services component starts them at its first frame.
+    if (!engine::OutsideServices::HasCurrent()) {
+        engine::OutsideServices::Options outside;
+        outside.dataDirectory = dir.string();
+        outside.endpoints = engine::OutsideEndpoints::FromSettings(engine::Settings::Game());
+        engine::OutsideServices::SetCurrent(std::make_unique<engine::OutsideServices>(std::move(outside)));
     }
     engine::Localization::SetInstance(
         engine::Localization::Load(engine::Resources::AssetsDirectory(), device.PreferredLanguages()));

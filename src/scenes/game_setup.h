@@ -18,8 +18,9 @@ struct GameOptions {
 // Reads the level to open and checks both of its layout strings in full (throws with a clear message
 // naming the file when it cannot, or when the level is beyond the level limits).
 void PrepareGame(const GameOptions& options);
-// Opens the player's saved values in the device's data folder (unless a store is open already) and
-// chooses the language from the device's preferred ones.
+// Opens the player's saved values and the outside services (analytics, remote values) in the device's
+// data folder, unless they are open already, and chooses the language from the device's preferred
+// ones.
 void OpenPlayerServices(engine::DeviceServices& device);
 void StartGame(engine::EngineHost& host, const GameOptions& options);
 

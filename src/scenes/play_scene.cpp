@@ -21,6 +21,7 @@
 #include "scenes/dialog_templates.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scene_music.h"
+#include "scenes/services_objects.h"
 
 namespace hexfill::scenes {
 namespace {
@@ -154,6 +155,8 @@ void BuildPlayScene() {
     // The application-wide players: made once, kept across scene loads; later copies go.
     MakeSoundTemplate().Instantiate(nullptr);
     MakeMusicTemplate().Instantiate(nullptr);
+    // The application controller, the services start-up and the alert panel, likewise.
+    BuildApplicationServices(nullptr);
     const Stage stage = MakeStage("Canvas");
     Object* ui = stage.root;
 

@@ -1,0 +1,181 @@
+#include "services/application_controller.h"
+
+#include <exception>
+#include <utility>
+
+#include "framework/data_manager.h"
+#include "platform/engine/application.h"
+#include "platform/engine/guard.h"
+#include "platform/engine/input.h"
+#include "platform/engine/log.h"
+#include "platform/engine/statics.h"
+#include "platform/i18n/localization.h"
+#include "platform/outside/outside_services.h"
+#include "platform/store/key_value_store.h"
+#include "services/alert_panel.h"
+#include "services/services_init.h"
+
+namespace hexfill {
+namespace {
+
+// The quit warning lies at the bottom of the back-key stack once per run, whichever controller
+// registered it.
+bool& quitWarningRegistered() {
+    static engine::Resettable<bool> registered;
+    return registered.value;
+}
+
+[[maybe_unused]] const bool enableSaveReset =
+    engine::Statics::OnReset([] { ApplicationController::enableSave = true; });
+
+std::string TextOf(const nlohmann::ordered_json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+}  // namespace
+
+bool ApplicationController::enableSave = true;
+
+void ApplicationController::Start() {
+    if (!isInstance()) return;
+    // The engine's tweens need no set-up of their own: the tween manager is part of the engine and
+    // ready before the first scene is built.
+    StartRoutine(WaitForAnalyticsAndLogEvent());
+    StartRoutine(DoActionCheckPressBackKey());
+    if (!quitWarningRegistered()) {
+        quitWarningRegistered() = true;
+        RegisterBackKeyCallback(engine::Callback<>(this, &ApplicationController::ShowQuitWarning));
+    }
+    // The record is taken at the first frame, when every object of the first scene exists (the
+    // catalogue among them, which completes the record with its worlds). A store that cannot be read
+    // is logged, and must not take the back key with it.
+    engine::Guard("ApplicationController.InitData", this, [this] { InitData(); });
+}
+
+void ApplicationController::RegisterBackKeyCallback(engine::Callback<> cb) {
+    onKeyBackClicked_.push_back(std::move(cb));
+}
+
+void ApplicationController::RemoveBackKeyCallback(const engine::Callback<>& cb) {
+    for (auto it = onKeyBackClicked_.begin(); it != onKeyBackClicked_.end(); ++it)
+        if (*it == cb) {
+            onKeyBackClicked_.erase(it);
+            return;
+        }
+}
+
+void ApplicationController::ClearAllCallback() {
+    onKeyBackClicked_.clear();
+}
+
+engine::Routine ApplicationController::DoActionCheckPressBackKey() {
+    for (;;) {
+        // On release, not on press: the key that closes a dialog must not also reach what the
+        // dialog uncovers on the same press.
+        if (canPressButtonEscape_ && engine::Input::GetKeyUp(engine::KEY_BACK) &&
+            !onKeyBackClicked_.empty()) {
+            canPressButtonEscape_ = false;
+            CallTopBackKeyCallback();
+            co_await engine::Wait::RealSeconds(BACK_KEY_COOL_DOWN);
+            canPressButtonEscape_ = true;
+        }
+        co_await engine::Wait::NextFrame();
+    }
+}
+
+void ApplicationController::CallTopBackKeyCallback() {
+    // A copy: the callback may register or remove callbacks while it runs.
+    const engine::Callback<> top = onKeyBackClicked_.back();
+    // A callback whose owner is gone cannot answer; like one that fails, it leaves the top so that
+    // it never blocks the back key.
+    bool failed = !top;
+    if (!failed) {
+        try {
+            top();
+        } catch (const std::exception& e) {
+            failed = true;
+            engine::Log::Warning(std::string("Back key: a callback failed (") + e.what() + "); removed it");
+        } catch (...) {
+            failed = true;
+            engine::Log::Warning("Back key: a callback failed; removed it");
+        }
+    }
+    if (failed && !onKeyBackClicked_.empty()) RemoveBackKeyCallback(onKeyBackClicked_.back());
+}
+
+void ApplicationController::ShowQuitWarning() {
+    AlertPanel* panel = AlertPanel::instance();
+    if (!panel) panel = AlertPanel::Instance();
+    if (!panel) throw std::runtime_error("the quit warning has no alert panel to show in");
+    const engine::Localization& terms = engine::Localization::Instance();
+    panel->show(terms.Translate("UI/Warning"), terms.Translate("UI/QuitGameWarning"),
+                terms.Translate("UI/Yes"), terms.Translate("UI/No"),
+                engine::Callback<AlertPanel*, int>(this, &ApplicationController::OnQuitWarningClosed), false);
+}
+
+void ApplicationController::OnQuitWarningClosed(AlertPanel* /*panel*/, int selectedButtonIndex) {
+    if (selectedButtonIndex == 0) engine::Application::Quit();
+}
+
+void ApplicationController::LogEvent(const std::string& name) {
+    if (engine::OutsideServices::HasCurrent()) engine::OutsideServices::Current().Builtin().RecordEvent(name);
+    PendingAnalyticsEvent event{name, std::nullopt};
+    if (ServicesInit::isServicesInitialized)
+        SendToService(event);
+    else
+        cachedAnalyticsEvents_.push_back(std::move(event));
+}
+
+void ApplicationController::LogEvent(const std::string& name, const nlohmann::ordered_json& params) {
+    if (engine::OutsideServices::HasCurrent())
+        engine::OutsideServices::Current().Builtin().RecordEvent(name, params);
+    std::vector<engine::AnalyticsParameter> list;
+    if (params.is_object())
+        for (const auto& [key, value] : params.items()) list.push_back({key, TextOf(value)});
+    PendingAnalyticsEvent event{name, std::move(list)};
+    if (ServicesInit::isServicesInitialized)
+        SendToService(event);
+    else
+        cachedAnalyticsEvents_.push_back(std::move(event));
+}
+
+void ApplicationController::SendToService(const PendingAnalyticsEvent& event) {
+    if (!engine::OutsideServices::HasCurrent()) return;
+    engine::AnalyticsService& service = engine::OutsideServices::Current().Analytics();
+    if (event.parameters)
+        service.LogEvent(event.eventName, *event.parameters);
+    else
+        service.LogEvent(event.eventName);
+}
+
+engine::Routine ApplicationController::WaitForAnalyticsAndLogEvent() {
+    while (!ServicesInit::isServicesInitialized) co_await engine::Wait::NextFrame();
+    co_await engine::Wait::Seconds(FLUSH_DELAY);
+    while (!cachedAnalyticsEvents_.empty()) {
+        const PendingAnalyticsEvent event = std::move(cachedAnalyticsEvents_.front());
+        cachedAnalyticsEvents_.pop_front();
+        SendToService(event);
+        co_await engine::Wait::NextFrame();
+    }
+}
+
+void ApplicationController::OnApplicationPause(bool paused) {
+    if (!paused || !enableSave || !isInstance()) return;
+    DataManager::Save();
+    // The game may never come back from the background: what was written must reach the disk now.
+    if (engine::KeyValueStore::HasCurrent()) engine::KeyValueStore::Current().Flush();
+    if (engine::OutsideServices::HasCurrent()) engine::OutsideServices::Current().Analytics().SaveUnsent();
+}
+
+void ApplicationController::InitData() {
+    (void)DataManager::Instance();
+}
+
+void ApplicationController::ClearSave() {
+    engine::KeyValueStore& store = engine::KeyValueStore::Current();
+    store.DeleteAll();
+    DataManager::ResetToDefault();
+    store.Flush();
+}
+
+}  // namespace hexfill
