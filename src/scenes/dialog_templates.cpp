@@ -19,6 +19,8 @@
 #include "platform/engine/time.h"
 #include "platform/engine/tween.h"
 #include "platform/i18n/localization.h"
+#include "rules/hex_grid.h"
+#include "scenes/scene_kit.h"
 #include "screens/button_pause.h"
 #include "screens/dialog_controller.h"
 #include "screens/dialog_overlay.h"
@@ -27,7 +29,6 @@
 #include "screens/quit_game.h"
 #include "screens/quit_game_dialog.h"
 #include "screens/yes_no_dialog.h"
-#include "scenes/scene_kit.h"
 
 namespace hexfill::scenes {
 namespace {
@@ -69,7 +70,8 @@ class DialogPopIn : public engine::Component {
         group->alpha = 0;
         p->SetLocalScale(START_SCALE);
         fade_ = group->Fade(1, FADE_SECONDS).SetEase(engine::Ease::OutQuad).SetRealTime();
-        grow_ = engine::Tweens::Scale(p, Vec3::One(), GROW_SECONDS).SetEase(engine::Ease::OutBack).SetRealTime();
+        grow_ =
+            engine::Tweens::Scale(p, Vec3::One(), GROW_SECONDS).SetEase(engine::Ease::OutBack).SetRealTime();
     }
 
   private:
@@ -134,6 +136,17 @@ D* FinishDialog(Object* root, Object* panel, engine::Text* title, engine::Text* 
     return dialog;
 }
 
+// The two bars of a pause sign, in the badge's dark ink.
+void PauseGlyph(Object* badge) {
+    constexpr Vec2 BAR{18, 58};
+    for (float x : {-16.f, 16.f})
+        MakeImage(badge, "bar", BAR, Sprite::Rounded(BAR.x / 2), palette::BACKGROUND, {x, -2, 0});
+}
+
+void GlyphText(Object* badge, const char* glyph) {
+    MakeText(badge, "glyph", glyph, 76, {120, 110}, {0, -2, 0}, palette::BACKGROUND, true);
+}
+
 // One row of the settings card: a label on the left, a switch on the right.
 template <class Toggle>
 void SwitchRow(Object* card, const std::string& name, const std::string& label, float y) {
@@ -162,12 +175,13 @@ void SwitchRow(Object* card, const std::string& name, const std::string& label, 
 engine::Template<Dialog> PauseTemplate() {
     return {"PauseDialog", [](Object* parent) -> Dialog* {
                 Object* root = DialogRoot(parent, "PauseDialog");
-                constexpr float HEIGHT = 860;
+                constexpr float HEIGHT = 892;
                 Object* panel = MakeDialogPanel(root, {PANEL_WIDTH, HEIGHT});
-                engine::Text* title = MakeDialogTitle(panel, Term("UI/Pause"), 325);
+                PauseGlyph(MakeDialogBadge(panel, HEIGHT / 2));
+                engine::Text* title = MakeDialogTitle(panel, Term("UI/Pause"), 296);
 
                 // The switches sit together on a darker card.
-                constexpr float CARD_HEIGHT = 250, CARD_Y = 105;
+                constexpr float CARD_HEIGHT = 250, CARD_Y = 83;
                 Object* card = MakeImage(panel, "settings", {CONTENT_WIDTH, CARD_HEIGHT}, Sprite::Rounded(36),
                                          palette::UNDERLAY, {0, CARD_Y, 0})
                                    ->object();
@@ -175,10 +189,10 @@ engine::Template<Dialog> PauseTemplate() {
                 MakeImage(card, "divider", {CONTENT_WIDTH - 80, 2}, Sprite{}, palette::PANEL_EDGE);
                 SwitchRow<ButtonMusicToggle>(card, MUSIC_TOGGLE, Term("UI/Music"), -CARD_HEIGHT / 4);
 
-                engine::Button* replay =
-                    MakeDialogButton(panel, REPLAY_BUTTON, Term("UI/Replay"), {0, -142, 0}, CONTENT_WIDTH, true);
-                engine::Button* close =
-                    MakeDialogButton(panel, CLOSE_BUTTON, Term("UI/Close"), {0, -302, 0}, CONTENT_WIDTH, false);
+                engine::Button* replay = MakeDialogButton(panel, REPLAY_BUTTON, Term("UI/Replay"),
+                                                          {0, -160, 0}, CONTENT_WIDTH, true);
+                engine::Button* close = MakeDialogButton(panel, CLOSE_BUTTON, Term("UI/Close"), {0, -320, 0},
+                                                         CONTENT_WIDTH, false);
                 // The close button clicks through the framework button; replay clicks by itself.
                 close->object()->AddComponent<MyButton>();
 
@@ -189,11 +203,11 @@ engine::Template<Dialog> PauseTemplate() {
             }};
 }
 
-constexpr float QUESTION_HEIGHT = 620;
-constexpr float QUESTION_TITLE_Y = 215;
-constexpr float QUESTION_MESSAGE_Y = 55;
+constexpr float QUESTION_HEIGHT = 636;
+constexpr float QUESTION_TITLE_Y = 168;
+constexpr float QUESTION_MESSAGE_Y = -5;
 constexpr float QUESTION_MESSAGE_HEIGHT = 190;
-constexpr float QUESTION_BUTTONS_Y = -200;
+constexpr float QUESTION_BUTTONS_Y = -192;
 
 // A question with No on the left and Yes, the accent, on the right.
 template <class D>
@@ -201,11 +215,15 @@ D* BuildYesNo(Object* parent, const std::string& name, const std::string& titleT
               const std::string& messageText) {
     Object* root = DialogRoot(parent, name);
     Object* panel = MakeDialogPanel(root, {PANEL_WIDTH, QUESTION_HEIGHT});
+    GlyphText(MakeDialogBadge(panel, QUESTION_HEIGHT / 2), "?");
     engine::Text* title = MakeDialogTitle(panel, titleText, QUESTION_TITLE_Y);
-    engine::Text* message = MakeDialogMessage(panel, messageText, QUESTION_MESSAGE_Y, QUESTION_MESSAGE_HEIGHT);
+    engine::Text* message =
+        MakeDialogMessage(panel, messageText, QUESTION_MESSAGE_Y, QUESTION_MESSAGE_HEIGHT);
     constexpr float GAP = 32, WIDTH = (CONTENT_WIDTH - GAP) / 2, X = (WIDTH + GAP) / 2;
-    engine::Button* no = MakeDialogButton(panel, NO_BUTTON, Term("UI/No"), {-X, QUESTION_BUTTONS_Y, 0}, WIDTH, false);
-    engine::Button* yes = MakeDialogButton(panel, YES_BUTTON, Term("UI/Yes"), {X, QUESTION_BUTTONS_Y, 0}, WIDTH, true);
+    engine::Button* no =
+        MakeDialogButton(panel, NO_BUTTON, Term("UI/No"), {-X, QUESTION_BUTTONS_Y, 0}, WIDTH, false);
+    engine::Button* yes =
+        MakeDialogButton(panel, YES_BUTTON, Term("UI/Yes"), {X, QUESTION_BUTTONS_Y, 0}, WIDTH, true);
     auto* dialog = FinishDialog<D>(root, panel, title, message);
     yes->onClick.AddListener({static_cast<YesNoDialog*>(dialog), &YesNoDialog::OnYesClick});
     no->onClick.AddListener({static_cast<YesNoDialog*>(dialog), &YesNoDialog::OnNoClick});
@@ -213,9 +231,8 @@ D* BuildYesNo(Object* parent, const std::string& name, const std::string& titleT
 }
 
 engine::Template<Dialog> YesNoTemplate() {
-    return {"YesNoDialog", [](Object* parent) -> Dialog* {
-                return BuildYesNo<YesNoDialog>(parent, "YesNoDialog", "", "");
-            }};
+    return {"YesNoDialog",
+            [](Object* parent) -> Dialog* { return BuildYesNo<YesNoDialog>(parent, "YesNoDialog", "", ""); }};
 }
 
 engine::Template<Dialog> QuitGameTemplate() {
@@ -229,11 +246,12 @@ engine::Template<Dialog> OkTemplate() {
     return {"OkDialog", [](Object* parent) -> Dialog* {
                 Object* root = DialogRoot(parent, "OkDialog");
                 Object* panel = MakeDialogPanel(root, {PANEL_WIDTH, QUESTION_HEIGHT});
+                GlyphText(MakeDialogBadge(panel, QUESTION_HEIGHT / 2), "!");
                 engine::Text* title = MakeDialogTitle(panel, "", QUESTION_TITLE_Y);
                 engine::Text* message =
                     MakeDialogMessage(panel, "", QUESTION_MESSAGE_Y, QUESTION_MESSAGE_HEIGHT);
-                engine::Button* ok = MakeDialogButton(panel, OK_BUTTON, Term("UI/Ok"), {0, QUESTION_BUTTONS_Y, 0},
-                                                      CONTENT_WIDTH, true);
+                engine::Button* ok = MakeDialogButton(panel, OK_BUTTON, Term("UI/Ok"),
+                                                      {0, QUESTION_BUTTONS_Y, 0}, CONTENT_WIDTH, true);
                 auto* dialog = FinishDialog<OkDialog>(root, panel, title, message);
                 ok->onClick.AddListener({dialog, &OkDialog::OnOkClick});
                 return dialog;
@@ -251,6 +269,17 @@ Object* MakeDialogPanel(Object* root, Vec2 size) {
                         ->object();
     MakeImage(panel, "face", size, Sprite::Rounded(PANEL_RADIUS), palette::PANEL);
     return panel;
+}
+
+Object* MakeDialogBadge(Object* panel, float top) {
+    // A hexagon like a piece of the board, standing half above the panel's top edge.
+    constexpr float SCALE = 2;
+    constexpr Vec2 SIZE{WIDTH * SCALE, HEIGHT * SCALE};
+    MakeImage(panel, "badgeRim", SIZE + Vec2{14, 12}, Sprite::Hexagon(engine::HexStyle::Underlay),
+              palette::PANEL_EDGE, {0, top, 0});
+    return MakeImage(panel, "badge", SIZE, Sprite::Hexagon(engine::HexStyle::Piece), palette::ACCENT,
+                     {0, top, 0})
+        ->object();
 }
 
 engine::Text* MakeDialogTitle(Object* panel, const std::string& text, float y) {

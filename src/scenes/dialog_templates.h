@@ -42,6 +42,8 @@ ButtonPause* AddPauseButton(engine::Object* canvas);
 // The pieces of a dialog's look. The panel is centred on `root`; the returned object is the panel,
 // whose origin is its centre.
 engine::Object* MakeDialogPanel(engine::Object* root, engine::Vec2 size);
+// The hexagonal badge centred on the panel's top edge (`top` above its centre), for a glyph.
+engine::Object* MakeDialogBadge(engine::Object* panel, float top);
 engine::Text* MakeDialogTitle(engine::Object* panel, const std::string& text, float y);
 engine::Text* MakeDialogMessage(engine::Object* panel, const std::string& text, float y, float height);
 // A wide button with a label: primary in the accent colour, secondary quieter.

@@ -41,8 +41,8 @@ class DialogController : public engine::Component {
     Dialog* GetDialog(DialogType type);
 
     // A copy of the YesNo template with these texts and answers, shown with `option`.
-    void ShowYesNoDialog(const std::string& title, const std::string& content, engine::Callback<> onYesListener,
-                         engine::Callback<> onNoListener,
+    void ShowYesNoDialog(const std::string& title, const std::string& content,
+                         engine::Callback<> onYesListener, engine::Callback<> onNoListener,
                          DialogShow option = DialogShow::DONT_SHOW_IF_OTHERS_SHOWING);
     // A copy of the Ok template with these texts and answer, shown with `option`.
     void ShowOkDialog(const std::string& title, const std::string& content, engine::Callback<> onOkListener,

@@ -28,7 +28,8 @@ void QuitGame::ShowConfirmDialog() {
     DialogController* dialogs = DialogController::instance();
     if (!dialogs) return;
     const bool promote = hasQuitPromotion && hasQuitPromotion();
-    dialogs->ShowDialog(promote ? DialogType::PromoteQuit : DialogType::QuitGame, DialogShow::REPLACE_CURRENT);
+    dialogs->ShowDialog(promote ? DialogType::PromoteQuit : DialogType::QuitGame,
+                        DialogShow::REPLACE_CURRENT);
 }
 
 }  // namespace hexfill

@@ -64,11 +64,13 @@ class DialogStackTest : public hexfill::test::StoreAndEngineTest {
         options.levelFile = engine::Resources::PathOf("levels/world_0/level_03.json");
         scenes::PrepareGame(options);
         scenes::StartGame(runner().host(), options);
-        Object* holder = Object::Create("ApplicationController");
-        holder->AddComponent<hexfill::ApplicationController>();
-        below = holder->AddComponent<BackKeyCounter>();
         runner().Step(2);
+        // Kept across scene loads, like the application-wide objects that register for the key.
+        Object* holder = Object::Create("backKeyCounter");
+        Object::DontDestroyOnLoad(holder);
+        below = holder->AddComponent<BackKeyCounter>();
         hexfill::ApplicationController* app = hexfill::ApplicationController::Instance();
+        ASSERT_NE(app, nullptr);
         app->RegisterBackKeyCallback({below, &BackKeyCounter::OnBack});
         baseline = app->backKeyCallbacks().size();
         Record();
@@ -113,7 +115,8 @@ class DialogStackTest : public hexfill::test::StoreAndEngineTest {
     }
     static int LiveDialogs() {
         int n = 0;
-        for (Dialog* d : engine::SceneManager::FindObjectsOfType<Dialog>(true)) n += !d->object()->destroyRequested();
+        for (Dialog* d : engine::SceneManager::FindObjectsOfType<Dialog>(true))
+            n += !d->object()->destroyRequested();
         return n;
     }
     static hexfill::TileRegion& board() { return *hexfill::TileRegion::instance(); }
@@ -123,8 +126,8 @@ class DialogStackTest : public hexfill::test::StoreAndEngineTest {
         const Vec2 at = runner().ScreenOfWorld(p.tileCenter()->object()->position());
         runner().PointerDown(at);
         runner().Step(6);
-        const engine::Vec3 target =
-            board().SlotAt(p.center)->object()->position() - p.beginPosition - p.upDelta + p.beginTouchPosition;
+        const engine::Vec3 target = board().SlotAt(p.center)->object()->position() - p.beginPosition -
+                                    p.upDelta + p.beginTouchPosition;
         const Vec2 to = runner().ScreenOfWorld(target);
         for (int i = 1; i <= 8; ++i) {
             const float t = float(i) / 8;
@@ -284,7 +287,9 @@ TEST_F(DialogStackTest, TheAnswerButtonsRunTheirAnswersClickAndClose) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> answers;
-        auto answer = [&answers](const char* a) { return engine::Callback<>([&answers, a] { answers.push_back(a); }); };
+        auto answer = [&answers](const char* a) {
+            return engine::Callback<>([&answers, a] { answers.push_back(a); });
+        };
         if (c.type == DialogType::YesNo)
             controller().ShowYesNoDialog("Title", "Content", answer("yes"), answer("no"),
                                          DialogShow::REPLACE_CURRENT);
@@ -307,6 +312,7 @@ TEST_F(DialogStackTest, ClosingTwiceInOneFrameIsHarmless) {
     TapNamed(scenes::PAUSE_BUTTON);
     const engine::Handle<Dialog> shown = controller().current;
     engine::Button* close = Named(scenes::CLOSE_BUTTON)->GetComponent<engine::Button>();
+    engine::Log::Clear();
     // The back key's closing, then the close button, then the code of a dialog closing itself.
     shown->Close();
     close->Click();
@@ -315,7 +321,7 @@ TEST_F(DialogStackTest, ClosingTwiceInOneFrameIsHarmless) {
     EXPECT_FALSE(shown);
     EXPECT_FALSE(controller().IsDialogShowing());
     EXPECT_EQ(events, (std::vector<std::string>{"opened", "closed"}));
-    EXPECT_TRUE(engine::Log::Texts(engine::LogLevel::Error).empty());
+    EXPECT_EQ(engine::Log::Texts(engine::LogLevel::Error), std::vector<std::string>{});
     EXPECT_EQ(hexfill::ApplicationController::Instance()->backKeyCallbacks().size(), baseline);
     PressBack();
     EXPECT_EQ(below->presses, 1);

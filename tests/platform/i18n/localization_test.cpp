@@ -170,6 +170,11 @@ TEST(ShippedTermTablesTest, EnglishHoldsTheGamesTermsAndGermanTranslatesEachOfTh
         {"UI/Hint", "Hint"},
         {"UI/Replay", "Replay"},
         {"UI/Next", "Next"},
+        {"UI/Pause", "Paused"},
+        {"UI/Sound", "Sound"},
+        {"UI/Music", "Music"},
+        {"UI/Close", "Close"},
+        {"UI/Ok", "OK"},
     };
     EXPECT_EQ(ShippedTable("en"), english);
 
