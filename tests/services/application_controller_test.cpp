@@ -157,6 +157,7 @@ TEST_F(ApplicationControllerTest, ASecondSetFromALaterSceneDestroysItselfAndTheF
     ApplicationController* first = &app();
     AlertPanel* firstPanel = &panel();
     ServicesInit* firstServices = ServicesInit::instance();
+    ASSERT_TRUE(Eventually([] { return ServicesInit::dependencyStatus().has_value(); }));
 
     engine::SceneManager::Register(1, "Later", [] { scenes::BuildApplicationServices(nullptr); });
     engine::SceneManager::LoadScene(1);

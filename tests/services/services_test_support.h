@@ -37,7 +37,7 @@ class Probe : public engine::Component {
 };
 
 class ServicesTest : public ::testing::Test {
-  protected:
+  public:
     void SetUp() override {
         engine::Log::Clear();
         engine::Log::SetEchoToStderr(false);
@@ -56,6 +56,15 @@ class ServicesTest : public ::testing::Test {
         engine::Localization::ResetInstance();
         engine::Resources::SetAssetsDirectory("");
         engine::Log::SetEchoToStderr(true);
+    }
+
+    // Ends the run as the app does (services shut down, engine gone, every static reset) and starts
+    // a new one on the same data folder; the outside services are opened again by the test.
+    void Restart() {
+        engine::OutsideServices::ResetCurrent();
+        runner_.reset();
+        engine::Log::Clear();
+        runner_ = std::make_unique<engine::HeadlessRunner>();
     }
 
     // The outside services on the test's data folder; without addresses they report themselves
