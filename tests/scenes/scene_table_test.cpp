@@ -38,7 +38,9 @@ TEST_F(SceneTableTest, EveryRowBuildsItsSceneByIndexAndByName) {
     }
     // The one line of the services start-up is expected: this run has no outside services open.
     for (const engine::LogLine& line : engine::Log::Lines())
-        if (!line.text.starts_with("Services: ")) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+        if (!line.text.starts_with("Services: ")) {
+            EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+        }
 }
 
 TEST_F(SceneTableTest, FindsARowByItsBuildIndex) {
