@@ -109,7 +109,8 @@ class PauseDialogRender : public ::testing::Test {
         const Vec2 to = ScreenOfWorld(target);
         for (int i = 1; i <= 8; ++i) {
             const float t = float(i) / 8;
-            host->PostPointer({engine::PointerPhase::Move, {engine::Lerp(from.x, to.x, t), engine::Lerp(from.y, to.y, t)}});
+            host->PostPointer(
+                {engine::PointerPhase::Move, {engine::Lerp(from.x, to.x, t), engine::Lerp(from.y, to.y, t)}});
             Frames(1);
         }
         host->PostPointer({engine::PointerPhase::Up, to});
@@ -176,7 +177,8 @@ TEST_F(PauseDialogRender, ThePauseDialogDimsTheBoardAndTheBackKeyClosesIt) {
     // The sound switch is on: its track is lit at the left end, where the knob is not.
     engine::Object* sound = Named(hexfill::scenes::SOUND_TOGGLE);
     ASSERT_NE(sound, nullptr);
-    ExpectColourNear(PixelAt(shown, ScreenOf(sound) + Vec2{-25, 0}), engine::Color::Rgb(0x3ec9b6), 12 / 255.f);
+    ExpectColourNear(PixelAt(shown, ScreenOf(sound) + Vec2{-25, 0}), engine::Color::Rgb(0x3ec9b6),
+                     12 / 255.f);
 
     host->PostKey({engine::KEY_BACK, true});
     Frames(1);
@@ -189,6 +191,8 @@ TEST_F(PauseDialogRender, ThePauseDialogDimsTheBoardAndTheBackKeyClosesIt) {
     hexfill::QuitGame::instance()->ShowConfirmDialog();
     Frames(30);
     const engine::RgbaImage quit = Capture("quit_dialog.png");
-    ExpectColourNear(PixelAt(quit, ScreenOf(Named(hexfill::scenes::YES_BUTTON)) + Vec2{-60, 0}), palette::ACCENT);
-    ExpectColourNear(PixelAt(quit, ScreenOf(Named(hexfill::scenes::NO_BUTTON)) + Vec2{-60, 0}), palette::PANEL_EDGE);
+    ExpectColourNear(PixelAt(quit, ScreenOf(Named(hexfill::scenes::YES_BUTTON)) + Vec2{-60, 0}),
+                     palette::ACCENT);
+    ExpectColourNear(PixelAt(quit, ScreenOf(Named(hexfill::scenes::NO_BUTTON)) + Vec2{-60, 0}),
+                     palette::PANEL_EDGE);
 }
