@@ -2,9 +2,11 @@
 
 #include "framework/c_utils.h"
 #include "framework/game_state.h"
+#include "framework/sound.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/statics.h"
+#include "puzzle/piece.h"
 #include "puzzle/pooler.h"
 #include "puzzle/tile_region.h"
 
@@ -28,6 +30,7 @@ void MainController::Awake() {
     BaseController::Awake();
     live() = handleAs<MainController>();
     BoardOwner::SetCurrent(this);
+    LevelReplay::SetCurrent(this);
 }
 
 void MainController::OnDestroy() {
@@ -54,6 +57,14 @@ void MainController::OnLevelClick() {
 void MainController::OnComplete(int numTile) {
     GameState::canPlay = false;
     engine::Log::Info("Level complete: " + std::to_string(numTile) + " tiles");
+}
+
+void MainController::Replay() {
+    GameState::canPlay = true;
+    if (TileRegion* board = tileRegion.get())
+        for (const engine::Handle<Piece>& piece : board->pieces)
+            if (Piece* p = piece.get()) p->MoveToBottom();
+    if (Sound* sound = Sound::instance()) sound->Play(Sound::Others::Replay, 1);
 }
 
 }  // namespace hexfill

@@ -10,13 +10,14 @@
 #include "rules/game_level.h"
 #include "rules/level_prefs.h"
 #include "screens/base_controller.h"
+#include "screens/level_replay.h"
 
 namespace hexfill {
 
 class TileRegion;
 class Pooler;
 
-class MainController : public BaseController, public BoardOwner {
+class MainController : public BaseController, public BoardOwner, public LevelReplay {
   public:
     using BaseController::BaseController;
 
@@ -28,6 +29,8 @@ class MainController : public BaseController, public BoardOwner {
     std::shared_ptr<LevelPrefs> levelPrefs() override { return levelPrefs_; }
     Pooler* pooler() override;
     void OnComplete(int numTile) override;
+    // Sends every piece back to the tray and lets the player play again.
+    void Replay() override;
 
     // Goes to the world list behind the screen fader (the header's worlds button).
     void OnLevelClick();

@@ -21,6 +21,7 @@
 #include "scenes/application_template.h"
 #include "scenes/board_frame.h"
 #include "scenes/board_keys.h"
+#include "scenes/dialog_templates.h"
 #include "scenes/header_button.h"
 #include "scenes/hex_looks.h"
 #include "scenes/save_notice.h"
@@ -172,6 +173,10 @@ void BuildPlayScene() {
     worlds->onClick.AddListener({controller, &MainController::OnLevelClick});
     layout.ownerObject->AddComponent<BoardKeys>()->board = layout.board->handleAs<TileRegion>();
     layout.ownerObject->AddComponent<LoadScene0>();
+
+    // The pause button opens the pause dialog over the board.
+    AddPauseButton(ui);
+    AddDialogs(stage.camera);
     MakeSaveNotice(ui);  // last, so it lies over everything
 }
 

@@ -173,6 +173,11 @@ TEST(ShippedTermTablesTest, EnglishHoldsTheGamesTermsAndGermanTranslatesEachOfTh
         {"UI/Worlds", "Worlds"},
         {"UI/Back", "Back"},
         {"UI/SelectLevel", "Levels"},
+        {"UI/Pause", "Paused"},
+        {"UI/Sound", "Sound"},
+        {"UI/Music", "Music"},
+        {"UI/Close", "Close"},
+        {"UI/Ok", "OK"},
     };
     EXPECT_EQ(ShippedTable("en"), english);
 

@@ -1,0 +1,198 @@
+// The pause dialog drawn by the real SDL front end under the offscreen driver: opened with the pause
+// button over a level in play, checked pixel by pixel, kept as a PNG in the build's screenshots
+// folder, and closed again with the back key.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/canvas.h"
+#include "platform/engine/engine_host.h"
+#include "platform/engine/image.h"
+#include "platform/engine/input_event.h"
+#include "platform/engine/object.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
+#include "platform/headless/headless_audio.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_render_backend.h"
+#include "platform/store/key_value_store.h"
+#include "puzzle/piece.h"
+#include "puzzle/tile.h"
+#include "puzzle/tile_region.h"
+#include "scenes/dialog_templates.h"
+#include "scenes/game_setup.h"
+#include "scenes/scene_kit.h"
+#include "screens/dialog_controller.h"
+#include "screens/quit_game.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+namespace palette = hexfill::scenes::palette;
+
+class PauseDialogRender : public ::testing::Test {
+  protected:
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<engine::SdlRenderBackend> render;
+    std::unique_ptr<engine::SdlDevice> device;
+    engine::HeadlessAudio audio;
+    std::unique_ptr<engine::EngineHost> host;
+    std::filesystem::path dataDir;
+
+    void SetUp() override {
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("hexfill-pause-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dataDir);
+        setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("hexfill test", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        sdlRenderer = SDL_CreateRenderer(window, -1, 0);
+        ASSERT_NE(sdlRenderer, nullptr) << SDL_GetError();
+        render = std::make_unique<engine::SdlRenderBackend>(sdlRenderer);
+        device = std::make_unique<engine::SdlDevice>(window, sdlRenderer);
+        host = std::make_unique<engine::EngineHost>(render.get(), &audio, device.get());
+    }
+
+    void TearDown() override {
+        host.reset();
+        engine::KeyValueStore::ResetCurrent();
+        render.reset();
+        device.reset();
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+        unsetenv("HEXFILL_DATA_DIR");
+        std::filesystem::remove_all(dataDir);
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            audio.Advance(1.0 / 60);
+            host->Frame(1.f / 60, true);
+        }
+    }
+    static engine::Object* Named(const std::string& name) {
+        for (engine::Graphic* g : engine::SceneManager::FindObjectsOfType<engine::Graphic>())
+            if (g->object()->name == name) return g->object();
+        return nullptr;
+    }
+    // Where an object's origin is on the screen, through its own canvas.
+    static Vec2 ScreenOf(const engine::Object* o) {
+        return o->GetComponentInParent<engine::Canvas>()->WorldToScreen(o->position());
+    }
+    static Vec2 ScreenOfWorld(Vec3 world) { return engine::Camera::main()->WorldToScreenPoint(world); }
+    void Tap(Vec2 at) {
+        host->PostPointer({engine::PointerPhase::Down, at});
+        Frames(1);
+        host->PostPointer({engine::PointerPhase::Up, at});
+        Frames(1);
+    }
+
+    // Drags a piece from the tray onto its own place on the board.
+    void PlaceOnBoard(hexfill::Piece& p) {
+        const Vec2 from = ScreenOfWorld(p.tileCenter()->object()->position());
+        host->PostPointer({engine::PointerPhase::Down, from});
+        Frames(6);
+        hexfill::TileRegion& board = *hexfill::TileRegion::instance();
+        const Vec3 target =
+            board.SlotAt(p.center)->object()->position() - p.beginPosition - p.upDelta + p.beginTouchPosition;
+        const Vec2 to = ScreenOfWorld(target);
+        for (int i = 1; i <= 8; ++i) {
+            const float t = float(i) / 8;
+            host->PostPointer(
+                {engine::PointerPhase::Move, {engine::Lerp(from.x, to.x, t), engine::Lerp(from.y, to.y, t)}});
+            Frames(1);
+        }
+        host->PostPointer({engine::PointerPhase::Up, to});
+        Frames(40);
+    }
+
+    static engine::Color PixelAt(const engine::RgbaImage& img, Vec2 screen) {
+        const int x = int(screen.x), y = img.height - 1 - int(screen.y);
+        const uint8_t* p = &img.pixels[size_t(y * img.width + x) * 4];
+        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+    }
+    engine::RgbaImage Capture(const std::string& name) {
+        host->DrawFrame(std::nullopt, false);
+        engine::RgbaImage img;
+        EXPECT_TRUE(render->ReadPixels(img));
+        std::filesystem::create_directories(HEXFILL_SCREENSHOT_DIR);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
+                                                            img.width * 4, SDL_PIXELFORMAT_RGBA32);
+        IMG_SavePNG(s, (std::filesystem::path(HEXFILL_SCREENSHOT_DIR) / name).c_str());
+        SDL_FreeSurface(s);
+        return img;
+    }
+};
+
+void ExpectColourNear(engine::Color got, engine::Color want, float tolerance = 8 / 255.f) {
+    EXPECT_NEAR(got.r, want.r, tolerance);
+    EXPECT_NEAR(got.g, want.g, tolerance);
+    EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+engine::Color Dimmed(engine::Color c, float alpha) {
+    return {c.r * (1 - alpha), c.g * (1 - alpha), c.b * (1 - alpha), 1};
+}
+
+}  // namespace
+
+TEST_F(PauseDialogRender, ThePauseDialogDimsTheBoardAndTheBackKeyClosesIt) {
+    hexfill::scenes::GameOptions options;
+    options.levelFile = engine::Resources::PathOf("levels/world_0/level_10.json");
+    hexfill::scenes::PrepareGame(options);
+    hexfill::scenes::StartGame(*host, options);
+    Frames(3);
+    // A level in play: two pieces already on the board.
+    hexfill::TileRegion& board = *hexfill::TileRegion::instance();
+    PlaceOnBoard(*board.pieces.at(0).get());
+    PlaceOnBoard(*board.pieces.at(2).get());
+
+    const Vec2 corner{3, 3};
+    ExpectColourNear(PixelAt(Capture("pause_before.png"), corner), palette::BACKGROUND);
+
+    engine::Object* pause = Named(hexfill::scenes::PAUSE_BUTTON);
+    ASSERT_NE(pause, nullptr);
+    Tap(ScreenOf(pause));
+    Frames(30);  // the dialog has popped in
+    ASSERT_TRUE(hexfill::DialogController::instance()->IsDialogShowing(hexfill::DialogType::Pause));
+    const engine::RgbaImage shown = Capture("pause_dialog.png");
+    // The scene is dimmed; the panel, its replay button and its switches show in their colours.
+    ExpectColourNear(PixelAt(shown, corner), Dimmed(palette::BACKGROUND, 0.62f));
+    engine::Object* replay = Named(hexfill::scenes::REPLAY_BUTTON);
+    ASSERT_NE(replay, nullptr);
+    ExpectColourNear(PixelAt(shown, ScreenOf(replay) + Vec2{-150, 0}), palette::ACCENT);
+    engine::Object* close = Named(hexfill::scenes::CLOSE_BUTTON);
+    ExpectColourNear(PixelAt(shown, ScreenOf(close) + Vec2{-150, 0}), palette::PANEL_EDGE);
+    // The sound switch is on: its track is lit at the left end, where the knob is not.
+    engine::Object* sound = Named(hexfill::scenes::SOUND_TOGGLE);
+    ASSERT_NE(sound, nullptr);
+    ExpectColourNear(PixelAt(shown, ScreenOf(sound) + Vec2{-25, 0}), engine::Color::Rgb(0x3ec9b6),
+                     12 / 255.f);
+
+    host->PostKey({engine::KEY_BACK, true});
+    Frames(1);
+    host->PostKey({engine::KEY_BACK, false});
+    Frames(3);
+    EXPECT_FALSE(hexfill::DialogController::instance()->IsDialogShowing());
+    ExpectColourNear(PixelAt(Capture("pause_closed.png"), corner), palette::BACKGROUND);
+
+    // The quit question wears the same look, with its two answers side by side.
+    hexfill::QuitGame::instance()->ShowConfirmDialog();
+    Frames(30);
+    const engine::RgbaImage quit = Capture("quit_dialog.png");
+    ExpectColourNear(PixelAt(quit, ScreenOf(Named(hexfill::scenes::YES_BUTTON)) + Vec2{-60, 0}),
+                     palette::ACCENT);
+    ExpectColourNear(PixelAt(quit, ScreenOf(Named(hexfill::scenes::NO_BUTTON)) + Vec2{-60, 0}),
+                     palette::PANEL_EDGE);
+}
