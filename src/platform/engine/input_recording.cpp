@@ -36,6 +36,12 @@ constexpr std::array<KeyName, 10> NAMED_KEYS = {{
 
 // Letters and digits are their own one-character names.
 constexpr std::string_view SINGLE_CHARACTERS = "abcdefghijklmnopqrstuvwxyz0123456789";
+// ... each kept as a string of its own: {'a', 0}, {'b', 0}, ...
+constexpr auto SINGLE_CHARACTER_NAMES = [] {
+    std::array<std::array<char, 2>, SINGLE_CHARACTERS.size()> names{};
+    for (std::size_t i = 0; i < SINGLE_CHARACTERS.size(); ++i) names[i] = {SINGLE_CHARACTERS[i], '\0'};
+    return names;
+}();
 
 const char* TypeName(RecordedType type) {
     switch (type) {
@@ -229,7 +235,7 @@ const char* RecordedKeyName(int key) {
     for (const KeyName& k : NAMED_KEYS)
         if (k.key == key) return k.name;
     const std::size_t at = key > 0 && key < 128 ? SINGLE_CHARACTERS.find(char(key)) : std::string_view::npos;
-    return at == std::string_view::npos ? nullptr : SINGLE_CHARACTERS.data() + at;
+    return at == std::string_view::npos ? nullptr : SINGLE_CHARACTER_NAMES[at].data();
 }
 
 int RecordedKeyCode(std::string_view name) {
