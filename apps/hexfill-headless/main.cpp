@@ -112,6 +112,9 @@ int main(int argc, char** argv) {
         PrintNewLines(printed);
     }
 
+    if (replay)
+        std::printf("Replayed %zu of %zu input events from %s\n", replay->Delivered(), replay->Size(),
+                    replayFile.c_str());
     size_t objects = 0;
     for (const engine::Scene* scene : engine::SceneManager::LoadedScenes())
         for (const auto& root : scene->roots()) objects += CountObjects(*root);

@@ -24,6 +24,9 @@ class InputReplay {
     bool Finished() const;
     // The time of the last event; 0 for an empty recording.
     double EndTime() const;
+    // How many of the recorded events have been delivered, and how many there are.
+    std::size_t Delivered() const { return next_; }
+    std::size_t Size() const { return events_.size(); }
 
   private:
     std::vector<RecordedInput> events_;
