@@ -53,7 +53,8 @@ class InputReplayTest : public hexfill::test::StoreAndEngineTest {
     static Piece& FirstPiece() { return *TileRegion::instance()->pieces.at(0).get(); }
     static Vec2 Screen(Vec3 world) { return engine::Camera::main()->WorldToScreenPoint(world); }
     static int Moves() {
-        return hexfill::CommonUtils::GetNumMoves(hexfill::GameState::chosenWorld, hexfill::GameState::chosenLevel);
+        return hexfill::CommonUtils::GetNumMoves(hexfill::GameState::chosenWorld,
+                                                 hexfill::GameState::chosenLevel);
     }
 
     // Plays the drag of the first piece onto its home cells at 540 x 960 as a player would, writing
@@ -66,7 +67,8 @@ class InputReplayTest : public hexfill::test::StoreAndEngineTest {
         auto post = [&](PointerPhase phase, Vec2 at) {
             const double t = double(runner().engine().clock().frame) * double(runner().fixedStep());
             const engine::PointerEvent e{phase, at};
-            recording += engine::FormatRecordedLine(engine::RecordPointer(t, e, runner().device().ScreenSize()));
+            recording +=
+                engine::FormatRecordedLine(engine::RecordPointer(t, e, runner().device().ScreenSize()));
             recording += "\n";
             runner().host().PostPointer(e);
         };
@@ -112,8 +114,8 @@ TEST_F(InputReplayTest, ARecordedDragLandsThePieceInTheHeadlessRunnerAtAnySize) 
     for (const engine::Vec2i screen : {engine::Vec2i{540, 960}, engine::Vec2i{1080, 1920}}) {
         SCOPED_TRACE(screen.x);
         Restart();
-        engine::KeyValueStore::SetCurrent(
-            engine::KeyValueStore::Open((dir() / ("replay-" + std::to_string(screen.x) + ".sqlite")).string()));
+        engine::KeyValueStore::SetCurrent(engine::KeyValueStore::Open(
+            (dir() / ("replay-" + std::to_string(screen.x) + ".sqlite")).string()));
         StartPlay(screen.x, screen.y);
         engine::InputReplay replay(engine::ReadRecordingFile(file.string()));
         engine::StepReplaying(runner(), replay, engine::FramesToFinish(runner(), replay));
@@ -133,8 +135,9 @@ TEST_F(InputReplayTest, TheGameReplaysADragInAScreenshotRunAndRecordsItAgain) {
     const int frames = int(events.back().t * 60 + 0.5) + 1 + LANDING_FRAMES;
     const fs::path shot = dir() / "shot.png";
     const fs::path again = dir() / "again.jsonl";
-    const Result r = RunGame({"--level", engine::Resources::PathOf(LEVEL), "--replay", file.string(), "--record",
-                              again.string(), "--screenshot", shot.string(), "--frames", std::to_string(frames)});
+    const Result r =
+        RunGame({"--level", engine::Resources::PathOf(LEVEL), "--replay", file.string(), "--record",
+                 again.string(), "--screenshot", shot.string(), "--frames", std::to_string(frames)});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(shot));
     EXPECT_EQ(hexfill::testing_support::ReadWholeFile(again), recording);
@@ -155,7 +158,8 @@ TEST_F(InputReplayTest, AMalformedLineStopsTheReplayNamingTheLine) {
     const std::vector<Case> cases = {
         {good + "\n" + R"({"t": 1, "type": "down", "x": 270})" + "\n", ":2: \"y\" is missing"},
         {good + "\n\n" + good + "\n{\n", ":4: not JSON: "},
-        {good + "\n" + R"({"t": 0.25, "type": "up", "x": 1, "y": 1})", ":2: \"t\" is 0.25, earlier than the line before"},
+        {good + "\n" + R"({"t": 0.25, "type": "up", "x": 1, "y": 1})",
+         ":2: \"t\" is 0.25, earlier than the line before"},
         {R"({"t": 0, "type": "key", "key": "hyper"})", ":1: \"key\" is \"hyper\", not a key the game knows"},
         {std::string(100000, ' ') + good, ":1: the line is longer than 1024 characters"},
     };

@@ -118,17 +118,21 @@ bool ParseInto(std::string_view line, RecordedInput& input, std::string* why) {
     if (type == object.end()) return Fail(why, "\"type\" is missing");
     const std::optional<RecordedType> kind =
         type->is_string() ? TypeOf(type->get_ref<const std::string&>()) : std::nullopt;
-    if (!kind) return Fail(why, "\"type\" is " + type->dump() + ", not \"down\", \"move\", \"up\" or \"key\"");
+    if (!kind)
+        return Fail(why, "\"type\" is " + type->dump() + ", not \"down\", \"move\", \"up\" or \"key\"");
     input.type = *kind;
     for (const auto& [name, value] : object.items()) {
         const bool known = name == "t" || name == "type" ||
                            (*kind == RecordedType::Key ? name == "key" : name == "x" || name == "y");
-        if (!known) return Fail(why, "\"" + name + "\" does not belong in a \"" + TypeName(*kind) + "\" event");
+        if (!known)
+            return Fail(why, "\"" + name + "\" does not belong in a \"" + TypeName(*kind) + "\" event");
     }
     if (!ReadNumberField(object, "t", 0, MAX_RECORDING_SECONDS, input.t, why)) return false;
     if (*kind != RecordedType::Key) {
-        return ReadNumberField(object, "x", -MAX_RECORDING_COORDINATE, MAX_RECORDING_COORDINATE, input.x, why) &&
-               ReadNumberField(object, "y", -MAX_RECORDING_COORDINATE, MAX_RECORDING_COORDINATE, input.y, why);
+        return ReadNumberField(object, "x", -MAX_RECORDING_COORDINATE, MAX_RECORDING_COORDINATE, input.x,
+                               why) &&
+               ReadNumberField(object, "y", -MAX_RECORDING_COORDINATE, MAX_RECORDING_COORDINATE, input.y,
+                               why);
     }
     const auto key = object.find("key");
     if (key == object.end()) return Fail(why, "\"key\" is missing");
@@ -153,14 +157,16 @@ class RecordingReader {
         if (!input) throw InputRecordingError(file_, number_, why);
         if (!events_.empty() && input->t < events_.back().t)
             throw InputRecordingError(file_, number_,
-                                      "\"t\" is " + FormatNumber(input->t) + ", earlier than the line before (" +
+                                      "\"t\" is " + FormatNumber(input->t) +
+                                          ", earlier than the line before (" +
                                           FormatNumber(events_.back().t) + ")");
         events_.push_back(*input);
     }
     // The line being read has grown past the limit: it is refused without reading the rest.
     [[noreturn]] void TooLong() {
-        throw InputRecordingError(file_, number_ + 1,
-                                  "the line is longer than " + std::to_string(MAX_RECORDING_LINE) + " characters");
+        throw InputRecordingError(
+            file_, number_ + 1,
+            "the line is longer than " + std::to_string(MAX_RECORDING_LINE) + " characters");
     }
     std::vector<RecordedInput> Take() { return std::move(events_); }
 

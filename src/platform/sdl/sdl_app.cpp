@@ -119,7 +119,8 @@ class InputTape {
 
     void ReplayDue(EngineHost& host, double t, Vec2i screen) {
         if (!replay_) return;
-        replay_->DeliverDue(t, screen, [&](double at, const EngineInput& input) { Receive(host, at, input, screen); });
+        replay_->DeliverDue(t, screen,
+                            [&](double at, const EngineInput& input) { Receive(host, at, input, screen); });
     }
 
     // Seconds from t until the replay has something due: 0 when it has now, infinity without one.
@@ -202,7 +203,9 @@ int Loop(EngineHost& host, SdlAudioBackend& audio, SDL_Window* window, SDL_Rende
     auto seconds = [frequency](Uint64 from, Uint64 to) { return double(to - from) / frequency; };
     // Recorded and replayed input is timed from the first frame.
     std::optional<Uint64> firstFrame;
-    auto sinceFirstFrame = [&] { return firstFrame ? seconds(*firstFrame, SDL_GetPerformanceCounter()) : 0.0; };
+    auto sinceFirstFrame = [&] {
+        return firstFrame ? seconds(*firstFrame, SDL_GetPerformanceCounter()) : 0.0;
+    };
 
     SdlInputTranslator input;
     SdlLoopWaiter waiter;

@@ -82,7 +82,8 @@ TEST(RecordedLine, SaysWhatIsWrongWithAMalformedLine) {
         {"[1, 2]", "not a JSON object"},
         {R"("down")", "not a JSON object"},
         {R"({"t": 1, "x": 1, "y": 2})", "\"type\" is missing"},
-        {R"({"t": 1, "type": "click", "x": 1, "y": 2})", "\"type\" is \"click\", not \"down\", \"move\", \"up\" or \"key\""},
+        {R"({"t": 1, "type": "click", "x": 1, "y": 2})",
+         "\"type\" is \"click\", not \"down\", \"move\", \"up\" or \"key\""},
         {R"({"t": 1, "type": 3, "x": 1, "y": 2})", "\"type\" is 3, not"},
         {R"({"type": "down", "x": 1, "y": 2})", "\"t\" is missing"},
         {R"({"t": "1", "type": "down", "x": 1, "y": 2})", "\"t\" is not a number"},
@@ -91,7 +92,8 @@ TEST(RecordedLine, SaysWhatIsWrongWithAMalformedLine) {
         {R"({"t": 1, "type": "down", "y": 2})", "\"x\" is missing"},
         {R"({"t": 1, "type": "up", "x": 1, "y": null})", "\"y\" is not a number"},
         {R"({"t": 1, "type": "move", "x": 1, "y": 2e7})", "\"y\" is 2e+07, outside -1e+06 to 1e+06"},
-        {R"({"t": 1, "type": "down", "x": 1, "y": 2, "key": "a"})", "\"key\" does not belong in a \"down\" event"},
+        {R"({"t": 1, "type": "down", "x": 1, "y": 2, "key": "a"})",
+         "\"key\" does not belong in a \"down\" event"},
         {R"({"t": 1, "type": "key", "key": "a", "x": 1})", "\"x\" does not belong in a \"key\" event"},
         {R"({"t": 1, "type": "down", "x": 1, "y": 2, "pressure": 1})", "\"pressure\" does not belong"},
         {R"({"t": 1, "type": "down", "x": 1, "x": 5, "y": 2})", "\"x\" is given twice"},
@@ -131,7 +133,7 @@ TEST(RecordedLine, WritesTheDocumentedFormAndReadsItBack) {
 }
 
 TEST(RecordedKeys, EveryKeyOfTheEngineHasOneNameThatReadsBack) {
-    std::vector<int> keys = {KEY_SPACE, KEY_RETURN, KEY_BACK,  KEY_F11,       KEY_LEFT,
+    std::vector<int> keys = {KEY_SPACE, KEY_RETURN, KEY_BACK, KEY_F11,       KEY_LEFT,
                              KEY_RIGHT, KEY_UP,     KEY_DOWN, KEY_BACKSPACE, '-'};
     for (char c = 'a'; c <= 'z'; ++c) keys.push_back(c);
     for (char c = '0'; c <= '9'; ++c) keys.push_back(c);
@@ -155,10 +157,8 @@ TEST(RecordedPositions, AreTheReferenceWindowScaledToTheScreen) {
         double x, y;
     };
     const Case cases[] = {
-        {{540, 960}, {270.5f, 479.5f}, 270.5, 480.5},
-        {{540, 960}, {0, 960}, 0, 0},
-        {{1080, 1920}, {540, 1920}, 270, 0},
-        {{1080, 1920}, {1080, 0}, 540, 960},
+        {{540, 960}, {270.5f, 479.5f}, 270.5, 480.5}, {{540, 960}, {0, 960}, 0, 0},
+        {{1080, 1920}, {540, 1920}, 270, 0},          {{1080, 1920}, {1080, 0}, 540, 960},
         {{108, 192}, {10.5f, 171.5f}, 52.5, 102.5},
     };
     for (const Case& c : cases) {

@@ -34,10 +34,10 @@ constexpr int W = 108, H = 192;  // a fifth of the recording's 540 x 960 in each
 struct Watch {
     std::vector<std::string> seen;  // one line per update that saw input: "update: what"
     int updates = 0;
-    bool busy = true;                           // asks for frames like something animating
-    float quitAfter = 5;                        // game seconds; a test never hangs on a replay
-    std::function<void(Watch&)> onUpdate;       // runs in every update, after the line is noted
-    double firstPressAt = -1;                   // game seconds when the pointer was first seen down
+    bool busy = true;                      // asks for frames like something animating
+    float quitAfter = 5;                   // game seconds; a test never hangs on a replay
+    std::function<void(Watch&)> onUpdate;  // runs in every update, after the line is noted
+    double firstPressAt = -1;              // game seconds when the pointer was first seen down
 };
 
 class Watcher : public Component {
@@ -57,7 +57,8 @@ class Watcher : public Component {
         if (Input::pointerPressed() != pressed_ || (pressed_ && Input::pointerPosition() != at_)) {
             pressed_ = Input::pointerPressed();
             at_ = Input::pointerPosition();
-            line += pressed_ ? " pointer " + std::to_string(at_.x) + "," + std::to_string(at_.y) : " released";
+            line +=
+                pressed_ ? " pointer " + std::to_string(at_.x) + "," + std::to_string(at_.y) : " released";
             if (pressed_ && watch_->firstPressAt < 0) watch_->firstPressAt = Time::unscaledTime();
         }
         for (int key : {int('a'), int(KEY_BACK)}) {
@@ -236,7 +237,7 @@ TEST_F(SdlInputRecording, ARecordedSessionReplaysAsItWasPlayed) {
     // reference window.
     const std::vector<RecordedInput> want = {
         Event(0, RecordedType::Down, 52.5, 102.5), Event(0, RecordedType::Move, 152.5, 202.5),
-        Event(0, RecordedType::Key, 0, 0, 'a'),    Event(0, RecordedType::Up, 252.5, 302.5),
+        Event(0, RecordedType::Key, 0, 0, 'a'), Event(0, RecordedType::Up, 252.5, 302.5),
         Event(0, RecordedType::Key, 0, 0, KEY_BACK)};
     for (size_t i = 0; i < want.size(); ++i) {
         RecordedInput got = recorded[i];
@@ -257,8 +258,9 @@ TEST_F(SdlInputRecording, ARecordedSessionReplaysAsItWasPlayed) {
     ASSERT_EQ(RunSdlApp(options_, Scene(&replayed)), 0);
     std::string what;
     for (const std::string& line : replayed.seen) what += line.substr(line.find(':') + 1);
-    EXPECT_EQ(what, " pointer 10.500000,171.500000 pointer 30.500000,151.500000 a down a up released back down"
-                    " back up");
+    EXPECT_EQ(what,
+              " pointer 10.500000,171.500000 pointer 30.500000,151.500000 a down a up released back down"
+              " back up");
     EXPECT_EQ(ReadText(options_.recordFile), ReadText(options_.replayFile));
 }
 
@@ -269,7 +271,8 @@ TEST_F(SdlInputRecording, AReplayWakesAnIdleLoopOnTime) {
     watch.onUpdate = [](Watch& w) {
         if (w.firstPressAt >= 0 && w.seen.back().find("released") != std::string::npos) Application::Quit();
     };
-    options_.replayFile = WriteReplay({Event(0.6, RecordedType::Down, 270, 480), Event(0.65, RecordedType::Up, 270, 480)});
+    options_.replayFile =
+        WriteReplay({Event(0.6, RecordedType::Down, 270, 480), Event(0.65, RecordedType::Up, 270, 480)});
     ASSERT_EQ(RunSdlApp(options_, Scene(&watch)), 0);
     ASSERT_GE(watch.firstPressAt, 0) << "the replay never reached the game";
     EXPECT_GE(watch.firstPressAt, 0.6 - 1e-3);
@@ -282,9 +285,9 @@ TEST_F(SdlInputRecording, AScreenshotRunReplaysOnTheFrameClock) {
     Watch watch;
     options_.screenshotFile = dir_.File("shot.png");
     options_.screenshotFrames = 8;
-    options_.replayFile = WriteReplay({Event(2.0 / 60, RecordedType::Down, 270, 480),
-                                       Event(0.05, RecordedType::Key, 0, 0, KEY_BACK),
-                                       Event(0.05, RecordedType::Up, 540, 0)});
+    options_.replayFile =
+        WriteReplay({Event(2.0 / 60, RecordedType::Down, 270, 480),
+                     Event(0.05, RecordedType::Key, 0, 0, KEY_BACK), Event(0.05, RecordedType::Up, 540, 0)});
     ASSERT_EQ(RunSdlApp(options_, Scene(&watch)), 0);
     EXPECT_EQ(watch.updates, 8);
     EXPECT_EQ(watch.seen, (std::vector<std::string>{"3: pointer 54.000000,96.000000", "4: released back down",
@@ -294,7 +297,8 @@ TEST_F(SdlInputRecording, AScreenshotRunReplaysOnTheFrameClock) {
 TEST_F(SdlInputRecording, AFaultyReplayOrAnUnwritableRecordingStopsBeforeAnyWindow) {
     Watch watch;
     options_.replayFile = dir_.File("bad.jsonl");
-    std::ofstream(options_.replayFile) << FormatRecordedLine(Event(0, RecordedType::Down)) << "\n{\"t\": 1}\n";
+    std::ofstream(options_.replayFile)
+        << FormatRecordedLine(Event(0, RecordedType::Down)) << "\n{\"t\": 1}\n";
     EXPECT_EQ(RunSdlApp(options_, Scene(&watch)), 1);
     EXPECT_EQ(watch.updates, 0);
 
