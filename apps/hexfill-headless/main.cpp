@@ -1,25 +1,33 @@
 // hexfill-headless: runs the engine's demo scene without a window for a number of fixed 1/60 s
 // frames, prints every log line as it is written, and ends with a summary of what is still running.
 //
-//   hexfill-headless [--frames N]     N frames (300 by default, 5 seconds)
+//   hexfill-headless [--frames N] [--replay FILE]
+//     --frames N      N frames (300 by default, 5 seconds; with a replay, at least as many as it needs)
+//     --replay FILE   feeds the recorded input of FILE to the scene, frame k at t = k/60 s
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/input_recording.h"
+#include "platform/engine/input_replay.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/tween.h"
+#include "platform/headless/headless_replay.h"
 #include "platform/headless/headless_runner.h"
 #include "scenes/scene_table.h"
 
 namespace {
 
 constexpr int DEFAULT_FRAMES = 300;
+constexpr const char* USAGE = "usage: hexfill-headless [--frames N] [--replay FILE]\n";
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "hexfill-headless: %s\nusage: hexfill-headless [--frames N]\n", why);
+    std::fprintf(stderr, "hexfill-headless: %s\n%s", why, USAGE);
     return 2;
 }
 
@@ -55,17 +63,34 @@ void PrintNewLines(size_t& printed) {
 
 int main(int argc, char** argv) {
     long frames = DEFAULT_FRAMES;
+    bool framesGiven = false;
+    std::string replayFile;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--frames") {
             if (i + 1 >= argc) return Usage("--frames needs a number");
             frames = ParseCount(argv[++i]);
             if (frames < 0) return Usage("--frames needs a whole number of frames");
+            framesGiven = true;
+        } else if (arg == "--replay") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return Usage("--replay needs a file name");
+            replayFile = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
-            std::printf("usage: hexfill-headless [--frames N]\n");
+            std::fputs(USAGE, stdout);
             return 0;
         } else {
             return Usage(("unknown argument " + arg).c_str());
+        }
+    }
+
+    // The whole recording is read and checked before anything runs.
+    std::optional<engine::InputReplay> replay;
+    if (!replayFile.empty()) {
+        try {
+            replay.emplace(engine::ReadRecordingFile(replayFile));
+        } catch (const engine::InputRecordingError& e) {
+            std::fprintf(stderr, "replay: %s\n", e.what());
+            return 1;
         }
     }
 
@@ -77,11 +102,19 @@ int main(int argc, char** argv) {
     hexfill::scenes::RegisterScenes();
     runner.LoadScene(hexfill::scenes::DEMO_SCENE);
     PrintNewLines(printed);
+    // Without a count asked for, a replay runs to its end.
+    if (replay && !framesGiven) frames = std::max(frames, long(engine::FramesToFinish(runner, *replay)));
     for (long f = 0; f < frames; ++f) {
-        runner.Step();
+        if (replay)
+            engine::StepReplaying(runner, *replay, 1);
+        else
+            runner.Step();
         PrintNewLines(printed);
     }
 
+    if (replay)
+        std::printf("Replayed %zu of %zu input events from %s\n", replay->Delivered(), replay->Size(),
+                    replayFile.c_str());
     size_t objects = 0;
     for (const engine::Scene* scene : engine::SceneManager::LoadedScenes())
         for (const auto& root : scene->roots()) objects += CountObjects(*root);

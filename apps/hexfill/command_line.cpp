@@ -1,10 +1,24 @@
 #include "command_line.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace hexfill {
+namespace {
+
+// Whether two file names lead to the same file (the second need not exist yet).
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    const std::filesystem::path first = std::filesystem::weakly_canonical(a, ec);
+    if (ec) return false;
+    const std::filesystem::path second = std::filesystem::weakly_canonical(b, ec);
+    return !ec && first == second;
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine line;
@@ -41,16 +55,25 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     // Frames are only counted for a screenshot; alone they would be silently ignored.
     if (line.app.screenshotFrames > 0 && line.app.screenshotFile.empty())
         throw CommandLineError("--frames needs --screenshot FILE");
+    // Recording over the replay being played would lose it.
+    if (!line.app.recordFile.empty() && !line.app.replayFile.empty() &&
+        SameFile(line.app.recordFile, line.app.replayFile))
+        throw CommandLineError("--record and --replay name the same file");
     return line;
 }
 
 std::string UsageText() {
-    return "usage: hexfill [--level FILE | --showcase] [--screenshot FILE [--frames N]] [--help]\n"
+    return "usage: hexfill [--level FILE | --showcase] [--screenshot FILE [--frames N]] [--record FILE]\n"
+           "               [--replay FILE] [--help]\n"
            "  --level FILE        play this level file instead of the first level of the catalogue\n"
            "  --showcase          open the showcase of every widget and style\n"
            "  --screenshot FILE   run the game without waiting for input, write the last frame to FILE\n"
            "                      as a PNG and exit\n"
            "  --frames N          with --screenshot: the number of frames to run first (default 1)\n"
+           "  --record FILE       write every pointer and key event the game receives to FILE, one JSON\n"
+           "                      object per line\n"
+           "  --replay FILE       feed the events of such a file to the game at their times (with\n"
+           "                      --screenshot, on the frame clock: frame k is at k/60 s)\n"
            "  --help, -h          print this text and exit\n";
 }
 

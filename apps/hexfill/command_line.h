@@ -1,6 +1,7 @@
 #pragma once
 // The game's command line:
-//   hexfill [--level FILE | --showcase] [--screenshot FILE [--frames N]] [--help]
+//   hexfill [--level FILE | --showcase] [--screenshot FILE [--frames N]] [--record FILE]
+//           [--replay FILE] [--help]
 #include <optional>
 #include <stdexcept>
 #include <string>

@@ -11,8 +11,11 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "platform/engine/input_recorder.h"
+#include "platform/engine/input_replay.h"
 #include "platform/engine/log.h"
 #include "platform/sdl/sdl_audio_backend.h"
 #include "platform/sdl/sdl_device.h"
@@ -73,6 +76,72 @@ void ReportFirstPresent() {
     std::fprintf(stderr, "first present at %.6f\n", std::chrono::duration<double>(now).count());
 }
 
+Vec2i DrawableSize(SDL_Renderer* renderer) {
+    Vec2i size;
+    SDL_GetRendererOutputSize(renderer, &size.x, &size.y);
+    return size;
+}
+
+// Every pointer and key event the game receives passes through here on its way to the engine: from
+// the window as it arrives, or from a replay as it falls due. A recording takes each of them, so a
+// replay recorded again comes out as it went in.
+class InputTape {
+  public:
+    // Reads and checks the whole replay, then creates the recording; false after saying why on stderr.
+    bool Open(const SdlAppOptions& options) {
+        if (!options.replayFile.empty()) {
+            try {
+                replay_.emplace(ReadRecordingFile(options.replayFile));
+            } catch (const InputRecordingError& e) {
+                std::fprintf(stderr, "replay: %s\n", e.what());
+                return false;
+            }
+        }
+        if (!options.recordFile.empty()) {
+            std::string why;
+            if (!recorder_.emplace().Open(options.recordFile, &why)) {
+                std::fprintf(stderr, "record: %s: cannot write the file: %s\n", options.recordFile.c_str(),
+                             why.c_str());
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // t: seconds since the first frame; screen: the drawable's size in pixels.
+    void Receive(EngineHost& host, double t, const EngineInput& input, Vec2i screen) {
+        if (recorder_) recorder_->Record(t, input, screen);
+        if (const KeyEvent* key = std::get_if<KeyEvent>(&input))
+            host.PostKey(*key);
+        else
+            host.PostPointer(std::get<PointerEvent>(input));
+    }
+
+    void ReplayDue(EngineHost& host, double t, Vec2i screen) {
+        if (!replay_) return;
+        replay_->DeliverDue(t, screen,
+                            [&](double at, const EngineInput& input) { Receive(host, at, input, screen); });
+    }
+
+    // Seconds from t until the replay has something due: 0 when it has now, infinity without one.
+    double UntilNextReplay(double t) const {
+        if (!replay_) return EngineHost::FOREVER;
+        return std::max(0.0, replay_->NextDue() - t);
+    }
+
+    // After the run: false, after saying so on stderr, when the recording could not be written in full.
+    bool Close() {
+        if (!recorder_ || recorder_->ok()) return true;
+        std::fprintf(stderr, "record: %s: the recording could not be written in full\n",
+                     recorder_->file().c_str());
+        return false;
+    }
+
+  private:
+    std::optional<InputReplay> replay_;
+    std::optional<InputRecorder> recorder_;
+};
+
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
     // Accelerated with vsync where the machine has it, else whatever works, else software.
     for (Uint32 flags : {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC),
@@ -96,12 +165,15 @@ bool WritePng(const RgbaImage& image, const std::string& file, std::string& why)
     return ok;
 }
 
-int Screenshot(const SdlAppOptions& options, EngineHost& host, SdlRenderBackend& render) {
+int Screenshot(const SdlAppOptions& options, EngineHost& host, SdlRenderBackend& render,
+               SDL_Renderer* renderer, InputTape& tape) {
     int frames = std::max(1, options.screenshotFrames);
     for (int i = 0; i < frames; ++i) {
-        // Keep the window system served, but a capture is not steered by whatever input arrives.
+        // Keep the window system served, but a capture is not steered by whatever input arrives;
+        // only a replay is, on the frame clock.
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        tape.ReplayDue(host, double(i) * double(SCREENSHOT_STEP), DrawableSize(renderer));
         host.Frame(SCREENSHOT_STEP, true);
         ReportFirstPresent();
     }
@@ -126,19 +198,28 @@ double SleepFor(double engineWait, double audioWait, double sinceLastFrame) {
 }
 
 int Loop(EngineHost& host, SdlAudioBackend& audio, SDL_Window* window, SDL_Renderer* renderer, bool vsync,
-         SdlWindowPlacement& placement) {
+         SdlWindowPlacement& placement, InputTape& tape) {
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    auto seconds = [frequency](Uint64 from, Uint64 to) { return double(to - from) / frequency; };
+    // Recorded and replayed input is timed from the first frame.
+    std::optional<Uint64> firstFrame;
+    auto sinceFirstFrame = [&] {
+        return firstFrame ? seconds(*firstFrame, SDL_GetPerformanceCounter()) : 0.0;
+    };
+
     SdlInputTranslator input;
     SdlLoopWaiter waiter;
     bool quit = false;
     auto handle = [&](const SDL_Event& event) {
         if (waiter.IsWake(event)) return;  // work from another thread: the frame below runs it
-        for (const SdlCommand& command : input.Translate(event, ViewOf(window, renderer))) {
+        const SdlViewGeometry view = ViewOf(window, renderer);
+        for (const SdlCommand& command : input.Translate(event, view)) {
             switch (command.kind) {
                 case SdlCommand::Kind::Pointer:
-                    host.PostPointer(command.pointer);
+                    tape.Receive(host, sinceFirstFrame(), command.pointer, view.drawableSize);
                     break;
                 case SdlCommand::Kind::Key:
-                    host.PostKey(command.key);
+                    tape.Receive(host, sinceFirstFrame(), command.key, view.drawableSize);
                     break;
                 case SdlCommand::Kind::Pause:
                     host.SetApplicationPaused(command.paused);
@@ -153,15 +234,13 @@ int Loop(EngineHost& host, SdlAudioBackend& audio, SDL_Window* window, SDL_Rende
         }
     };
 
-    const double frequency = double(SDL_GetPerformanceFrequency());
-    auto seconds = [frequency](Uint64 from, Uint64 to) { return double(to - from) / frequency; };
     const double minFrame = vsync ? MIN_FRAME_VSYNC : MIN_FRAME_NO_VSYNC;
     Uint64 last = SDL_GetPerformanceCounter();
 
     while (!quit) {
         const Uint64 iterationStart = SDL_GetPerformanceCounter();
-        // Nothing moves: sleep until input arrives, the engine or the audio has something due, or
-        // another thread wakes the loop.
+        // Nothing moves: sleep until input arrives, the engine, the audio or the replay has
+        // something due, or another thread wakes the loop.
         const double idle = host.IdleWait();
         // Asked every time round, so a device goes quiet and closes also while the screen moves.
         const double audioWait = audio.CloseWhenQuiet();
@@ -169,7 +248,8 @@ int Loop(EngineHost& host, SdlAudioBackend& audio, SDL_Window* window, SDL_Rende
         bool woken = false;
         SDL_Event event;
         if (slept) {
-            const double wait = SleepFor(idle, audioWait, seconds(last, iterationStart));
+            const double wait = std::min(SleepFor(idle, audioWait, seconds(last, iterationStart)),
+                                         tape.UntilNextReplay(sinceFirstFrame()));
             if (wait > 0 && waiter.Wait(wait, event)) {
                 handle(event);
                 woken = true;
@@ -180,6 +260,7 @@ int Loop(EngineHost& host, SdlAudioBackend& audio, SDL_Window* window, SDL_Rende
             woken = true;
         }
         if (quit) break;
+        tape.ReplayDue(host, sinceFirstFrame(), DrawableSize(renderer));
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const double elapsed = seconds(last, now);
@@ -187,6 +268,7 @@ int Loop(EngineHost& host, SdlAudioBackend& audio, SDL_Window* window, SDL_Rende
         // skip it (the audio backend's own business, or a signal check, needs no frame).
         if (slept && !woken && elapsed < idle && host.IdleWait() > 0) continue;
         last = now;
+        if (!firstFrame) firstFrame = now;
         // Time spent asleep was time the engine said it could wait, so it passes in full; only an
         // unexpected stall is cut short.
         const double maxDelta = slept ? std::max(MAX_DELTA, std::min(idle, elapsed)) : MAX_DELTA;
@@ -215,7 +297,7 @@ WindowRect InitialWindow(const SdlAppOptions& options, const std::string& window
 // window, and the sound last of all, so closing the device (which waits for its buffers to drain)
 // happens after the window has gone from the screen.
 int RunWindow(const SdlAppOptions& options, const std::function<void(EngineHost&)>& setup,
-              SdlAudioBackend& audio) {
+              SdlAudioBackend& audio, InputTape& tape) {
     // Only the game's own window (no size asked) is remembered; tests and captures leave no trace.
     const bool remember = options.width <= 0 && options.height <= 0 && options.screenshotFile.empty();
     const std::string windowFile = remember ? SdlDevice(nullptr, nullptr).DataDirectory() + WINDOW_FILE : "";
@@ -244,9 +326,9 @@ int RunWindow(const SdlAppOptions& options, const std::function<void(EngineHost&
         EngineHost host(&render, &audio, &device);
         setup(host);
         if (!options.screenshotFile.empty())
-            status = Screenshot(options, host, render);
+            status = Screenshot(options, host, render, renderer.get(), tape);
         else
-            status = Loop(host, audio, window.get(), renderer.get(), vsync, placement);
+            status = Loop(host, audio, window.get(), renderer.get(), vsync, placement, tape);
     } catch (const std::exception& e) {
         Log::Error(std::string("hexfill stopped: ") + e.what());
         status = 1;
@@ -273,7 +355,7 @@ bool ParseCommonArguments(int argc, const char* const* argv, SdlAppOptions& opti
             value = arg.substr(eq + 1);
             hasValue = true;
         }
-        if (name != "--screenshot" && name != "--frames") {
+        if (name != "--screenshot" && name != "--frames" && name != "--record" && name != "--replay") {
             rest.emplace_back(arg);
             continue;
         }
@@ -281,9 +363,12 @@ bool ParseCommonArguments(int argc, const char* const* argv, SdlAppOptions& opti
             if (i + 1 >= argc) return fail(std::string(name) + " needs a value");
             value = argv[++i];
         }
-        if (name == "--screenshot") {
-            if (value.empty()) return fail("--screenshot needs a file name");
-            options.screenshotFile = std::string(value);
+        if (name == "--screenshot" || name == "--record" || name == "--replay") {
+            if (value.empty()) return fail(std::string(name) + " needs a file name");
+            std::string& file = name == "--screenshot" ? options.screenshotFile
+                                : name == "--record"   ? options.recordFile
+                                                       : options.replayFile;
+            file = std::string(value);
         } else if (!ParseFrames(value, options.screenshotFrames)) {
             return fail("--frames needs a whole number of at least 1, not \"" + std::string(value) + "\"");
         }
@@ -292,6 +377,8 @@ bool ParseCommonArguments(int argc, const char* const* argv, SdlAppOptions& opti
 }
 
 int RunSdlApp(const SdlAppOptions& options, const std::function<void(EngineHost&)>& setup) {
+    InputTape tape;
+    if (!tape.Open(options)) return 1;
     SdlVideo video;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "error: SDL could not start its video: %s\n", SDL_GetError());
@@ -300,7 +387,8 @@ int RunSdlApp(const SdlAppOptions& options, const std::function<void(EngineHost&
     video.started = true;
     // Opens no device until something is to be heard.
     SdlAudioBackend audio;
-    return RunWindow(options, setup, audio);
+    const int status = RunWindow(options, setup, audio, tape);
+    return tape.Close() ? status : std::max(status, 1);
 }
 
 }  // namespace engine

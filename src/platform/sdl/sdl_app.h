@@ -20,16 +20,27 @@ struct SdlAppOptions {
     // possible, write the last frame to this PNG file and return.
     std::string screenshotFile;
     int screenshotFrames = 0;
+    // When set: every pointer and key event the game receives is written to this file as it comes,
+    // in the format of platform/engine/input_recording.h.
+    std::string recordFile = {};
+    // When set: the events of this recording reach the game at their times, through the same path as
+    // the window's. The whole file is checked before the window opens. Times count from the first
+    // frame; in a screenshot run they count in frames (frame k is at k / 60 s), so the capture comes
+    // out the same on every run.
+    std::string replayFile = {};
+    // (The empty initialisers let a brace list of the options above leave these two out.)
 };
 
-// Understands "--screenshot FILE" and "--frames N"; every other argument (not argv[0]) goes to rest,
-// in order, for the app. False, with a message in *error, when one of these two is malformed.
+// Understands "--screenshot FILE", "--frames N", "--record FILE" and "--replay FILE"; every other
+// argument (not argv[0]) goes to rest, in order, for the app. False, with a message in *error, when
+// one of these is malformed.
 bool ParseCommonArguments(int argc, const char* const* argv, SdlAppOptions& options,
                           std::vector<std::string>& rest, std::string* error = nullptr);
 
 // Runs the app. setup registers the scenes and loads the first one. Returns the process exit code:
-// 0 after a normal end or a written screenshot, 1 when SDL cannot start, setup throws or the
-// screenshot cannot be written.
+// 0 after a normal end or a written screenshot, 1 when SDL cannot start, setup throws, the
+// screenshot cannot be written, the replay is not a sound recording ("replay: FILE:LINE: what" on
+// stderr, before any window) or the recording cannot be written.
 int RunSdlApp(const SdlAppOptions& options, const std::function<void(EngineHost&)>& setup);
 
 }  // namespace engine
