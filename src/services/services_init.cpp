@@ -49,7 +49,9 @@ void ServicesInit::StartServices() {
     if (isServicesInitialized) return;
     try {
         engine::OutsideServices& services = engine::OutsideServices::Current();
-        services.CheckDependenciesAsync([&services](const engine::DependencyResult& result) {
+        // The settings are read here, on the main thread: the continuation runs on another one.
+        const bool development = InDevelopmentMode();
+        services.CheckDependenciesAsync([&services, development](const engine::DependencyResult& result) {
             checkedStatus = static_cast<int>(result.status);
             if (result.status != engine::DependencyStatus::Available) {
                 std::string line = "Services: could not start the analytics and remote configuration (" +
@@ -58,7 +60,7 @@ void ServicesInit::StartServices() {
                 engine::Log::Error(line + "); the game runs on the default values");
                 return;
             }
-            Initialise(services);
+            Initialise(services, development);
         });
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Services: the dependency check could not start: ") + e.what());
@@ -66,16 +68,16 @@ void ServicesInit::StartServices() {
 }
 
 // On the dependency check's completion thread.
-void ServicesInit::Initialise(engine::OutsideServices& services) {
+void ServicesInit::Initialise(engine::OutsideServices& services, bool development) {
     services.Analytics().SetCollectionEnabled(true);
     services.RemoteConfig().SetDefaults(RemoteConfigKey::Defaults());
     services.RemoteConfig().SetDeveloperMode(false);
-    FetchData(services);
+    FetchData(services, development);
     isServicesInitialized = true;
 }
 
-void ServicesInit::FetchData(engine::OutsideServices& services) {
-    if (InDevelopmentMode()) {
+void ServicesInit::FetchData(engine::OutsideServices& services, bool development) {
+    if (development) {
         isRemoteConfigFetched = true;
         return;
     }

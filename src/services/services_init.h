@@ -52,8 +52,8 @@ class ServicesInit : public engine::Singleton<ServicesInit> {
 
   private:
     static void StartServices();
-    static void Initialise(engine::OutsideServices& services);
-    static void FetchData(engine::OutsideServices& services);
+    static void Initialise(engine::OutsideServices& services, bool development);
+    static void FetchData(engine::OutsideServices& services, bool development);
     static void FetchComplete(engine::OutsideServices& services);
     static std::string DefaultText(std::string_view key);
 };

@@ -30,6 +30,7 @@ Settings Settings::LoadFromAssets() {
     }
 }
 
+// Main thread only, like every other reader of assets: threads are handed the values they need.
 const Settings& Settings::Game() {
     static Resettable<std::unique_ptr<Settings>> game;
     if (!game.value) game.value = std::make_unique<Settings>(LoadFromAssets());
