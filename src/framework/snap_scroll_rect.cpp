@@ -25,7 +25,8 @@ engine::Vec2 ViewSize(const engine::ScrollRect& view) {
 }  // namespace
 
 void SnapScrollRect::Awake() {
-    if (auto* found = object()->GetComponent<engine::ScrollRect>()) scroll = found->handleAs<engine::ScrollRect>();
+    if (auto* found = object()->GetComponent<engine::ScrollRect>())
+        scroll = found->handleAs<engine::ScrollRect>();
     if (screens != 0) InitPoints(screens);
 }
 

@@ -86,8 +86,8 @@ void LevelButton(Object* page, int indexOnPage, Color worldColour) {
     const Vec3 at{(float(column) - (COLUMNS - 1) / 2.f) * COLUMN_SPACING,
                   ((ROWS - 1) / 2.f - float(row)) * ROW_SPACING, 0};
     // The button's own image is the rim every look sits on; it takes the touches.
-    auto* rim = MakeImage(page, "level", LEVEL + Vec2{12, 10}, Sprite::Hexagon(looks::UNDERLAY), palette::UNDERLAY,
-                          at, true);
+    auto* rim = MakeImage(page, "level", LEVEL + Vec2{12, 10}, Sprite::Hexagon(looks::UNDERLAY),
+                          palette::UNDERLAY, at, true);
     Object* o = rim->object();
     Object* pass = MakeImage(o, "pass", LEVEL, Sprite::Hexagon(looks::PIECE), worldColour)->object();
     Object* current = MakeNode(o, "current");
@@ -119,18 +119,18 @@ void WorldTabs(Object* ui, int chosen) {
                               isChosen ? colour : palette::CELL,
                               {(float(i) - (count - 1) / 2.f) * TAB_SPACING, 20, 0}, true);
         Object* o = tab->object();
-        MakeText(o, "number", std::to_string(i + 1), 46, TAB, {0, 2, 0}, isChosen ? palette::BACKGROUND : colour,
-                 true);
-        engine::Text* progress =
-            MakeText(o, "progress", "", 30, {TAB_SPACING, 44}, {0, -TAB.y / 2 - 30, 0},
-                     isChosen ? palette::TEXT : palette::TEXT_DIM, isChosen);
+        MakeText(o, "number", std::to_string(i + 1), 46, TAB, {0, 2, 0},
+                 isChosen ? palette::BACKGROUND : colour, true);
+        engine::Text* progress = MakeText(o, "progress", "", 30, {TAB_SPACING, 44}, {0, -TAB.y / 2 - 30, 0},
+                                          isChosen ? palette::TEXT : palette::TEXT_DIM, isChosen);
         o->AddComponent<engine::Button>();
         o->AddComponent<ButtonWorld>()->progressText = progress->handleAs<engine::Text>();
     }
 }
 
 engine::Button* Arrow(Object* ui, const std::string& name, float x, const char* glyph) {
-    auto* ring = MakeImage(ui, name, {ARROW, ARROW}, Sprite::Ellipse(), palette::PANEL_EDGE, {x, DOTS_Y, 0}, true);
+    auto* ring =
+        MakeImage(ui, name, {ARROW, ARROW}, Sprite::Ellipse(), palette::PANEL_EDGE, {x, DOTS_Y, 0}, true);
     MakeImage(ring->object(), "face", {ARROW - 6, ARROW - 6}, Sprite::Ellipse(), palette::PANEL);
     MakeText(ring->object(), "glyph", glyph, 84, {ARROW, ARROW}, {0, 6, 0}, palette::TEXT, true);
     return ring->object()->AddComponent<engine::Button>();
@@ -149,14 +149,16 @@ void BuildSelectLevelScene() {
     const ScreenHeader header = MakeScreenHeader(ui, Term("UI/SelectLevel"), "backButton");
     // The world's name has a line of its own: some languages name a world in one long word.
     controller->worldText =
-        MakeText(ui, "worldName", "", 64, {780, 90}, {0, WORLD_NAME_Y, 0}, palette::TEXT, true)->handleAs<engine::Text>();
+        MakeText(ui, "worldName", "", 64, {780, 90}, {0, WORLD_NAME_Y, 0}, palette::TEXT, true)
+            ->handleAs<engine::Text>();
     auto* back = header.back->object()->AddComponent<ButtonPlay>();
     back->gotoIndex = WORLD_SCENE;
     back->useScreenFader = true;
 
     const int chosen = GameState::chosenWorld;
     WorldTabs(ui, chosen);
-    engine::Text* caption = MakeText(ui, "pageCaption", "", 40, {600, 60}, {0, CAPTION_Y, 0}, palette::TEXT_DIM, true);
+    engine::Text* caption =
+        MakeText(ui, "pageCaption", "", 40, {600, 60}, {0, CAPTION_Y, 0}, palette::TEXT_DIM, true);
 
     // The paging list spans the screen's width; each page is as wide as the list.
     constexpr float HEIGHT_OF_PAGES = PAGES_TOP - PAGES_BOTTOM;
@@ -195,7 +197,8 @@ void BuildSelectLevelScene() {
         Object* dot = MakeImage(dots, "dot" + std::to_string(p + 1), {DOT, DOT}, Sprite::Ellipse(),
                                 palette::PANEL_EDGE, at)
                           ->object();
-        Object* lit = MakeImage(dot, "current", {DOT + 8, DOT + 8}, Sprite::Ellipse(), palette::ACCENT)->object();
+        Object* lit =
+            MakeImage(dot, "current", {DOT + 8, DOT + 8}, Sprite::Ellipse(), palette::ACCENT)->object();
         snap->indicators.push_back(lit->handle());
     }
     Arrow(ui, "previousPage", -ARROW_X, "\u2039")->onClick.AddListener({snap, &SnapScrollRect::PreviousPage});

@@ -57,8 +57,8 @@ std::string Term(const char* term) {
 
 // A rounded card with a hairline edge: the edge is the returned object's image, the face its child.
 Object* MakeCard(Object* parent, const std::string& name, Vec2 size, float radius, Vec3 at, bool touchable) {
-    Object* card = MakeImage(parent, name, {size.x + 2 * EDGE, size.y + 2 * EDGE}, Sprite::Rounded(radius + EDGE),
-                             palette::PANEL_EDGE, at, touchable)
+    Object* card = MakeImage(parent, name, {size.x + 2 * EDGE, size.y + 2 * EDGE},
+                             Sprite::Rounded(radius + EDGE), palette::PANEL_EDGE, at, touchable)
                        ->object();
     MakeImage(card, "face", size, Sprite::Rounded(radius), palette::PANEL);
     return card;
@@ -79,27 +79,27 @@ engine::Template<WorldRowController> RowTemplate() {
                 constexpr float BADGE_X = LEFT + 36 + BADGE.x / 2;
                 MakeImage(row, "badgeRim", BADGE + Vec2{10, 9}, Sprite::Hexagon(looks::UNDERLAY),
                           palette::UNDERLAY, {BADGE_X, 0, 0});
-                auto* badge =
-                    MakeImage(row, "badge", BADGE, Sprite::Hexagon(looks::PIECE), WorldColour(0), {BADGE_X, 0, 0});
+                auto* badge = MakeImage(row, "badge", BADGE, Sprite::Hexagon(looks::PIECE), WorldColour(0),
+                                        {BADGE_X, 0, 0});
                 controller->badge = badge->handleAs<engine::Image>();
                 controller->badgeColors = WorldColours();
-                controller->txtBadge = MakeText(badge->object(), "number", "", 52, {BADGE.x, BADGE.y}, {0, 2, 0},
-                                                palette::BACKGROUND, true)
+                controller->txtBadge = MakeText(badge->object(), "number", "", 52, {BADGE.x, BADGE.y},
+                                                {0, 2, 0}, palette::BACKGROUND, true)
                                            ->handleAs<engine::Text>();
 
                 // The name over the bar of cleared levels.
                 constexpr float TEXT_LEFT = BADGE_X + BADGE.x / 2 + 34;
                 constexpr float BAR_WIDTH = 330, BAR_HEIGHT = 16;
-                controller->txtWorldName = MakeText(row, "worldName", "", 54, {430, 70},
-                                                    {TEXT_LEFT + 215, 30, 0}, palette::TEXT, true,
-                                                    TextAlign::MiddleLeft)
-                                               ->handleAs<engine::Text>();
+                controller->txtWorldName =
+                    MakeText(row, "worldName", "", 54, {430, 70}, {TEXT_LEFT + 215, 30, 0}, palette::TEXT,
+                             true, TextAlign::MiddleLeft)
+                        ->handleAs<engine::Text>();
                 constexpr float BAR_X = TEXT_LEFT + BAR_WIDTH / 2;
-                Object* bar = MakeImage(row, "progressBar", {BAR_WIDTH, BAR_HEIGHT}, Sprite::Rounded(BAR_HEIGHT / 2),
-                                        palette::UNDERLAY, {BAR_X, -38, 0})
+                Object* bar = MakeImage(row, "progressBar", {BAR_WIDTH, BAR_HEIGHT},
+                                        Sprite::Rounded(BAR_HEIGHT / 2), palette::UNDERLAY, {BAR_X, -38, 0})
                                   ->object();
-                Object* fill = MakeImage(bar, "fill", {BAR_HEIGHT, BAR_HEIGHT}, Sprite::Rounded(BAR_HEIGHT / 2),
-                                         palette::ACCENT)
+                Object* fill = MakeImage(bar, "fill", {BAR_HEIGHT, BAR_HEIGHT},
+                                         Sprite::Rounded(BAR_HEIGHT / 2), palette::ACCENT)
                                    ->object();
                 controller->progressFill = fill->handle();
                 controller->progressWidth = BAR_WIDTH;
@@ -112,7 +112,8 @@ engine::Template<WorldRowController> RowTemplate() {
                 MakeText(row, "chevron", "\u203a", 64, {40, 90}, {RIGHT - 44, 4, 0}, palette::TEXT_DIM, true);
 
                 auto* button = row->AddComponent<engine::Button>();
-                button->targetGraphic = row->FindChild("face")->GetComponent<engine::Image>()->handleAs<engine::Graphic>();
+                button->targetGraphic =
+                    row->FindChild("face")->GetComponent<engine::Image>()->handleAs<engine::Graphic>();
                 button->pressedScale = 0.97f;
                 button->onClick.AddListener({controller, &WorldRowController::OnClick});
                 row->AddComponent<PlaySoundOnButtonClick>();
@@ -128,16 +129,17 @@ engine::Text* MakeTotalsCard(Object* ui) {
     constexpr float DX = WIDTH * 0.75f * S, DY = HEIGHT * S;
     const Vec3 flowerAt{-CARD_WIDTH / 2 + 130, 0, 0};
     Object* flower = MakeNode(card, "emblem", flowerAt);
-    const Vec3 around[] = {{0, DY, 0}, {DX, DY / 2, 0}, {DX, -DY / 2, 0}, {0, -DY, 0}, {-DX, -DY / 2, 0}, {-DX, DY / 2, 0}};
+    const Vec3 around[] = {{0, DY, 0},  {DX, DY / 2, 0},   {DX, -DY / 2, 0},
+                           {0, -DY, 0}, {-DX, -DY / 2, 0}, {-DX, DY / 2, 0}};
     MakeImage(flower, "heart", CELL, Sprite::Hexagon(looks::PIECE), palette::ACCENT);
     for (int i = 0; i < 6; ++i)
-        MakeImage(flower, "petal" + std::to_string(i), CELL, Sprite::Hexagon(looks::PIECE),
-                  WorldColour(i), around[i]);
+        MakeImage(flower, "petal" + std::to_string(i), CELL, Sprite::Hexagon(looks::PIECE), WorldColour(i),
+                  around[i]);
 
     constexpr float TEXT_LEFT = -CARD_WIDTH / 2 + 270;
     constexpr float TEXT_WIDTH = CARD_WIDTH / 2 - 40 - TEXT_LEFT;
-    MakeText(card, "caption", Term("UI/LevelsCleared"), 38, {TEXT_WIDTH, 56}, {TEXT_LEFT + TEXT_WIDTH / 2, 44, 0},
-             palette::TEXT_DIM, false, TextAlign::MiddleLeft);
+    MakeText(card, "caption", Term("UI/LevelsCleared"), 38, {TEXT_WIDTH, 56},
+             {TEXT_LEFT + TEXT_WIDTH / 2, 44, 0}, palette::TEXT_DIM, false, TextAlign::MiddleLeft);
     return MakeText(card, "starReceived", "", 88, {TEXT_WIDTH, 100}, {TEXT_LEFT + TEXT_WIDTH / 2, -30, 0},
                     palette::ACCENT, true, TextAlign::MiddleLeft);
 }

@@ -45,7 +45,8 @@ engine::Routine WorldController::ShowRows() {
     for (const WorldData& w : record.worldDatas) cleared += w.numberOfLevelCleared;
     if (const GameInformation* catalogue = GameInformation::Instance())
         for (const WorldInfo& w : catalogue->worldInfos) levels += int64_t(w.gameLevels.size());
-    if (engine::Text* total = starReceived.get()) total->text = ThreeDigits(cleared) + "/" + std::to_string(levels);
+    if (engine::Text* total = starReceived.get())
+        total->text = ThreeDigits(cleared) + "/" + std::to_string(levels);
 
     engine::Object* container = rowContainer.get();
     for (const WorldData& w : record.worldDatas) {
@@ -75,8 +76,9 @@ engine::Routine WorldController::ShowRows() {
         }
         const engine::Vec3 home = o->localPosition();
         const engine::Vec3 world = o->position();
-        const engine::Vec3 start =
-            o->parent() ? o->parent()->InverseTransformPoint({ROW_START_X, world.y, world.z}) : engine::Vec3{};
+        const engine::Vec3 start = o->parent()
+                                       ? o->parent()->InverseTransformPoint({ROW_START_X, world.y, world.z})
+                                       : engine::Vec3{};
         o->SetLocalPosition({start.x, home.y, home.z});
         engine::Tweens::MoveLocal(o, home, ROW_SLIDE_SECONDS).SetEase(engine::Ease::OutCubic);
         if (Sound* sound = Sound::instance()) sound->Play(rowAppearSound);

@@ -61,7 +61,8 @@ class SelectionScreens : public ::testing::TestWithParam<WindowSize> {
         std::filesystem::create_directories(dataDir);
         setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("hexfill test", 0, 0, GetParam().width, GetParam().height, SDL_WINDOW_HIDDEN);
+        window =
+            SDL_CreateWindow("hexfill test", 0, 0, GetParam().width, GetParam().height, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         sdlRenderer = SDL_CreateRenderer(window, -1, 0);
         ASSERT_NE(sdlRenderer, nullptr) << SDL_GetError();
@@ -179,8 +180,8 @@ TEST_P(SelectionScreens, TheLevelPagesShowTheChosenWorldClearOfTheRest) {
     Open(scenes::SELECT_LEVEL_SCENE);
     Frames(30);
     Capture("level_select");
-    ExpectLaidOutApart({"backButton", "title", "worldName", "worldTabs/world1", "worldTabs/world2", "worldTabs/world3",
-                        "worldTabs/world4", "pageCaption", "levelPages/pages/page1/level",
+    ExpectLaidOutApart({"backButton", "title", "worldName", "worldTabs/world1", "worldTabs/world2",
+                        "worldTabs/world3", "worldTabs/world4", "pageCaption", "levelPages/pages/page1/level",
                         "pageIndicators", "previousPage", "nextPage"});
     // The page of buttons lies between the caption and the indicators, within the screen's width.
     Object* page = Find("levelPages/pages/page1");
