@@ -1,74 +1,75 @@
+// The screen a level button of the framework's selection screen opens (build index 3): the chosen
+// world and level, and the way back to the level-selection screen.
 #include "scenes/flow_screens.h"
 
 #include <string>
 
+#include "framework/const.h"
+#include "framework/game_state.h"
 #include "framework/load_scene0.h"
 #include "platform/engine/button.h"
 #include "platform/engine/image.h"
 #include "platform/engine/object.h"
+#include "platform/engine/text.h"
 #include "platform/i18n/localization.h"
 #include "rules/hex_grid.h"
 #include "scenes/application_template.h"
-#include "scenes/header_button.h"
+#include "scenes/dialog_templates.h"
 #include "scenes/hex_looks.h"
 #include "scenes/scene_kit.h"
+#include "scenes/scene_table.h"
+#include "scenes/screen_header.h"
+#include "scenes/world_colours.h"
 #include "screens/base_controller.h"
 #include "screens/button_play.h"
 
 namespace hexfill::scenes {
 namespace {
 
-using engine::Color;
 using engine::Object;
-using engine::Vec3;
+using engine::Sprite;
+using engine::Vec2;
 
-// The emblem under the title: a flower of seven board hexagons, its petals in piece colours.
-void Emblem(Object* ui) {
-    constexpr float S = 1.6f;  // board units to reference pixels
-    const engine::Vec2 size{WIDTH * S, HEIGHT * S};
-    const float dx = WIDTH * 0.75f * S, dy = HEIGHT * S;
-    const Color petals[] = {Color::Rgb(0xff7a6b), Color::Rgb(0xffb547), Color::Rgb(0x9ad64f),
-                            Color::Rgb(0x3ec9b6), Color::Rgb(0x52a7ff), Color::Rgb(0x8f7bff)};
-    const Vec3 at[] = {{0, dy, 0},  {dx, dy / 2, 0},   {dx, -dy / 2, 0},
-                       {0, -dy, 0}, {-dx, -dy / 2, 0}, {-dx, dy / 2, 0}};
-    Object* flower = MakeNode(ui, "emblem", {0, 100, 0});
-    MakeImage(flower, "heart", size, engine::Sprite::Hexagon(looks::CELL), palette::CELL);
-    for (int i = 0; i < 6; ++i)
-        MakeImage(flower, "petal" + std::to_string(i), size, engine::Sprite::Hexagon(looks::PIECE), petals[i],
-                  at[i]);
+std::string Term(const std::string& term) {
+    return engine::Localization::Instance().Translate(term);
 }
 
-void BuildTitledScreen(const char* sceneName, const char* titleTerm) {
-    const Stage stage = MakeStage("Canvas");
-    Object* ui = stage.root;
-    // The screen's controller: these screens have no behaviour of their own yet, so the base does
-    // the duties every screen shares.
-    Object* controller = MakeNode(ui, "controller");
-    controller->AddComponent<BaseController>(
-        BaseController::Setup{ApplicationTemplate(), sceneName, Music::Type::MainMusic});
-    controller->AddComponent<LoadScene0>();
-
-    MakeText(ui, "title", engine::Localization::Instance().Translate(titleTerm), 76, {560, 110},
-             {0, HEADER_Y, 0}, palette::TEXT, true);
-    engine::Button* back = MakeHeaderButton(ui, "backButton", "UI/Back");
-    auto* goBack = back->object()->AddComponent<ButtonPlay>();
-    goBack->gotoIndex = 0;
-    goBack->useScreenFader = true;
-    Emblem(ui);
+// The framework's world names are the catalogue's terms; a world beyond them shows its number.
+std::string WorldNameOf(int32_t world) {
+    if (world >= 1 && world <= int32_t(Const::WORLD_NAME.size()))
+        return Term("World/" + std::string(Const::WORLD_NAME[size_t(world - 1)]));
+    return std::to_string(world);
 }
 
 }  // namespace
 
-void BuildWorldScene() {
-    BuildTitledScreen("World", "UI/Worlds");
-}
-
-void BuildSelectLevelScene() {
-    BuildTitledScreen("SelectLevel", "UI/SelectLevel");
-}
-
 void BuildLevelScene() {
-    BuildTitledScreen("Level", "UI/Level");
+    const Stage stage = MakeStage("Canvas");
+    Object* ui = stage.root;
+    Object* controller = MakeNode(ui, "controller");
+    controller->AddComponent<BaseController>(
+        BaseController::Setup{ApplicationTemplate(), "Level", Music::Type::MainMusic});
+    controller->AddComponent<LoadScene0>();
+
+    const ScreenHeader header = MakeScreenHeader(ui, Term("UI/Level"), "backButton");
+    auto* back = header.back->object()->AddComponent<ButtonPlay>();
+    back->gotoIndex = SELECT_LEVEL_SCENE;
+    back->useScreenFader = true;
+
+    // The level as a big piece in its world's colour, on a card with the world's name.
+    const int32_t world = GameState::chosenWorld, level = GameState::chosenLevel;
+    Object* panel = MakeDialogPanel(MakeNode(ui, "chosen", {0, 40, 0}), {780, 880});
+    MakeText(panel, "worldName", WorldNameOf(world), 64, {700, 90}, {0, 320, 0}, palette::TEXT, true);
+    constexpr float S = 3.4f;
+    const Vec2 size{WIDTH * S, HEIGHT * S};
+    MakeImage(panel, "rim", size + Vec2{20, 18}, Sprite::Hexagon(looks::UNDERLAY), palette::UNDERLAY,
+              {0, 20, 0});
+    auto* badge = MakeImage(panel, "levelBadge", size, Sprite::Hexagon(looks::PIECE), WorldColour(world - 1),
+                            {0, 20, 0});
+    MakeText(badge->object(), "levelNumber", std::to_string(level), 120, size, {0, 4, 0}, palette::BACKGROUND,
+             true);
+    MakeText(panel, "levelName", Term("UI/Level") + " " + std::to_string(level), 48, {700, 70}, {0, -260, 0},
+             palette::TEXT_DIM, true);
 }
 
 }  // namespace hexfill::scenes

@@ -98,7 +98,14 @@ TEST_F(BaseControllerTest, TheStartStepTellsTheHookHolderAndAsksForTheScenesMusi
     // The track changes after the player's fade.
     EXPECT_TRUE(
         runner().StepUntil([] { return Music::instance()->currentType() == Music::Type::MainMusic; }, 60));
-    const size_t tracksStarted = runner().audio().plays().size();
+    // The world list plays its own row sounds; only the music's starts count here.
+    auto tracks = [this] {
+        size_t n = 0;
+        for (const auto& play : runner().audio().plays()) n += play.path.ends_with("/music_main.wav");
+        return n;
+    };
+    const size_t tracksStarted = tracks();
+    EXPECT_GE(tracksStarted, 1u);
     std::vector<std::string> entered;
     JobWorker::instance()->onEnterScene.AddListener(
         [&](const std::string& name) { entered.push_back(name); });
@@ -107,7 +114,7 @@ TEST_F(BaseControllerTest, TheStartStepTellsTheHookHolderAndAsksForTheScenesMusi
     EXPECT_EQ(entered, std::vector<std::string>{"World"});
     runner().StepSeconds(1);
     EXPECT_EQ(Music::instance()->currentType(), Music::Type::MainMusic);
-    EXPECT_EQ(runner().audio().plays().size(), tracksStarted) << "the same music plays on undisturbed";
+    EXPECT_EQ(tracks(), tracksStarted) << "the same music plays on undisturbed";
 }
 
 TEST_F(BaseControllerTest, PausingCommitsTheStore) {

@@ -178,6 +178,8 @@ TEST(ShippedTermTablesTest, EnglishHoldsTheGamesTermsAndGermanTranslatesEachOfTh
         {"UI/Music", "Music"},
         {"UI/Close", "Close"},
         {"UI/Ok", "OK"},
+        {"UI/LevelsCleared", "Levels cleared"},
+        {"UI/Page", "Page"},
     };
     EXPECT_EQ(ShippedTable("en"), english);
 

@@ -1,0 +1,116 @@
+#include "screens/world_controller.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "framework/c_utils.h"
+#include "framework/data_manager.h"
+#include "framework/game_information.h"
+#include "framework/sound.h"
+#include "framework/world_info.h"
+#include "platform/engine/canvas_group.h"
+#include "platform/engine/text.h"
+#include "platform/engine/tween.h"
+#include "screens/world_row_controller.h"
+#include "services/application_controller.h"
+
+namespace hexfill {
+namespace {
+
+// The play scene's build index in the scene table.
+constexpr int PLAY_SCENE = 0;
+
+// At least three digits: 7 reads "007".
+std::string ThreeDigits(int64_t n) {
+    std::string digits = std::to_string(std::llabs(n));
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    return n < 0 ? "-" + digits : digits;
+}
+
+}  // namespace
+
+void WorldController::Start() {
+    StartRoutine(ShowRows());
+}
+
+void WorldController::OnDestroy() {
+    if (ApplicationController* app = ApplicationController::instance())
+        app->RemoveBackKeyCallback({this, &WorldController::OnBackClicked});
+}
+
+engine::Routine WorldController::ShowRows() {
+    DataManager& record = DataManager::Instance();
+    int64_t cleared = 0, levels = 0;
+    for (const WorldData& w : record.worldDatas) cleared += w.numberOfLevelCleared;
+    if (const GameInformation* catalogue = GameInformation::Instance())
+        for (const WorldInfo& w : catalogue->worldInfos) levels += int64_t(w.gameLevels.size());
+    if (engine::Text* total = starReceived.get())
+        total->text = ThreeDigits(cleared) + "/" + std::to_string(levels);
+
+    engine::Object* container = rowContainer.get();
+    for (const WorldData& w : record.worldDatas) {
+        // A world that has left the catalogue keeps its entry in the record, but there is nothing of
+        // it to show or to play.
+        if (!w.info()) continue;
+        WorldRowController* row = rowTemplate.Instantiate(container);
+        if (!row) continue;
+        row->SetData(w);
+        row->onClick = {this, &WorldController::OnRowClick};
+        if (engine::CanvasGroup* group = row->canvasGroup.get()) group->alpha = 0;
+        row->object()->SetLocalPosition({0, -rowSpacing * (float(rows.size()) + 0.5f), 0});
+        rows.push_back(row->handleAs<WorldRowController>());
+    }
+    if (container) container->layout().sizeDelta.y = rowSpacing * float(rows.size());
+
+    co_await engine::Wait::NextFrame();
+    co_await engine::Wait::Seconds(FIRST_ROW_DELAY);
+
+    for (const auto& h : rows) {
+        WorldRowController* row = h.get();
+        if (!row) continue;
+        engine::Object* o = row->object();
+        if (engine::CanvasGroup* group = row->canvasGroup.get()) {
+            group->alpha = 0;
+            group->Fade(1, ROW_FADE_SECONDS).SetEase(engine::Ease::OutQuad);
+        }
+        const engine::Vec3 home = o->localPosition();
+        const engine::Vec3 world = o->position();
+        const engine::Vec3 start = o->parent()
+                                       ? o->parent()->InverseTransformPoint({ROW_START_X, world.y, world.z})
+                                       : engine::Vec3{};
+        o->SetLocalPosition({start.x, home.y, home.z});
+        engine::Tweens::MoveLocal(o, home, ROW_SLIDE_SECONDS).SetEase(engine::Ease::OutCubic);
+        if (Sound* sound = Sound::instance()) sound->Play(rowAppearSound);
+        co_await engine::Wait::Seconds(ROW_INTERVAL);
+    }
+
+    if (leaving_) co_return;
+    rowsShown_ = true;
+    if (ApplicationController* app = ApplicationController::Instance())
+        app->RegisterBackKeyCallback({this, &WorldController::OnBackClicked});
+}
+
+void WorldController::OnRowClick(WorldRowController* row) {
+    if (leaving_ || !row) return;
+    DataManager& record = DataManager::Instance();
+    record.selectedWorldId = row->worldData.worldId;
+    const int32_t cleared = row->worldData.numberOfLevelCleared;
+    // Every level cleared: the world starts over at its first level.
+    record.selectedLevelIndex = cleared >= 0 && cleared < row->LevelCount() ? cleared : 0;
+    Leave();
+}
+
+void WorldController::OnBackClicked() {
+    if (leaving_) return;
+    Leave();
+}
+
+void WorldController::Leave() {
+    leaving_ = true;
+    if (ApplicationController* app = ApplicationController::instance())
+        app->RemoveBackKeyCallback({this, &WorldController::OnBackClicked});
+    CUtils::LoadScene(PLAY_SCENE, true);
+}
+
+}  // namespace hexfill

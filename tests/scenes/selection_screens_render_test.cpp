@@ -1,0 +1,213 @@
+// The world list and the framework's level-selection screens drawn by the real SDL front end under
+// the offscreen driver, at the window's default size and at a tall phone's shape: the screens are
+// kept as PNGs in the build's screenshots folder, and what a player reads or touches must lie on the
+// screen, clear of everything else.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/c_utils.h"
+#include "framework/data_manager.h"
+#include "framework/game_state.h"
+#include "framework/level_controller.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/engine_host.h"
+#include "platform/engine/object.h"
+#include "platform/engine/scene.h"
+#include "platform/headless/headless_audio.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_render_backend.h"
+#include "platform/store/key_value_store.h"
+#include "scenes/game_setup.h"
+#include "scenes/scene_kit.h"
+#include "scenes/scene_table.h"
+#include "screens/world_controller.h"
+#include "screens/world_row_controller.h"
+
+namespace {
+
+using engine::Object;
+using engine::Rect;
+using engine::Vec2;
+using engine::Vec3;
+namespace scenes = hexfill::scenes;
+
+struct WindowSize {
+    int width, height;
+    const char* suffix;  // of the screenshots' names
+};
+
+class SelectionScreens : public ::testing::TestWithParam<WindowSize> {
+  protected:
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<engine::SdlRenderBackend> render;
+    std::unique_ptr<engine::SdlDevice> device;
+    engine::HeadlessAudio audio;
+    std::unique_ptr<engine::EngineHost> host;
+    std::filesystem::path dataDir;
+
+    void SetUp() override {
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("hexfill-selection-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dataDir);
+        setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window =
+            SDL_CreateWindow("hexfill test", 0, 0, GetParam().width, GetParam().height, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        sdlRenderer = SDL_CreateRenderer(window, -1, 0);
+        ASSERT_NE(sdlRenderer, nullptr) << SDL_GetError();
+        render = std::make_unique<engine::SdlRenderBackend>(sdlRenderer);
+        device = std::make_unique<engine::SdlDevice>(window, sdlRenderer);
+        host = std::make_unique<engine::EngineHost>(render.get(), &audio, device.get());
+        // A run starts in the play scene, which makes the application-wide objects.
+        scenes::PrepareGame({});
+        scenes::StartGame(*host, {});
+        Frames(3);
+    }
+
+    void TearDown() override {
+        host.reset();
+        engine::KeyValueStore::ResetCurrent();
+        render.reset();
+        device.reset();
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+        unsetenv("HEXFILL_DATA_DIR");
+        std::filesystem::remove_all(dataDir);
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            audio.Advance(1.0 / 60);
+            host->Frame(1.f / 60, true);
+        }
+    }
+    void Open(int scene) {
+        hexfill::CUtils::LoadScene(scene, false);
+        Frames(2);
+        ASSERT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), scene);
+    }
+
+    static Object* Find(const std::string& path) {
+        for (const auto& root : engine::SceneManager::GetActiveScene().roots())
+            if (Object* o = root->FindChild(path)) return o;
+        return nullptr;
+    }
+
+    // An object's rectangle on the screen, in pixels.
+    static Rect ScreenRect(const Object* o) {
+        const Rect r = o->localRect();
+        const Vec2 a = engine::Camera::main()->WorldToScreenPoint(o->TransformPoint({r.x, r.y, 0}));
+        const Vec2 b = engine::Camera::main()->WorldToScreenPoint(o->TransformPoint({r.xMax(), r.yMax(), 0}));
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    }
+    static bool Overlap(const Rect& a, const Rect& b) {
+        return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+    }
+
+    // Every one of these lies wholly on the screen, and no two of them overlap. The banner's place
+    // may be wider than a narrow phone: the banner is fitted to the screen when it is shown.
+    void ExpectLaidOutApart(const std::vector<std::string>& paths) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+        std::vector<Rect> rects;
+        for (const std::string& path : paths) {
+            const Object* o = Find(path);
+            ASSERT_NE(o, nullptr) << path;
+            const Rect r = ScreenRect(o);
+            if (path != "CrossPromotionSlot") {
+                EXPECT_GE(r.x, -0.5f) << path;
+                EXPECT_LE(r.xMax(), float(w) + 0.5f) << path;
+            }
+            EXPECT_GE(r.y, -0.5f) << path;
+            EXPECT_LE(r.yMax(), float(h) + 0.5f) << path;
+            rects.push_back(r);
+        }
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(Overlap(rects[i], rects[j])) << paths[i] << " and " << paths[j];
+    }
+
+    void Capture(const std::string& name) {
+        host->DrawFrame(std::nullopt, false);
+        engine::RgbaImage img;
+        ASSERT_TRUE(render->ReadPixels(img));
+        std::filesystem::create_directories(HEXFILL_SCREENSHOT_DIR);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
+                                                            img.width * 4, SDL_PIXELFORMAT_RGBA32);
+        const std::string file = name + GetParam().suffix + ".png";
+        IMG_SavePNG(s, (std::filesystem::path(HEXFILL_SCREENSHOT_DIR) / file).c_str());
+        SDL_FreeSurface(s);
+    }
+};
+
+TEST_P(SelectionScreens, TheWorldListShowsEveryWorldClearOfTheRest) {
+    hexfill::DataManager& record = hexfill::DataManager::Instance();
+    ASSERT_GE(record.worldDatas.size(), 4u);
+    const int cleared[] = {10, 4, 1, 0};
+    for (size_t i = 0; i < 4; ++i) record.worldDatas[i].numberOfLevelCleared = cleared[i];
+    Open(scenes::WORLD_SCENE);
+    Frames(150);
+    auto* list = engine::SceneManager::FindObjectOfType<hexfill::WorldController>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->rowsShown());
+    Frames(30);
+    Capture("world_list");
+
+    std::vector<std::string> parts = {"backButton", "title", "totals", "CrossPromotionSlot"};
+    for (size_t i = 0; i < list->rows.size(); ++i) {
+        Object* row = list->rows[i]->object();
+        row->name = "worldRow" + std::to_string(i);
+        parts.push_back("worldList/rows/" + row->name);
+    }
+    ExpectLaidOutApart(parts);
+}
+
+TEST_P(SelectionScreens, TheLevelPagesShowTheChosenWorldClearOfTheRest) {
+    hexfill::GameState::chosenWorld = 2;
+    hexfill::LevelController::SetUnlockLevel(2, 8);
+    Open(scenes::SELECT_LEVEL_SCENE);
+    Frames(30);
+    Capture("level_select");
+    ExpectLaidOutApart({"backButton", "title", "worldName", "worldTabs/world1", "worldTabs/world2",
+                        "worldTabs/world3", "worldTabs/world4", "pageCaption", "levelPages/pages/page1/level",
+                        "pageIndicators", "previousPage", "nextPage"});
+    // The page of buttons lies between the caption and the indicators, within the screen's width.
+    Object* page = Find("levelPages/pages/page1");
+    ASSERT_NE(page, nullptr);
+    Rect spread = ScreenRect(page->child(0));
+    for (size_t i = 1; i < page->childCount(); ++i) {
+        const Rect r = ScreenRect(page->child(i));
+        const float x = std::min(spread.x, r.x), y = std::min(spread.y, r.y);
+        spread = {x, y, std::max(spread.xMax(), r.xMax()) - x, std::max(spread.yMax(), r.yMax()) - y};
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+    EXPECT_GE(spread.x, 0);
+    EXPECT_LE(spread.xMax(), float(w));
+    EXPECT_LT(spread.yMax(), ScreenRect(Find("pageCaption")).y);
+    EXPECT_GT(spread.y, ScreenRect(Find("pageIndicators/dot1")).yMax());
+
+    hexfill::GameState::chosenLevel = 8;
+    Open(scenes::LEVEL_SCENE);
+    Frames(30);
+    Capture("level_chosen");
+    ExpectLaidOutApart({"backButton", "title", "chosen/panel"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SelectionScreens,
+                         ::testing::Values(WindowSize{540, 960, ""}, WindowSize{450, 1000, "_tall"}),
+                         [](const auto& p) { return p.param.suffix[0] ? "TallPhone" : "Default"; });
+
+}  // namespace
