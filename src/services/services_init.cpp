@@ -52,14 +52,16 @@ void ServicesInit::StartServices() {
         // The settings are read here, on the main thread: the continuation runs on another one.
         const bool development = InDevelopmentMode();
         services.CheckDependenciesAsync([&services, development](const engine::DependencyResult& result) {
-            checkedStatus = static_cast<int>(result.status);
             if (result.status != engine::DependencyStatus::Available) {
                 std::string line = "Services: could not start the analytics and remote configuration (" +
                                    std::string(engine::ToString(result.status));
                 if (!result.detail.empty()) line += ": " + result.detail;
                 engine::Log::Error(line + "); the game runs on the default values");
+                // Published after the line, so whoever sees the status sees the reason too.
+                checkedStatus = static_cast<int>(result.status);
                 return;
             }
+            checkedStatus = static_cast<int>(result.status);
             Initialise(services, development);
         });
     } catch (const std::exception& e) {

@@ -260,7 +260,8 @@ TEST_F(TemplateScreensTest, TheWorldsButtonsAndTheLevelButtonsChooseAndTheChosen
     ASSERT_TRUE(StepUntilScene(scenes::LEVEL_SCENE, 60));
     runner().Step();
     EXPECT_EQ(Find("Canvas", "chosen/panel/worldName")->GetComponent<engine::Text>()->text, "Master");
-    EXPECT_EQ(Find("Canvas", "chosen/panel/levelBadge/levelNumber")->GetComponent<engine::Text>()->text, "25");
+    EXPECT_EQ(Find("Canvas", "chosen/panel/levelBadge/levelNumber")->GetComponent<engine::Text>()->text,
+              "25");
     runner().StepSeconds(1);
     TapObject(Find("Canvas", "backButton"));
     ASSERT_TRUE(StepUntilScene(scenes::SELECT_LEVEL_SCENE, 60));
@@ -329,7 +330,8 @@ TEST(FastSwipeWalk, TurnsToThePageInTheSwipesDirection) {
         {1, -1, -0.05f, 0},  // pulled past the start: the first page
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.index) + " " + std::to_string(c.direction) + " " + std::to_string(c.position));
+        SCOPED_TRACE(std::to_string(c.index) + " " + std::to_string(c.direction) + " " +
+                     std::to_string(c.position));
         walk.index = c.index;
         walk.direction = c.direction;
         EXPECT_EQ(walk.FindNearest_FastSwipe(c.position, walk.points), c.page);
