@@ -1,5 +1,6 @@
 #pragma once
-// Framework helpers: the scene entry counters and list splitting.
+// Framework helpers: moving between scenes, the scene entry counters, the social page and list
+// splitting.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,26 @@ namespace hexfill {
 
 class CUtils {
   public:
+    // The settings that make the social page's address: the page id, and the link form in which
+    // "{id}" stands for it.
+    static constexpr std::string_view FACEBOOK_PAGE_ID_SETTING = "facebookPageId";
+    static constexpr std::string_view FACEBOOK_PAGE_URL_SETTING = "facebookPageUrl";
+    static constexpr std::string_view DEFAULT_FACEBOOK_PAGE_URL = "https://www.facebook.com/{id}";
+
+    // Replaces the current scene by the scene with this build index: behind the screen fader's fade,
+    // or at the end of this frame without it. Asked for a fade while no fader lives, it loads at once.
+    static void LoadScene(int sceneIndex, bool useScreenFader);
+    // LoadScene with the build index of the current scene.
+    static void ReloadScene(bool useScreenFader);
+
+    // Opens the social page with this id and remembers under "like_page_" + id that it was opened.
+    static void LikeFacebookPage(std::string_view faceID);
+    // The page's address: the link form of the settings with the id, escaped, in place of "{id}".
+    static std::string FacebookPageUrl(std::string_view faceID);
+    // Percent-escapes everything but letters, digits and "-._~", so a text can stand in an address as
+    // one path segment or query value and never change the address around it.
+    static std::string EscapeUrlComponent(std::string_view text);
+
     // "numof_enter_scene_" + name: how many times a scene controller of that scene has started.
     static int32_t GetNumofEnterScene(std::string_view sceneName);
     // Counts one more entry and returns the new count.

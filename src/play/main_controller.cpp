@@ -1,5 +1,6 @@
 #include "play/main_controller.h"
 
+#include "framework/c_utils.h"
 #include "framework/game_state.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -9,6 +10,10 @@
 
 namespace hexfill {
 namespace {
+
+// The world list's build index in the scene table.
+constexpr int WORLD_LIST_SCENE = 1;
+
 engine::Handle<MainController>& live() {
     static engine::Resettable<engine::Handle<MainController>> h;
     return h.value;
@@ -20,6 +25,7 @@ MainController* MainController::instance() {
 }
 
 void MainController::Awake() {
+    BaseController::Awake();
     live() = handleAs<MainController>();
     BoardOwner::SetCurrent(this);
 }
@@ -34,10 +40,15 @@ Pooler* MainController::pooler() {
 }
 
 void MainController::Start() {
+    BaseController::Start();
     // Every level starts with all pieces in the tray: a new, empty placement record.
     levelPrefs_ = std::make_shared<LevelPrefs>();
     if (TileRegion* board = tileRegion.get()) board->Load(gameLevel);
     GameState::canPlay = true;
+}
+
+void MainController::OnLevelClick() {
+    CUtils::LoadScene(WORLD_LIST_SCENE, true);
 }
 
 void MainController::OnComplete(int numTile) {

@@ -2,7 +2,9 @@
 
 #include <iterator>
 
-#include "framework/audio_players.h"
+#include "framework/load_scene0.h"
+#include "framework/play_sound_on_button_click.h"
+#include "platform/engine/button.h"
 #include "platform/engine/canvas_group.h"
 #include "platform/engine/image.h"
 #include "platform/engine/object.h"
@@ -16,12 +18,13 @@
 #include "puzzle/tile_region.h"
 #include "rules/hex_grid.h"
 #include "rules/play_screen.h"
+#include "scenes/application_template.h"
 #include "scenes/board_frame.h"
 #include "scenes/board_keys.h"
+#include "scenes/header_button.h"
 #include "scenes/hex_looks.h"
 #include "scenes/save_notice.h"
 #include "scenes/scene_kit.h"
-#include "scenes/scene_music.h"
 
 namespace hexfill::scenes {
 namespace {
@@ -150,23 +153,25 @@ BoardLayout BuildBoardLayout(Object* ui) {
 }
 
 void BuildPlayScene() {
-    // The application-wide players: made once, kept across scene loads; later copies go.
-    MakeSoundTemplate().Instantiate(nullptr);
-    MakeMusicTemplate().Instantiate(nullptr);
     const Stage stage = MakeStage("Canvas");
     Object* ui = stage.root;
 
     // Header.
-    MakeText(ui, "title", "hexfill", 76, {900, 110}, {0, 850}, palette::TEXT, true);
+    MakeText(ui, "title", "hexfill", 76, {560, 110}, {0, HEADER_Y}, palette::TEXT, true);
+    engine::Button* worlds = MakeHeaderButton(ui, "worldsButton", "UI/Worlds");
+    worlds->object()->AddComponent<PlaySoundOnButtonClick>();
     MakeText(ui, "levelText", chosen().title, 40, {900, LEVEL_TITLE_HEIGHT},
              {0, LEVEL_TITLE_BOTTOM + LEVEL_TITLE_HEIGHT / 2}, palette::TEXT_DIM);
 
     const BoardLayout layout = BuildBoardLayout(ui);
-    auto* controller = layout.ownerObject->AddComponent<MainController>();
+    // The controller's creation step makes the application-wide objects on the first load of a run.
+    auto* controller = layout.ownerObject->AddComponent<MainController>(
+        BaseController::Setup{ApplicationTemplate(), "Play", Music::Type::MainMusic});
     controller->tileRegion = layout.board->handleAs<TileRegion>();
     controller->gameLevel = chosen().level;
+    worlds->onClick.AddListener({controller, &MainController::OnLevelClick});
     layout.ownerObject->AddComponent<BoardKeys>()->board = layout.board->handleAs<TileRegion>();
-    layout.ownerObject->AddComponent<SceneMusic>();
+    layout.ownerObject->AddComponent<LoadScene0>();
     MakeSaveNotice(ui);  // last, so it lies over everything
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/engine/scene.h"
 #include "scenes/demo_scene.h"
+#include "scenes/flow_screens.h"
 #include "scenes/play_scene.h"
 #include "scenes/showcase_scene.h"
 
@@ -14,6 +15,9 @@ namespace {
 
 constexpr SceneEntry SCENES[] = {
     {PLAY_SCENE, "Play", BuildPlayScene},
+    {WORLD_SCENE, "World", BuildWorldScene},
+    {SELECT_LEVEL_SCENE, "SelectLevel", BuildSelectLevelScene},
+    {LEVEL_SCENE, "Level", BuildLevelScene},
     {SHOWCASE_SCENE, "Showcase", BuildShowcaseScene},
     {DEMO_SCENE, "Demo", BuildDemoScene},
 };

@@ -10,6 +10,9 @@
 namespace hexfill::scenes {
 
 inline constexpr int PLAY_SCENE = 0;
+inline constexpr int WORLD_SCENE = 1;
+inline constexpr int SELECT_LEVEL_SCENE = 2;
+inline constexpr int LEVEL_SCENE = 3;
 inline constexpr int SHOWCASE_SCENE = 9;
 inline constexpr int DEMO_SCENE = 10;
 

@@ -14,6 +14,7 @@
 #include "platform/engine/image.h"
 #include "platform/engine/object.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/scene.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_render_backend.h"
@@ -24,6 +25,7 @@
 #include "puzzle/tile_region.h"
 #include "scenes/game_setup.h"
 #include "scenes/scene_kit.h"
+#include "scenes/scene_table.h"
 
 namespace {
 
@@ -195,4 +197,53 @@ TEST_F(OffscreenGame, FadesTheCompletedBoard) {
     EXPECT_LT(std::abs(Luma(PixelAt(done, Screen(CellWorld(c)))) - Luma(engine::Color::Rgb(0x3f4f74))),
               0.05f);
     (void)fading;
+}
+
+TEST_F(OffscreenGame, FadesToTheWorldListAndBack) {
+    Start("levels/world_0/level_10.json");
+    namespace palette = hexfill::scenes::palette;
+    auto find = [](const std::string& path) -> engine::Object* {
+        for (const auto& root : engine::SceneManager::GetActiveScene().roots())
+            if (engine::Object* o = root->FindChild(path)) return o;
+        return nullptr;
+    };
+    auto tap = [&](engine::Object* o) {
+        ASSERT_NE(o, nullptr);
+        Post(engine::PointerPhase::Down, Screen(o->position()));
+        Frames(1);
+        Post(engine::PointerPhase::Up, Screen(o->position()));
+        Frames(1);
+    };
+    const Vec2 centre{270, 480};
+    const engine::Color boardCell =
+        PixelAt(Capture("flow_play.png"), Screen(CellWorld(board().slots().back().position)));
+
+    tap(find("worldsButton"));
+    Frames(10);
+    // Half-way through the fade-out the cover lies over the board.
+    const engine::Color midFade =
+        PixelAt(Capture("flow_fading_out.png"), Screen(CellWorld(board().slots().back().position)));
+    EXPECT_LT(Luma(midFade), Luma(boardCell) - 0.02f);
+    for (int i = 0;
+         i < 30 && engine::SceneManager::GetActiveScene().buildIndex() != hexfill::scenes::WORLD_SCENE; ++i)
+        Frames(1);
+    ASSERT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), hexfill::scenes::WORLD_SCENE);
+    // The new scene is built behind the full cover.
+    ExpectColourNear(PixelAt(Capture("flow_world_covered.png"), centre), palette::UNDERLAY, 8 / 255.f);
+
+    Frames(30);
+    const engine::RgbaImage world = Capture("flow_world.png");
+    ExpectColourNear(PixelAt(world, {3, 3}), palette::BACKGROUND);
+    engine::Object* back = find("backButton");
+    ASSERT_NE(back, nullptr);
+    // The button's face, left of its label.
+    ExpectColourNear(PixelAt(world, Screen(back->position() - Vec3(0.85f, 0, 0))), palette::PANEL_EDGE,
+                     12 / 255.f);
+
+    tap(back);
+    Frames(60);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), hexfill::scenes::PLAY_SCENE);
+    ExpectColourNear(
+        PixelAt(Capture("flow_play_again.png"), Screen(CellWorld(board().slots().back().position))),
+        boardCell, 10 / 255.f);
 }

@@ -170,6 +170,9 @@ TEST(ShippedTermTablesTest, EnglishHoldsTheGamesTermsAndGermanTranslatesEachOfTh
         {"UI/Hint", "Hint"},
         {"UI/Replay", "Replay"},
         {"UI/Next", "Next"},
+        {"UI/Worlds", "Worlds"},
+        {"UI/Back", "Back"},
+        {"UI/SelectLevel", "Levels"},
     };
     EXPECT_EQ(ShippedTable("en"), english);
 

@@ -1,0 +1,17 @@
+#pragma once
+// The framework's hook holder: lives with the application-wide objects and lets code hear about
+// scene entries without a scene controller of its own. The scene controllers raise onEnterScene with
+// their scene's name as they start; the game itself registers no listener.
+#include <string>
+
+#include "platform/engine/listener_list.h"
+#include "platform/engine/singleton.h"
+
+namespace hexfill {
+
+class JobWorker : public engine::Singleton<JobWorker> {
+  public:
+    engine::ListenerList<const std::string&> onEnterScene{"JobWorker.onEnterScene"};
+};
+
+}  // namespace hexfill

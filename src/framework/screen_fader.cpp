@@ -1,0 +1,45 @@
+#include "framework/screen_fader.h"
+
+#include "framework/c_utils.h"
+#include "framework/timer.h"
+#include "platform/engine/scene.h"
+
+namespace hexfill {
+
+void ScreenFader::OnClaimed() {
+    // Only the live fader answers scene loads; a copy on its way out never subscribes.
+    sceneLoadedListener_ = engine::SceneManager::AddSceneLoaded(
+        [fader = handleAs<ScreenFader>()](const engine::Scene&) {
+            if (ScreenFader* f = fader.get()) f->OnSceneLoaded();
+        });
+}
+
+void ScreenFader::OnDestroy() {
+    if (sceneLoadedListener_ >= 0) engine::SceneManager::RemoveSceneLoaded(sceneLoadedListener_);
+    sceneLoadedListener_ = -1;
+}
+
+void ScreenFader::FadeOut(engine::Callback<> onComplete) {
+    if (engine::Animator* a = animator.get()) a->SetTrigger(FADE_OUT);
+    if (engine::Image* i = image.get()) i->SetEnabled(true);
+    Timer::Schedule(this, DURATION, [onComplete] { onComplete(); });
+}
+
+void ScreenFader::FadeIn(engine::Callback<> onComplete) {
+    if (engine::Animator* a = animator.get()) a->SetTrigger(FADE_IN);
+    Timer::Schedule(this, DURATION, [this, onComplete] {
+        if (engine::Image* i = image.get()) i->SetEnabled(false);
+        onComplete();
+    });
+}
+
+void ScreenFader::GotoScene(int sceneIndex) {
+    FadeOut([sceneIndex] { CUtils::LoadScene(sceneIndex, false); });
+}
+
+void ScreenFader::OnSceneLoaded() {
+    // Only a scene that was loaded behind the cover is uncovered; a plain load leaves the fader be.
+    if (engine::Animator* a = animator.get(); a && a->IsInState(FADED_OUT_STATE)) FadeIn();
+}
+
+}  // namespace hexfill

@@ -1,0 +1,26 @@
+#include "scenes/header_button.h"
+
+#include "platform/engine/button.h"
+#include "platform/engine/image.h"
+#include "platform/engine/object.h"
+#include "platform/i18n/localization.h"
+#include "scenes/scene_kit.h"
+
+namespace hexfill::scenes {
+namespace {
+
+constexpr engine::Vec2 SIZE{210, 96};
+constexpr float LEFT_MARGIN = 44;  // from the left edge of the reference screen
+
+}  // namespace
+
+engine::Button* MakeHeaderButton(engine::Object* canvas, const std::string& name, const std::string& term) {
+    const float x = -540 + LEFT_MARGIN + SIZE.x / 2;
+    auto* face = MakeImage(canvas, name, SIZE, engine::Sprite::Rounded(SIZE.y / 2), palette::PANEL_EDGE,
+                           {x, HEADER_Y, 0}, true);
+    MakeText(face->object(), "label", engine::Localization::Instance().Translate(term), 36, {SIZE.x - 24, 60},
+             {}, palette::TEXT, true);
+    return face->object()->AddComponent<engine::Button>();
+}
+
+}  // namespace hexfill::scenes
