@@ -128,7 +128,8 @@ engine::Button* MakeButton(Object* parent, const MakerControlInfo& info, Vec3 at
     const Vec2 keySize = narrow ? Vec2{96, 56} : Vec2{120, 64};
     auto* key = MakeImage(face->object(), "key", keySize, Sprite::Rounded(14), palette::UNDERLAY,
                           {narrow ? 36.f : size.x / 2 - 80, 0, 0});
-    MakeText(key->object(), "keyName", info.keyName, narrow ? 26 : 30, {keySize.x - 10, 50}, {}, palette::ACCENT, true);
+    MakeText(key->object(), "keyName", info.keyName, narrow ? 26 : 30, {keySize.x - 10, 50}, {},
+             palette::ACCENT, true);
     return face->object()->AddComponent<engine::Button>();
 }
 
@@ -136,8 +137,11 @@ engine::Button* MakeButton(Object* parent, const MakerControlInfo& info, Vec3 at
 
 std::string MakerButtonName(const char* label) {
     std::string name = "button";
-    for (const char* c = label; *c; ++c)
+    for (const char* c = label; *c; ++c) {
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        if (*c == '+') name += "Plus";
+        if (*c == '-') name += "Minus";
+    }
     return name;
 }
 
@@ -148,7 +152,8 @@ void BuildMakerScene() {
     // ---- the boards, on the left ----
     const Vec2 top = GridExtent(TOP_COLUMNS, TOP_ROWS);
     const Vec2 tray = GridExtent(TileRegion2::BOTTOM_COLUMNS + 1, TileRegion2::BOTTOM_ROWS) * TRAY_SCALE;
-    MakeImage(ui, "topPanel", top + Vec2{72, 72}, Sprite::Rounded(44), palette::PANEL, {BOARDS_X, TOP_CENTRE_Y, 0});
+    MakeImage(ui, "topPanel", top + Vec2{72, 72}, Sprite::Rounded(44), palette::PANEL,
+              {BOARDS_X, TOP_CENTRE_Y, 0});
     MakeText(ui, "topCaption", "Top board: click cells to switch them on", 30, {1000, 44},
              {BOARDS_X, TOP_CENTRE_Y + top.y / 2 + 70, 0}, palette::TEXT_DIM);
     Object* topBoard = MakeNode(ui, "topBoard", {BOARDS_X - top.x / 2, TOP_CENTRE_Y - top.y / 2, 0});
@@ -166,15 +171,15 @@ void BuildMakerScene() {
     // ---- the controls, on the right ----
     MakeImage(ui, "controlsPanel", {1340, 1330}, Sprite::Rounded(44), palette::PANEL, {CONTROLS_X, 195, 0});
     MakeText(ui, "title", "Level maker", 64, {1200, 90}, {CONTROLS_X, 770, 0}, palette::TEXT, true);
-    auto* levelLabel = MakeText(ui, MAKER_LEVEL_LABEL, "", 48, {1200, 70}, {CONTROLS_X, 680, 0}, palette::ACCENT, true);
+    auto* levelLabel =
+        MakeText(ui, MAKER_LEVEL_LABEL, "", 48, {1200, 70}, {CONTROLS_X, 680, 0}, palette::ACCENT, true);
 
     const float left = CONTROLS_X - BUTTON_COLUMN_GAP / 2, right = CONTROLS_X + BUTTON_COLUMN_GAP / 2;
     float row = 540;
-    MakeText(ui, "piecesCaption", "Pieces for a random level", 34, {600, 50}, {left, row, 0}, palette::TEXT_DIM,
-             false, engine::TextAlign::MiddleLeft);
-    auto* fieldFace =
-        MakeImage(ui, MAKER_NUMBER_FIELD, {200, BUTTON_SIZE.y}, Sprite::Rounded(24), palette::UNDERLAY,
-                  {right - 200, row, 0}, true);
+    MakeText(ui, "piecesCaption", "Pieces for a random level", 34, {600, 50}, {left, row, 0},
+             palette::TEXT_DIM, false, engine::TextAlign::MiddleLeft);
+    auto* fieldFace = MakeImage(ui, MAKER_NUMBER_FIELD, {200, BUTTON_SIZE.y}, Sprite::Rounded(24),
+                                palette::UNDERLAY, {right - 200, row, 0}, true);
     MakeText(fieldFace->object(), "value", "", 48, {180, 70}, {}, palette::TEXT, true);
     auto* field = fieldFace->object()->AddComponent<engine::NumberField>();
     field->characterLimit = 4;
@@ -190,8 +195,10 @@ void BuildMakerScene() {
         {MakerControl::PiecesUp, {right + 210, row, 0}, small},
     };
     const MakerControl grid[][2] = {
-        {MakerControl::RandomLevel, MakerControl::NewPiece},   {MakerControl::RedundantPiece, MakerControl::Hint},
-        {MakerControl::SaveBoard, MakerControl::SaveTray},     {MakerControl::PreviousLevel, MakerControl::NextLevel},
+        {MakerControl::RandomLevel, MakerControl::NewPiece},
+        {MakerControl::RedundantPiece, MakerControl::Hint},
+        {MakerControl::SaveBoard, MakerControl::SaveTray},
+        {MakerControl::PreviousLevel, MakerControl::NextLevel},
         {MakerControl::WriteFile, MakerControl::Complete},
     };
     for (const auto& pair : grid) {
@@ -259,8 +266,8 @@ void BuildMakerScene() {
     for (const Placed& p : placed) {
         const MakerControlInfo& info = MakerControlOf(p.control);
         const bool writes = p.control == MakerControl::WriteFile;
-        engine::Button* button = MakeButton(ui, info, p.at, p.size, writes ? palette::ACCENT.WithAlpha(0.35f)
-                                                                           : palette::PANEL_EDGE);
+        engine::Button* button = MakeButton(ui, info, p.at, p.size,
+                                            writes ? palette::ACCENT.WithAlpha(0.35f) : palette::PANEL_EDGE);
         // The callbacks die with the controller's object, like every listener of a control.
         const std::function<void()> act = actions[size_t(p.control)];
         button->onClick.AddListener({controllerObj, act});

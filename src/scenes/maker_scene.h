@@ -14,7 +14,8 @@ inline constexpr int MAKER_WINDOW_HEIGHT = 800;
 inline constexpr const char* MAKER_STATUS_LINE = "statusLine";
 inline constexpr const char* MAKER_NUMBER_FIELD = "numberOfPieces";
 inline constexpr const char* MAKER_LEVEL_LABEL = "worldAndLevel";
-// The button of a control is named "button" + its label without spaces ("buttonSaveboard").
+// The button of a control is named "button" + its label without spaces, + and - spelt out
+// ("buttonSaveboard", "buttonPiecesPlus").
 std::string MakerButtonName(const char* label);
 
 void BuildMakerScene();
