@@ -27,8 +27,8 @@ std::string Errno() {
 // A name no other writer in this process or another one uses at the same time.
 fs::path TemporaryBeside(const fs::path& path) {
     static std::atomic<unsigned> counter{0};
-    return path.parent_path() /
-           ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    return path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(++counter));
 }
 
 void WriteAll(int fd, std::string_view text, const fs::path& temp) {
@@ -53,7 +53,8 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-void WriteFileAtomically(const fs::path& path, std::string_view text, const std::function<void()>& beforeRename) {
+void WriteFileAtomically(const fs::path& path, std::string_view text,
+                         const std::function<void()>& beforeRename) {
     std::error_code ec;
     if (!path.parent_path().empty()) {
         fs::create_directories(path.parent_path(), ec);

@@ -30,6 +30,7 @@ std::string LevelFileText(const GameLevel& level);
 // file, adding that world at the end when there is none. False, leaving the file alone, when some
 // world already lists the level. Written with WriteFileAtomically; throws LevelWriteError when the
 // catalogue cannot be read or written.
-bool AddToCatalogue(const std::filesystem::path& catalogueFile, int32_t worldId, const std::string& levelPath);
+bool AddToCatalogue(const std::filesystem::path& catalogueFile, int32_t worldId,
+                    const std::string& levelPath);
 
 }  // namespace hexfill

@@ -125,9 +125,10 @@ std::string MakeLevelController::TrayPieces() const {
     if (const TileRegion2* b = board())
         for (const auto& h : b->pieces)
             if (const Piece2* p = h.get())
-                text += WritePieceEntry(p->defaultPositions,
-                                        p->boardPositions.empty() ? p->bottomPosition : p->boardPositions.front(),
-                                        p->isRedundant);
+                text +=
+                    WritePieceEntry(p->defaultPositions,
+                                    p->boardPositions.empty() ? p->bottomPosition : p->boardPositions.front(),
+                                    p->isRedundant);
     return text;
 }
 
@@ -149,7 +150,8 @@ void MakeLevelController::ChangeNumberOfPiece(int delta) {
     int n = 0;
     if (!TryParseInt32(field->text(), n)) return;
     // At the ends of the 32-bit range the number stays where it is.
-    if ((delta > 0 && n == std::numeric_limits<int>::max()) || (delta < 0 && n == std::numeric_limits<int>::min()))
+    if ((delta > 0 && n == std::numeric_limits<int>::max()) ||
+        (delta < 0 && n == std::numeric_limits<int>::min()))
         return;
     field->SetText(std::to_string(n + delta));
     int stored = 0;
@@ -205,7 +207,8 @@ bool MakeLevelController::HasElement(const Tile* element) const {
 void MakeLevelController::CreateNewPieceWithEmptySlotOnTopBoard() {
     if (const TileRegion2* b = board())
         for (const auto& h : b->pieces)
-            if (const Piece2* p = h.get(); p && !p->isRedundant) totalTiles_ += int32_t(p->defaultPositions.size());
+            if (const Piece2* p = h.get(); p && !p->isRedundant)
+                totalTiles_ += int32_t(p->defaultPositions.size());
     std::vector<engine::Handle<Tile>> collected;
     int32_t switchedOn = 0;
     for (const auto& h : listSlots) {
@@ -243,17 +246,17 @@ void MakeLevelController::RandomLevel() {
     engine::NumberField* field = inputNumberOfPieces.get();
     int n = 0;
     if (!field || !TryParseInt32(field->text(), n)) return;
-    const auto pieces =
-        RandomPartition(free, n, [](int count) { return engine::Random::Range(0, count); });
+    const auto pieces = RandomPartition(free, n, [](int count) { return engine::Random::Range(0, count); });
     if (!pieces) {
-        engine::Log::Warning("Cannot make " + std::to_string(n) + " pieces of " + std::to_string(free.size()) +
-                             " cells: the level stays as it was");
+        engine::Log::Warning("Cannot make " + std::to_string(n) + " pieces of " +
+                             std::to_string(free.size()) + " cells: the level stays as it was");
         return;
     }
     GenerateWholeLevelFromListPieces(*pieces);
 }
 
-void MakeLevelController::GenerateWholeLevelFromListPieces(const std::vector<std::vector<GridCoord>>& pieces) {
+void MakeLevelController::GenerateWholeLevelFromListPieces(
+    const std::vector<std::vector<GridCoord>>& pieces) {
     gameLevel->pieces = WriteGeneratedPieces(pieces);
     engine::Log::Info(gameLevel->pieces);
     if (TileRegion2* b = board()) b->LoadPieces(*gameLevel);

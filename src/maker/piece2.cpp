@@ -67,9 +67,10 @@ void Piece2::OnEndDrag(engine::PointerEventData&) {
         });
     } else {
         scale_ = engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TRAY_SCALE, Piece::SHRINK_SPEED);
-        move_ = engine::Tweens::MoveAtSpeed(o, HomePosition(), Piece::SPEED_BACK_AFTER_DROP).OnComplete([self] {
-            if (Piece2* p = self.get()) p->CompleteMoveToBottom();
-        });
+        move_ =
+            engine::Tweens::MoveAtSpeed(o, HomePosition(), Piece::SPEED_BACK_AFTER_DROP).OnComplete([self] {
+                if (Piece2* p = self.get()) p->CompleteMoveToBottom();
+            });
     }
     status = Status::OnTween;
 }

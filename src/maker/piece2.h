@@ -2,7 +2,8 @@
 // A level maker's piece. It waits on the maker's bottom board (the tray grid, drawn at the tray
 // scale) and is dragged from one tray place to another; it never goes onto the top board.
 //   OnBottom / OnTween --press--> Dragging --release, the whole piece on bottom cells--> OnTween (stays)
-//                                 Dragging --release anywhere else---------------------> OnTween --back--> OnBottom
+//                                 Dragging --release anywhere else---------------------> OnTween --back-->
+//                                 OnBottom
 // A press takes it from any state, even in flight. `boardPositions` holds the bottom-board cells it
 // covers, the first being its tray place.
 #include "platform/engine/math.h"

@@ -95,10 +95,10 @@ void TileRegion2::LoadTopBoard() {
         if (e.isStone) continue;  // the maker draws no stones: their cells stay off
         Tile* t = SlotAt(e.coord);
         if (!t)
-            throw LayoutFormatError("positions", i, entries[i],
-                                    "cell " + ConvertToString(e.coord) + " lies outside the maker's top board (" +
-                                        std::to_string(int(size.y)) + " columns, " +
-                                        std::to_string(int(size.x)) + " rows)");
+            throw LayoutFormatError(
+                "positions", i, entries[i],
+                "cell " + ConvertToString(e.coord) + " lies outside the maker's top board (" +
+                    std::to_string(int(size.y)) + " columns, " + std::to_string(int(size.x)) + " rows)");
         t->isActive = true;
         t->RefreshActiveState();
     }
@@ -198,7 +198,8 @@ bool TileRegion2::IsHinted(const Piece2& piece) const {
 std::vector<Piece2*> TileRegion2::FindSamePieces(Piece2* sample) const {
     std::vector<Piece2*> out{sample};
     for (const auto& h : pieces)
-        if (Piece2* p = h.get(); p && p != sample && GetMatchPositions(*p, sample->center) == sample->defaultPositions)
+        if (Piece2* p = h.get();
+            p && p != sample && GetMatchPositions(*p, sample->center) == sample->defaultPositions)
             out.push_back(p);
     return out;
 }
@@ -232,12 +233,14 @@ void TileRegion2::ShowHint(Piece2* piece) {
                    q->boardPositions.front() == s->center;
         });
         if (filled) continue;
-        Piece2* h = CreatePiece(s->defaultPositions, Container(Assets().hintPiecesTransform, "hintPiecesTransform"));
+        Piece2* h =
+            CreatePiece(s->defaultPositions, Container(Assets().hintPiecesTransform, "hintPiecesTransform"));
         h->object()->SetLocalScale(HINT_START_SCALE);
         h->object()->SetLocalPosition(GetLocalPosition(s->center));
         h->id = piece->id;
         h->TakePictures();
-        engine::Tweens::Scale(h->object(), engine::Vec3::One(), HINT_SHRINK_DURATION).SetEase(engine::Ease::OutQuad);
+        engine::Tweens::Scale(h->object(), engine::Vec3::One(), HINT_SHRINK_DURATION)
+            .SetEase(engine::Ease::OutQuad);
         hintPieces.push_back(h->handleAs<Piece2>());
         return;
     }

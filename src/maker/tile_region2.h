@@ -36,7 +36,7 @@ class TileRegion2 : public engine::Component {
 
     static TileRegion2* instance();
 
-    engine::Vec2 size{13, 15};  // rows in x, columns in y
+    engine::Vec2 size{10, 15};  // rows in x, columns in y
     std::vector<engine::Handle<Piece2>> pieces;
     std::vector<engine::Handle<Piece2>> hintPieces;
     std::shared_ptr<LevelPrefs> levelPrefs;  // kept as the play board keeps it; the maker never uses it

@@ -42,7 +42,8 @@ engine::Color TransparencyCapture::getColor(engine::Color black, engine::Color w
     // Rounding can push alpha a little past either end; it is a share of coverage, so clamp it.
     const float alpha = std::clamp(getAlpha(black.r, white.r), 0.f, 1.f);
     if (alpha <= 0) return engine::Color::Clear();
-    return {std::min(black.r / alpha, 1.f), std::min(black.g / alpha, 1.f), std::min(black.b / alpha, 1.f), alpha};
+    return {std::min(black.r / alpha, 1.f), std::min(black.g / alpha, 1.f), std::min(black.b / alpha, 1.f),
+            alpha};
 }
 
 std::optional<TransparencyCapture::Picture> TransparencyCapture::captureView(engine::Rect r) {
@@ -77,7 +78,8 @@ std::optional<TransparencyCapture::Picture> TransparencyCapture::capture(engine:
     if (black && engine::ScreenCapture::DrawFrame()) white = captureView(pRect);
     camera->backgroundColor = background;
     camera->clearMode = clearMode;
-    if (!black || !white || black->width != white->width || black->height != white->height) return std::nullopt;
+    if (!black || !white || black->width != white->width || black->height != white->height)
+        return std::nullopt;
     for (int x = 0; x < white->width; ++x)
         for (int y = 0; y < white->height; ++y) {
             const engine::Color b = GetPixel(*black, x, y);

@@ -29,7 +29,9 @@ class TransparencyCapture {
     // The colour of a pixel seen over black and over white. Alpha is found from the red channel; a
     // pixel with no alpha left (bare background) is (0, 0, 0, 0), since its colour is unknowable.
     static engine::Color getColor(engine::Color pColorWhenBlack, engine::Color pColorWhenWhite);
-    static float getAlpha(float pColorWhenZero, float pColorWhenOne) { return 1 + pColorWhenZero - pColorWhenOne; }
+    static float getAlpha(float pColorWhenZero, float pColorWhenOne) {
+        return 1 + pColorWhenZero - pColorWhenOne;
+    }
 
     static engine::Color GetPixel(const Picture& picture, int x, int y);
     static void SetPixel(Picture& picture, int x, int y, engine::Color color);

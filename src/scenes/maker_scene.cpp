@@ -38,8 +38,9 @@ using engine::Vec2;
 using engine::Vec3;
 
 constexpr Vec2 CELL_SIZE{WIDTH, HEIGHT};
-// The top board: 15 columns of 13 rows, as much as the play screen shows.
-constexpr int TOP_ROWS = 13;
+// The top board: 15 columns of 10 rows, as much as the play screen shows, so every board drawn on
+// it fits the play screen.
+constexpr int TOP_ROWS = 10;
 constexpr int TOP_COLUMNS = 15;
 constexpr float BOARDS_X = -790;  // centre of the left side, where both boards stand
 constexpr float TOP_CENTRE_Y = 350;
@@ -50,6 +51,8 @@ constexpr float BUTTON_COLUMN_GAP = 640;
 constexpr float BUTTON_ROW_GAP = 142;
 const Color LABEL_COLOUR = Color::Rgb(0xc7d2ee);
 const Color FLAG_COLOUR = Color::Rgb(0xff8c42);
+// Switched-on cells stand out from the faint grid of the switched-off ones.
+const Color ON_COLOUR = Color::Rgb(0x6a82c0);
 
 const Color PIECE_COLOURS[] = {
     Color::Rgb(0xff7a6b), Color::Rgb(0xffb547), Color::Rgb(0x9ad64f), Color::Rgb(0x3ec9b6),
@@ -75,7 +78,7 @@ engine::Template<Tile> MakerCellTemplate() {
                 o->AddComponent<engine::CanvasGroup>();
                 auto* img = o->AddComponent<engine::Image>();
                 img->sprite = Sprite::Hexagon(looks::CELL);
-                img->color = palette::CELL;
+                img->color = ON_COLOUR;
                 img->raycastTarget = true;
                 MakeText(o, "label", "", 20, {80, 30}, {}, LABEL_COLOUR);
                 auto* t = o->AddComponent<Tile>();
@@ -279,7 +282,7 @@ void BuildMakerScene() {
     auto* statusLine = controllerObj->AddComponent<MakerStatus>();
     statusLine->controller = controller->handleAs<MakeLevelController>();
     statusLine->label = status->handleAs<engine::Text>();
-    statusLine->cellColor = palette::CELL;
+    statusLine->cellColor = ON_COLOUR;
     statusLine->flagColor = FLAG_COLOUR;
 }
 
