@@ -202,7 +202,8 @@ std::vector<std::optional<std::string>> ReadOptionalOptions(std::vector<std::str
             if (args[i] == "--" + optional[n]) {
                 if (extra[n]) throw UsageError("option " + args[i] + " given twice");
                 extra[n] = args[i + 1];
-                args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+                args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                           args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
                 i -= 2;
             }
     std::vector<std::optional<std::string>> values = ReadOptions(args, names);

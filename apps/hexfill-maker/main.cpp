@@ -64,7 +64,8 @@ MakerLine Parse(int argc, const char* const* argv) {
             throw "unknown argument " + arg;
         }
     }
-    if (line.app.screenshotFrames > 0 && line.app.screenshotFile.empty()) throw std::string("--frames needs --screenshot FILE");
+    if (line.app.screenshotFrames > 0 && line.app.screenshotFile.empty())
+        throw std::string("--frames needs --screenshot FILE");
     return line;
 }
 
@@ -88,7 +89,8 @@ int main(int argc, char** argv) {
         return 3;
     }
     hexfill::scenes::ChooseMakerLevel(line.world, line.level);
-    const int status = engine::RunSdlApp(line.app, [](engine::EngineHost& host) { hexfill::scenes::StartMaker(host); });
+    const int status =
+        engine::RunSdlApp(line.app, [](engine::EngineHost& host) { hexfill::scenes::StartMaker(host); });
     hexfill::scenes::CloseMakerData();
     return status;
 }

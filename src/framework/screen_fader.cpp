@@ -8,8 +8,8 @@ namespace hexfill {
 
 void ScreenFader::OnClaimed() {
     // Only the live fader answers scene loads; a copy on its way out never subscribes.
-    sceneLoadedListener_ = engine::SceneManager::AddSceneLoaded(
-        [fader = handleAs<ScreenFader>()](const engine::Scene&) {
+    sceneLoadedListener_ =
+        engine::SceneManager::AddSceneLoaded([fader = handleAs<ScreenFader>()](const engine::Scene&) {
             if (ScreenFader* f = fader.get()) f->OnSceneLoaded();
         });
 }

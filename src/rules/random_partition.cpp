@@ -57,16 +57,16 @@ std::optional<std::vector<std::vector<GridCoord>>> RandomPartition(std::span<con
         }
     }
     for (auto& piece : pieces)
-        std::stable_sort(piece.begin(), piece.end(), [](GridCoord a, GridCoord b) {
-            return a.x != b.x ? a.x < b.x : a.y < b.y;
-        });
+        std::stable_sort(piece.begin(), piece.end(),
+                         [](GridCoord a, GridCoord b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
     return pieces;
 }
 
 std::vector<GridCoord> GeneratedTrayPlaces(std::size_t count) {
     std::vector<GridCoord> places;
     if (count == 0) return places;
-    const int n = count > static_cast<std::size_t>(TRAY_SPREAD) + 1 ? TRAY_SPREAD + 1 : static_cast<int>(count);
+    const int n =
+        count > static_cast<std::size_t>(TRAY_SPREAD) + 1 ? TRAY_SPREAD + 1 : static_cast<int>(count);
     int step = TRAY_SPREAD / n;
     int rows = 1;
     if (step == 1) {

@@ -29,13 +29,13 @@ void Emblem(Object* ui) {
     const float dx = WIDTH * 0.75f * S, dy = HEIGHT * S;
     const Color petals[] = {Color::Rgb(0xff7a6b), Color::Rgb(0xffb547), Color::Rgb(0x9ad64f),
                             Color::Rgb(0x3ec9b6), Color::Rgb(0x52a7ff), Color::Rgb(0x8f7bff)};
-    const Vec3 at[] = {{0, dy, 0},          {dx, dy / 2, 0},  {dx, -dy / 2, 0},
-                       {0, -dy, 0},         {-dx, -dy / 2, 0}, {-dx, dy / 2, 0}};
+    const Vec3 at[] = {{0, dy, 0},  {dx, dy / 2, 0},   {dx, -dy / 2, 0},
+                       {0, -dy, 0}, {-dx, -dy / 2, 0}, {-dx, dy / 2, 0}};
     Object* flower = MakeNode(ui, "emblem", {0, 100, 0});
     MakeImage(flower, "heart", size, engine::Sprite::Hexagon(looks::CELL), palette::CELL);
     for (int i = 0; i < 6; ++i)
-        MakeImage(flower, "petal" + std::to_string(i), size, engine::Sprite::Hexagon(looks::PIECE),
-                  petals[i], at[i]);
+        MakeImage(flower, "petal" + std::to_string(i), size, engine::Sprite::Hexagon(looks::PIECE), petals[i],
+                  at[i]);
 }
 
 void BuildTitledScreen(const char* sceneName, const char* titleTerm) {

@@ -26,7 +26,8 @@ MakerData& Data() {
 }  // namespace
 
 MakerStart OpenMakerData(const std::string& platformDataDir) {
-    const std::filesystem::path dir = std::filesystem::path(engine::ResolveDataDirectory(platformDataDir)) / "maker";
+    const std::filesystem::path dir =
+        std::filesystem::path(engine::ResolveDataDirectory(platformDataDir)) / "maker";
     engine::DataFolderLock::Attempt attempt = engine::DataFolderLock::Acquire(dir.string());
     if (attempt.heldElsewhere)
         return {true, "Another level maker is already running with the data folder " + dir.string() + "."};
@@ -34,7 +35,8 @@ MakerStart OpenMakerData(const std::string& platformDataDir) {
     Data().lock = std::move(attempt.lock);
     Data().folder = dir.string() + "/";
     try {
-        engine::KeyValueStore::SetCurrent(engine::KeyValueStore::Open((dir / engine::STORE_FILE_NAME).string()));
+        engine::KeyValueStore::SetCurrent(
+            engine::KeyValueStore::Open((dir / engine::STORE_FILE_NAME).string()));
     } catch (const engine::StoreError& e) {
         engine::Log::Error(std::string(e.what()) + "; the maker keeps nothing this run");
         engine::KeyValueStore::SetCurrent(engine::KeyValueStore::OpenInMemory(e.reason()));

@@ -40,7 +40,8 @@ TEST_F(LevelFileWriter, AKillBetweenWriteAndRenameLeavesTheOldFileWhole) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        WriteFileAtomically(file, LevelFileText({"5,5|", std::string(100000, 'x')}), [] { ::raise(SIGKILL); });
+        WriteFileAtomically(file, LevelFileText({"5,5|", std::string(100000, 'x')}),
+                            [] { ::raise(SIGKILL); });
         ::_exit(0);  // never reached: the writer dies before the rename
     }
     int status = 0;

@@ -51,10 +51,12 @@ void MakerFixture::Open(const std::function<void()>& beforeStart) {
 }
 
 void MakerFixture::AwaitReload(int level) {
-    ASSERT_TRUE(runner.StepUntil([&] {
-        const MakeLevelController* now = MakeLevelController::instance();
-        return now && now->level == level && !now->listSlots.empty();
-    }, 10));
+    ASSERT_TRUE(runner.StepUntil(
+        [&] {
+            const MakeLevelController* now = MakeLevelController::instance();
+            return now && now->level == level && !now->listSlots.empty();
+        },
+        10));
     runner.Step();
 }
 

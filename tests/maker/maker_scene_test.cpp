@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "maker/maker_fixture.h"
 #include "framework/common_utils.h"
 #include "framework/game_state.h"
+#include "maker/maker_fixture.h"
 #include "platform/engine/image.h"
 #include "platform/engine/log.h"
 #include "platform/engine/number_field.h"
@@ -57,8 +57,10 @@ TEST_F(Maker, TheTopBoardIsMadeColumnByColumnAndLeavesStonesOff) {
     Open([this] { board().size = {3, 4}; });
     std::vector<GridCoord> order;
     for (const auto& c : board().slots()) order.push_back(c.position);
-    EXPECT_EQ(order, (std::vector<GridCoord>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1},
-                                             {2, 2}, {3, 0}, {3, 1}, {3, 2}}));
+    EXPECT_EQ(
+        order,
+        (std::vector<GridCoord>{
+            {0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 0}, {3, 1}, {3, 2}}));
     EXPECT_EQ(controller().listSlots.size(), 12u);
     EXPECT_TRUE(cell({0, 1}).isActive);
     EXPECT_TRUE(cell({2, 2}).isActive);
@@ -153,7 +155,9 @@ TEST_F(Maker, ARandomLevelDividesTheWholeBoardAndPassesTheCheck) {
     // Every cell in exactly one piece; the first tray places may still overlap, which the line names.
     const std::vector<std::string> problems = CheckLevel(*controller().gameLevel);
     for (const std::string& p : problems) EXPECT_EQ(p.find("cover"), std::string::npos) << p;
-    EXPECT_EQ(StatusLine().rfind(problems.empty() ? "Level check: passes" : "Level check: " + problems.front(), 0), 0u)
+    EXPECT_EQ(
+        StatusLine().rfind(problems.empty() ? "Level check: passes" : "Level check: " + problems.front(), 0),
+        0u)
         << StatusLine();
 
     // Too many pieces: nothing changes.
@@ -220,7 +224,8 @@ TEST_F(Maker, LevelsWithoutAFileOpenEmptyAndTheLevelIsKept) {
 TEST_F(Maker, CompleteWritesTheSavedPlacementRecordBack) {
     Open();
     Press("Complete");
-    EXPECT_EQ(CommonUtils::GetLevelData(GameState::chosenWorld, GameState::chosenLevel), R"({"piecesPrefs":[]})")
+    EXPECT_EQ(CommonUtils::GetLevelData(GameState::chosenWorld, GameState::chosenLevel),
+              R"({"piecesPrefs":[]})")
         << "under the chosen world and level of the run";
     EXPECT_TRUE(engine::Log::Contains("On Complete"));
 }

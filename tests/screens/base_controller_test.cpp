@@ -16,8 +16,8 @@
 #include "framework/music.h"
 #include "framework/prefs_obfuscation.h"
 #include "framework/sound.h"
-#include "play/main_controller.h"
 #include "platform/store/key_value_store.h"
+#include "play/main_controller.h"
 #include "scene_flow_fixture.h"
 #include "scenes/application_template.h"
 
@@ -33,16 +33,17 @@ TEST_F(BaseControllerTest, TheFirstControllerOfARunMakesTheApplicationObjectsAnd
     ASSERT_NE(keeper, nullptr);
     EXPECT_TRUE(keeper->object()->persistent());
     // Everything a scene controller relies on is there, under the one surviving root.
-    const std::vector<engine::Component*> parts = {Sound::instance(), Music::instance(), ScreenFader::instance(),
-                                                   JobWorker::instance(), MainThreadDispatcher::instance()};
+    const std::vector<engine::Component*> parts = {Sound::instance(), Music::instance(),
+                                                   ScreenFader::instance(), JobWorker::instance(),
+                                                   MainThreadDispatcher::instance()};
     for (const engine::Component* part : parts) {
         ASSERT_NE(part, nullptr);
         EXPECT_TRUE(part->object()->IsChildOf(keeper->object())) << part->TypeName();
     }
 
     // Every other scene carries the template too; entering them builds nothing new.
-    for (const int scene : {scenes::WORLD_SCENE, scenes::SELECT_LEVEL_SCENE, scenes::LEVEL_SCENE,
-                            scenes::PLAY_SCENE}) {
+    for (const int scene :
+         {scenes::WORLD_SCENE, scenes::SELECT_LEVEL_SCENE, scenes::LEVEL_SCENE, scenes::PLAY_SCENE}) {
         SCOPED_TRACE(scene);
         engine::SceneManager::LoadScene(scene);
         runner().Step(2);
@@ -95,10 +96,12 @@ TEST_F(BaseControllerTest, TheStartStepTellsTheHookHolderAndAsksForTheScenesMusi
     Open(scenes::PLAY_SCENE);
     ASSERT_NE(JobWorker::instance(), nullptr);
     // The track changes after the player's fade.
-    EXPECT_TRUE(runner().StepUntil([] { return Music::instance()->currentType() == Music::Type::MainMusic; }, 60));
+    EXPECT_TRUE(
+        runner().StepUntil([] { return Music::instance()->currentType() == Music::Type::MainMusic; }, 60));
     const size_t tracksStarted = runner().audio().plays().size();
     std::vector<std::string> entered;
-    JobWorker::instance()->onEnterScene.AddListener([&](const std::string& name) { entered.push_back(name); });
+    JobWorker::instance()->onEnterScene.AddListener(
+        [&](const std::string& name) { entered.push_back(name); });
     engine::SceneManager::LoadScene(scenes::WORLD_SCENE);
     runner().Step(2);
     EXPECT_EQ(entered, std::vector<std::string>{"World"});
