@@ -39,7 +39,8 @@ TEST_F(MakerCommandLine, HelpListsEveryControlWithItsKey) {
 }
 
 TEST_F(MakerCommandLine, AScreenshotRunOpensTheLevelAskedFor) {
-    const auto r = Run({"--world", "3", "--level", "9", "--screenshot", (dir_ / "m.png").string(), "--frames", "3"});
+    const auto r =
+        Run({"--world", "3", "--level", "9", "--screenshot", (dir_ / "m.png").string(), "--frames", "3"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("No level at MakeLevels/World_3/Level_9.json"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(dir_ / "m.png"));
