@@ -1,10 +1,12 @@
 // hexfill-levels: the designers' command-line view of a level, through the same rules the game uses.
 // Answers go to stdout as JSON; faults go to stderr with exit status 1 and nothing on stdout.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "rules/level_check.h"
 #include "rules/level_file.h"
 #include "rules/level_limits.h"
+#include "rules/random_partition.h"
 
 namespace {
 
@@ -31,6 +34,7 @@ constexpr const char* USAGE =
     "  hexfill-levels shape --pieces TEXT --piece ID --anchor C,R\n"
     "  hexfill-levels board FILE\n"
     "  hexfill-levels check FILE...\n"
+    "  hexfill-levels random --positions TEXT --pieces N [--seed S]\n"
     "  hexfill-levels --help\n";
 
 constexpr const char* HELP =
@@ -40,6 +44,10 @@ constexpr const char* HELP =
     "  board   the board area and the centre of every playable cell, in board units\n"
     "  check   every problem of every level file, one line each on stderr, naming the file;\n"
     "          exit status 1 when there is any\n"
+    "  random  divide the playable cells of a positions text into N random pieces, as the level\n"
+    "          maker's random level does, and give the pieces text with first tray places; the same\n"
+    "          seed (a whole number from 0) gives the same pieces; without one a seed is chosen and\n"
+    "          shown\n"
     "Answers are JSON on stdout. Levels beyond the size limits (board cells, pieces, piece cells,\n"
     "string length) are refused before they are read.\n";
 
@@ -184,6 +192,59 @@ std::optional<Json> CheckCommand(const std::vector<std::string>& args) {
     return out;
 }
 
+// Reads "--name value" pairs where some names may be left out.
+std::vector<std::optional<std::string>> ReadOptionalOptions(std::vector<std::string> args,
+                                                            const std::vector<std::string>& names,
+                                                            const std::vector<std::string>& optional) {
+    std::vector<std::optional<std::string>> extra(optional.size());
+    for (std::size_t n = 0; n < optional.size(); ++n)
+        for (std::size_t i = 0; i + 1 < args.size(); i += 2)
+            if (args[i] == "--" + optional[n]) {
+                if (extra[n]) throw UsageError("option " + args[i] + " given twice");
+                extra[n] = args[i + 1];
+                args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                           args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+                i -= 2;
+            }
+    std::vector<std::optional<std::string>> values = ReadOptions(args, names);
+    values.insert(values.end(), extra.begin(), extra.end());
+    return values;
+}
+
+Json RandomCommand(const std::vector<std::string>& args) {
+    const auto values = ReadOptionalOptions(args, {"positions", "pieces"}, {"seed"});
+    const auto positions = hexfill::ReadLevelLayout({*values[0], ""}).positions;
+    int count = 0;
+    if (!hexfill::TryParseInt32(*values[1], count))
+        throw UsageError("--pieces \"" + *values[1] + "\" is not a number");
+    std::uint64_t seed = 0;
+    if (values[2]) {
+        const std::string& text = *values[2];
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19)
+            throw UsageError("--seed \"" + text + "\" is not a whole number from 0 to 10^19 - 1");
+        seed = std::stoull(text);
+    } else {
+        seed = (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
+    }
+    // The maker divides its switched-on cells in its slot order, column by column and upwards: the
+    // same order here gives the same pieces for the same draws.
+    std::vector<GridCoord> cells;
+    for (const auto& entry : positions)
+        if (!entry.isStone) cells.push_back(entry.coord);
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](GridCoord a, GridCoord b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    hexfill::SeededDraw draw(seed);
+    const auto pieces = hexfill::RandomPartition(cells, count, [&draw](int n) { return draw(n); });
+    if (!pieces)
+        throw std::runtime_error("cannot make " + std::to_string(count) + " pieces of " +
+                                 std::to_string(cells.size()) + " playable cells");
+    Json out = Json::object();
+    out["pieces"] = hexfill::WriteGeneratedPieces(*pieces);
+    out["seed"] = seed;
+    out["cellsInNoPiece"] = CoordListJson(hexfill::CellsInNoPiece(cells, *pieces));
+    return out;
+}
+
 int Run(const std::vector<std::string>& argv) {
     if (argv.empty()) throw UsageError("no command given");
     const std::string& command = argv[0];
@@ -202,6 +263,8 @@ int Run(const std::vector<std::string>& argv) {
         out = BoardCommand(args);
     } else if (command == "check") {
         out = CheckCommand(args);
+    } else if (command == "random") {
+        out = RandomCommand(args);
     } else {
         throw UsageError("unknown command \"" + command + "\"");
     }

@@ -23,6 +23,8 @@ class BoardAssets : public engine::Component {
     engine::Template<Tile> tile_stone;
     engine::Template<Tile> tile_normal;
     engine::Template<Piece> pieceTemplate;
+    // The level maker's pieces: a template whose root is the maker's piece, seen as a piece.
+    engine::Template<Piece> piece2Template;
     engine::Handle<engine::Object> dragRegion;
     engine::Handle<engine::Object> bottomRegion;
     std::vector<engine::Sprite> tileSprites;

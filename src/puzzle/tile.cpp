@@ -23,15 +23,18 @@ engine::Image* Tile::image() const {
 
 void Tile::OnPointerDown(engine::PointerEventData& e) {
     if (Piece* p = piece.get()) p->OnPointerDown(e);
+    if (MakerPieceLink* p = piece2.get()) p->OnMakerPointerDown(e);
 }
 
 void Tile::OnDrag(engine::PointerEventData& e) {
     if (Piece* p = piece.get()) p->OnDrag(e);
+    if (MakerPieceLink* p = piece2.get()) p->OnMakerDrag(e);
 }
 
 void Tile::OnPointerUp(engine::PointerEventData& e) {
     // Releasing the pointer ends the drag, so a tap is a press followed by an end of drag.
     if (Piece* p = piece.get()) p->OnEndDrag(e);
+    if (MakerPieceLink* p = piece2.get()) p->OnMakerEndDrag(e);
 }
 
 void Tile::OnPointerClick(engine::PointerEventData&) {

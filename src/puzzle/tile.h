@@ -4,6 +4,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/pointer_events.h"
+#include "puzzle/maker_piece_link.h"
 #include "rules/grid_coord.h"
 #include "rules/hex_grid.h"
 
@@ -33,6 +34,8 @@ class Tile : public engine::Component,
     GridCoord position;
     GridCoord boardPosition;
     engine::Handle<Piece> piece;
+    // The level maker's piece this cell belongs to; empty outside the maker.
+    engine::Handle<MakerPieceLink> piece2;
 
     void OnPointerDown(engine::PointerEventData& e) override;
     void OnDrag(engine::PointerEventData& e) override;

@@ -7,6 +7,7 @@
 #include "platform/engine/scene.h"
 #include "scenes/demo_scene.h"
 #include "scenes/flow_screens.h"
+#include "scenes/maker_scene.h"
 #include "scenes/play_scene.h"
 #include "scenes/showcase_scene.h"
 
@@ -20,6 +21,7 @@ constexpr SceneEntry SCENES[] = {
     {LEVEL_SCENE, "Level", BuildLevelScene},
     {SHOWCASE_SCENE, "Showcase", BuildShowcaseScene},
     {DEMO_SCENE, "Demo", BuildDemoScene},
+    {MAKER_SCENE, "Maker", BuildMakerScene},
 };
 
 // The engine keeps one scene per build index and one per name: a second row would silently replace

@@ -15,6 +15,8 @@ inline constexpr int SELECT_LEVEL_SCENE = 2;
 inline constexpr int LEVEL_SCENE = 3;
 inline constexpr int SHOWCASE_SCENE = 9;
 inline constexpr int DEMO_SCENE = 10;
+// The level maker, a development scene of its own app; it reloads itself by its name.
+inline constexpr int MAKER_SCENE = 11;
 
 struct SceneEntry {
     int buildIndex;

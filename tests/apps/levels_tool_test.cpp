@@ -234,4 +234,31 @@ TEST_F(LevelsTool, UsageErrorsPrintTheUsage) {
     }
 }
 
+TEST_F(LevelsTool, RandomGivesTheSameSeededPiecesAsOftenAsAsked) {
+    const std::vector<std::string> args = {
+        "random", "--positions", "2,0|0,0|1,1|0,1|1,0|3,0,s|", "--pieces", "2", "--seed", "12345"};
+    const Result first = Run(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    const json out = json::parse(first.out);
+    EXPECT_EQ(out["seed"], 12345);
+    EXPECT_EQ(Run(args).out, first.out) << "the same seed, the same text";
+    // Every playable cell (the stone is none) in exactly one of two pieces, with their tray places.
+    const auto pieces = json::parse(
+        Run({"parse", "--positions", "0,0|0,1|1,0|1,1|2,0|", "--pieces", out["pieces"].get<std::string>()})
+            .out)["pieces"];
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0]["tray"], json::parse("[1,2]"));
+    EXPECT_EQ(pieces[1]["tray"], json::parse("[5,2]"));
+    EXPECT_EQ(pieces[0]["cells"].size() + pieces[1]["cells"].size(), 5u);
+    EXPECT_TRUE(out["cellsInNoPiece"].empty());
+
+    const Result unseeded = Run({"random", "--positions", "0,0|0,1|", "--pieces", "1"});
+    EXPECT_EQ(unseeded.status, 0) << unseeded.err;
+    EXPECT_TRUE(json::parse(unseeded.out)["seed"].is_number_unsigned()) << "the chosen seed is shown";
+
+    ExpectError(Run({"random", "--positions", "0,0|0,1|", "--pieces", "3"}), "cannot make 3 pieces of 2");
+    ExpectError(Run({"random", "--positions", "0,0|", "--pieces", "x"}), "is not a number");
+    ExpectError(Run({"random", "--positions", "0,0|", "--pieces", "1", "--seed", "-4"}), "--seed");
+}
+
 }  // namespace

@@ -73,6 +73,12 @@ class RenderBackend {
     virtual void DestroyTexture(TextureId texture) = 0;
     // Reads back what the current frame holds, before it is presented.
     virtual bool ReadPixels(RgbaImage& out) = 0;
+    // Writes the image to a PNG file; false, with the reason in *why, when it cannot (or when the
+    // front end has no encoder).
+    virtual bool WritePng(const RgbaImage& /*image*/, const std::string& /*path*/, std::string* why) {
+        if (why) *why = "this front end writes no pictures";
+        return false;
+    }
 };
 
 // How a clip is held. Decoded: whole in memory, for short sounds that must start at once and may

@@ -40,6 +40,7 @@ class SdlRenderBackend : public RenderBackend {
     bool UpdateTexture(TextureId texture, Vec2i at, const RgbaImage& image) override;
     void DestroyTexture(TextureId texture) override;
     bool ReadPixels(RgbaImage& out) override;
+    bool WritePng(const RgbaImage& image, const std::string& path, std::string* why) override;
 
     const SdlTextRenderer& Text() const { return text_; }
     // Whether the last frame begun was drawn through the canvas (else straight into the window).

@@ -1,0 +1,36 @@
+#pragma once
+// Writing the maker's levels to their files under assets/, and listing them in the catalogue.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "rules/game_level.h"
+
+namespace hexfill {
+
+class LevelWriteError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Replaces `path` with `text` so that the file is always either the old one or the whole new one,
+// whatever stops the process: the text goes to a temporary file beside it, is flushed to the disk,
+// and is then renamed over the file. `beforeRename` runs between the two (for tests). Missing folders
+// are made. Throws LevelWriteError naming the file and the reason; the old file is then untouched.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view text,
+                         const std::function<void()>& beforeRename = {});
+
+// A level file's text in the shipped levels' form: {"positions": "...", "pieces": "..."}, indented.
+std::string LevelFileText(const GameLevel& level);
+
+// Lists `levelPath` (relative to assets/) at the end of the world with id `worldId` in the catalogue
+// file, adding that world at the end when there is none. False, leaving the file alone, when some
+// world already lists the level. Written with WriteFileAtomically; throws LevelWriteError when the
+// catalogue cannot be read or written.
+bool AddToCatalogue(const std::filesystem::path& catalogueFile, int32_t worldId,
+                    const std::string& levelPath);
+
+}  // namespace hexfill

@@ -1,0 +1,14 @@
+#include "maker/maker_keys.h"
+
+#include "platform/engine/input.h"
+
+namespace hexfill {
+
+void MakerKeys::Update() {
+    if (const engine::NumberField* field = numberField.get(); field && field->isFocused()) return;
+    for (const Binding& b : bindings)
+        if (engine::Input::GetKeyDown(b.key))
+            if (engine::Button* button = b.button.get()) button->Click();
+}
+
+}  // namespace hexfill

@@ -1,0 +1,26 @@
+#pragma once
+// The level maker's keyboard: each key presses its button, exactly as a tap would. Keys are left
+// alone while the number field takes typing.
+#include <vector>
+
+#include "platform/engine/button.h"
+#include "platform/engine/component.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/number_field.h"
+
+namespace hexfill {
+
+class MakerKeys : public engine::Component {
+  public:
+    struct Binding {
+        int key;
+        engine::Handle<engine::Button> button;
+    };
+    std::vector<Binding> bindings;
+    engine::Handle<engine::NumberField> numberField;
+
+  protected:
+    void Update() override;
+};
+
+}  // namespace hexfill

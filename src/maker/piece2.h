@@ -1,0 +1,51 @@
+#pragma once
+// A level maker's piece. It waits on the maker's bottom board (the tray grid, drawn at the tray
+// scale) and is dragged from one tray place to another; it never goes onto the top board.
+//   OnBottom / OnTween --press--> Dragging --release, the whole piece on bottom cells--> OnTween (stays)
+//                                 Dragging --release anywhere else---------------------> OnTween --back-->
+//                                 OnBottom
+// A press takes it from any state, even in flight. `boardPositions` holds the bottom-board cells it
+// covers, the first being its tray place.
+#include "platform/engine/math.h"
+#include "platform/engine/tween.h"
+#include "puzzle/maker_piece_link.h"
+#include "puzzle/piece.h"
+
+namespace hexfill {
+
+class Piece2 : public Piece, public MakerPieceLink {
+  public:
+    // Nearer than this (world units) to a bottom cell, a dropped piece snaps onto the bottom board.
+    static constexpr float SNAP_DISTANCE = 0.2f;
+
+    void OnPointerDown(engine::PointerEventData& e);
+    void OnDrag(engine::PointerEventData& e);
+    void OnEndDrag(engine::PointerEventData& e);
+    // The maker shows no match highlight.
+    void ResetMatchColor() {}
+    void HighlightMatchColor() {}
+    void CompleteMoveToBoard();
+    void CompleteMoveToBottom();
+
+    // The face its cells pass the pointer through.
+    engine::Handle<MakerPieceLink> link() { return {this, token()}; }
+
+    void OnMakerPointerDown(engine::PointerEventData& e) override { OnPointerDown(e); }
+    void OnMakerDrag(engine::PointerEventData& e) override { OnDrag(e); }
+    void OnMakerEndDrag(engine::PointerEventData& e) override { OnEndDrag(e); }
+
+  protected:
+    void Start() override;
+
+  private:
+    // Where a failed drop flies back to: the bottom cell it last snapped onto, or, before its first
+    // snap, the tray place it was laid out at.
+    engine::Vec3 HomePosition() const;
+
+    engine::Vec3 botPosition;
+    bool snapped_ = false;
+    engine::Tween move_;
+    engine::Tween scale_;
+};
+
+}  // namespace hexfill

@@ -1,0 +1,259 @@
+// The level maker as a designer uses it: its real scene, driven by taps on its cells and buttons and
+// by drags on its bottom board.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "framework/common_utils.h"
+#include "framework/game_state.h"
+#include "maker/maker_fixture.h"
+#include "platform/engine/image.h"
+#include "platform/engine/log.h"
+#include "platform/engine/number_field.h"
+#include "platform/engine/random.h"
+#include "platform/engine/text.h"
+#include "platform/store/key_value_store.h"
+#include "puzzle/tile.h"
+#include "rules/layout_strings.h"
+#include "rules/level_check.h"
+#include "rules/level_file.h"
+#include "scenes/maker_scene.h"
+
+namespace hexfill::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+engine::KeyValueStore& Store() {
+    return engine::KeyValueStore::Current();
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+using Maker = MakerFixture;
+
+TEST_F(Maker, AFirstStartOpensWorldOneLevelOneAsANewEmptyLevel) {
+    Open();
+    EXPECT_EQ(Find(scenes::MAKER_LEVEL_LABEL)->GetComponent<engine::Text>()->text, "World 1 Level 1");
+    EXPECT_EQ(controller().inputNumberOfPieces->text(), "2");
+    EXPECT_FALSE(controller().levelFileFound());
+    EXPECT_EQ(*controller().gameLevel, GameLevel{});
+    EXPECT_TRUE(engine::Log::Contains("No level at MakeLevels/World_1/Level_1.json"));
+    EXPECT_TRUE(CommonUtils::IsMakingLevel());
+    EXPECT_EQ(board().bottomSlots().size(), 119u);
+    EXPECT_NE(StatusLine().find("the board has no playable cell"), std::string::npos) << StatusLine();
+}
+
+TEST_F(Maker, TheTopBoardIsMadeColumnByColumnAndLeavesStonesOff) {
+    WriteMakerLevel(1, 1, {"0,1|2,2|1,0,s|", ""});
+    Open([this] { board().size = {3, 4}; });
+    std::vector<GridCoord> order;
+    for (const auto& c : board().slots()) order.push_back(c.position);
+    EXPECT_EQ(
+        order,
+        (std::vector<GridCoord>{
+            {0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 0}, {3, 1}, {3, 2}}));
+    EXPECT_EQ(controller().listSlots.size(), 12u);
+    EXPECT_TRUE(cell({0, 1}).isActive);
+    EXPECT_TRUE(cell({2, 2}).isActive);
+    EXPECT_FALSE(cell({1, 0}).isActive) << "a stone's cell stays off";
+    EXPECT_EQ(cell({1, 0}).image()->color.a, 0.f);
+    EXPECT_EQ(cell({0, 1}).image()->color.a, 1.f);
+}
+
+TEST_F(Maker, SavingTheBoardWritesTheSwitchedOnCellsInSlotOrder) {
+    Open();
+    for (GridCoord at : {GridCoord{1, 0}, GridCoord{0, 2}, GridCoord{0, 1}}) ClickCell(at);
+    ClickCell({5, 5});
+    ClickCell({5, 5});  // on and off again
+    EXPECT_EQ(cell({1, 0}).image()->color.a, 1.f);
+    Press("Save board");
+    EXPECT_EQ(controller().gameLevel->positions, "0,1|0,2|1,0|");
+    EXPECT_TRUE(engine::Log::Contains("0,1|0,2|1,0|"));
+}
+
+TEST_F(Maker, SavingTheTrayWritesCellsTrayPlacesAndTheRedundantMark) {
+    WriteMakerLevel(1, 1, {"0,0|", "0,0-2,2|4,4-5,4-3,1-r|"});
+    Open();
+    ASSERT_EQ(board().pieces.size(), 2u);
+    EXPECT_TRUE(piece(1).isRedundant);
+    Press("Save tray");
+    EXPECT_EQ(controller().gameLevel->pieces, "0,0-2,2|4,4-5,4-3,1-r|") << "unmoved pieces keep their places";
+    EXPECT_TRUE(engine::Log::Contains("4,4-5,4-3,1-r|"));
+}
+
+TEST_F(Maker, PiecesSnapOnTheBottomBoardOnlyWithinItsSnapDistance) {
+    WriteMakerLevel(1, 1, {"0,0|0,1|", "0,0-0,1-2,2|"});
+    Open();
+    const engine::Vec3 home = piece(0).object()->position();
+    // 0.21 from the nearest bottom cell: it flies back to its place.
+    DragAnchorTo(0, WorldOfBottomCell({6, 3}) + engine::Vec3(0.21f, 0, 0));
+    EXPECT_EQ(piece(0).status, Piece::Status::OnBottom);
+    EXPECT_NEAR(engine::Vec3::Distance(piece(0).object()->position(), home), 0, 1e-3f);
+    // 0.19 from it: it snaps there and that is its new tray place.
+    DragAnchorTo(0, WorldOfBottomCell({6, 3}) + engine::Vec3(0.19f, 0, 0));
+    EXPECT_EQ(piece(0).status, Piece::Status::OnTween);
+    EXPECT_EQ(piece(0).boardPositions, (std::vector<GridCoord>{{6, 3}, {6, 4}}));
+    // A cell of the piece would leave the 17 x 7 grid: it does not snap.
+    DragAnchorTo(0, WorldOfBottomCell({10, 6}));
+    EXPECT_EQ(piece(0).status, Piece::Status::OnBottom);
+    EXPECT_NEAR(engine::Vec3::Distance(piece(0).object()->position(), WorldOfBottomCell({6, 3})), 0, 1e-3f)
+        << "back to the cell it last snapped onto";
+    Press("Save tray");
+    EXPECT_EQ(controller().gameLevel->pieces, "0,0-0,1-6,3|");
+}
+
+TEST_F(Maker, TheNewPieceControlWritesEveryFreeCellWithTheCollectedRedundantPieces) {
+    Open([this] { board().size = {3, 4}; });
+    for (GridCoord at : {GridCoord{2, 0}, GridCoord{1, 1}, GridCoord{1, 0}}) ClickCell(at);
+    Press("Redundant piece");
+    Press("Redundant piece");
+    const std::string spare = "0,0-0,1-0,2-1,2-2,1-2,2-3,0-3,1-3,2-0,0-r|";
+    EXPECT_TRUE(engine::Log::Contains(spare + spare));
+    Press("New piece");
+    EXPECT_EQ(controller().gameLevel->pieces, "1,0-1,1-2,0-0,0|" + spare + spare);
+    ASSERT_EQ(board().pieces.size(), 3u) << "the tray shows them at once";
+    EXPECT_EQ(piece(0).boardPositions.front(), (GridCoord{0, 0}));
+    EXPECT_TRUE(piece(2).isRedundant);
+    // Every switched-on cell is held now: another request does nothing.
+    Press("New piece");
+    EXPECT_EQ(controller().gameLevel->pieces, "1,0-1,1-2,0-0,0|" + spare + spare);
+}
+
+TEST_F(Maker, TheNumberFieldCountsWithoutBoundsAndIsKept) {
+    Store().SetInt(MakeLevelController::NUMBER_OF_PIECE_KEY, 1);
+    Open();
+    Press("Pieces -");
+    runner.KeyPress(engine::KEY_DOWN);
+    EXPECT_EQ(controller().inputNumberOfPieces->text(), "-1");
+    EXPECT_EQ(Store().GetInt(MakeLevelController::NUMBER_OF_PIECE_KEY), -1);
+    Press("Pieces +");
+    EXPECT_EQ(Store().GetInt(MakeLevelController::NUMBER_OF_PIECE_KEY), 0);
+}
+
+TEST_F(Maker, ARandomLevelDividesTheWholeBoardAndPassesTheCheck) {
+    Open();
+    for (int c = 2; c < 6; ++c)
+        for (int r = 3; r < 6; ++r) ClickCell({float(c), float(r)});
+    Press("Save board");
+    engine::Random::Seed(7);
+    controller().inputNumberOfPieces->SetText("4");
+    Press("Random level");
+    ASSERT_EQ(board().pieces.size(), 4u);
+    size_t cells = 0;
+    for (const auto& p : board().pieces) cells += p->defaultPositions.size();
+    EXPECT_EQ(cells, 12u);
+    Press("Save tray");
+    // Every cell in exactly one piece; the first tray places may still overlap, which the line names.
+    const std::vector<std::string> problems = CheckLevel(*controller().gameLevel);
+    for (const std::string& p : problems) EXPECT_EQ(p.find("cover"), std::string::npos) << p;
+    EXPECT_EQ(
+        StatusLine().rfind(problems.empty() ? "Level check: passes" : "Level check: " + problems.front(), 0),
+        0u)
+        << StatusLine();
+
+    // Too many pieces: nothing changes.
+    const std::string before = controller().gameLevel->pieces;
+    controller().inputNumberOfPieces->SetText("13");
+    Press("Random level");
+    EXPECT_EQ(controller().gameLevel->pieces, before);
+}
+
+TEST_F(Maker, TheStatusLineMarksBoardCellsInNoPiece) {
+    // Two groups of cells, and pieces that cover only the first.
+    WriteMakerLevel(1, 1, {"0,0|0,1|5,5|", "0,0-0,1-1,2|"});
+    Open();
+    EXPECT_EQ(cell({5, 5}).image()->color.r, engine::Color::Rgb(0xff8c42).r);
+    EXPECT_NE(StatusLine().find("no piece covers the cells (5,5)"), std::string::npos) << StatusLine();
+    EXPECT_NE(StatusLine().find("1 marked cells are in no piece"), std::string::npos) << StatusLine();
+    ClickCell({5, 5});  // switched off: the level is whole again, the board is not saved
+    runner.Step();
+    EXPECT_NE(StatusLine().find("Level check: passes"), std::string::npos) << StatusLine();
+    EXPECT_NE(StatusLine().find("board not saved"), std::string::npos) << StatusLine();
+}
+
+TEST_F(Maker, HintsShowTheTrayPiecesOneAfterAnother) {
+    WriteMakerLevel(1, 1, {"0,0|0,1|2,0|", "0,0-0,1-1,2|2,0-5,2|"});
+    Open();
+    Press("Hint");
+    ASSERT_EQ(board().hintPieces.size(), 1u);
+    Piece2* first = board().hintPieces[0].get();
+    EXPECT_EQ(first->id, 0);
+    EXPECT_GT(first->object()->localScale().x, 5.f) << "made seven times its size";
+    runner.StepSeconds(0.4f);
+    EXPECT_NEAR(first->object()->localScale().x, 1, 1e-4f);
+    EXPECT_EQ(first->defaultPositions, piece(0).defaultPositions);
+    runner.KeyPress('h');
+    ASSERT_EQ(board().hintPieces.size(), 2u);
+    EXPECT_EQ(board().hintPieces[1]->id, 1);
+    Press("Hint");
+    EXPECT_EQ(board().hintPieces.size(), 2u) << "every tray piece has its hint";
+}
+
+TEST_F(Maker, LevelsWithoutAFileOpenEmptyAndTheLevelIsKept) {
+    WriteMakerLevel(1, 7, {"0,0|", "0,0-1,2|"});
+    Store().SetInt(MakeLevelController::LEVEL_KEY, 7);
+    Open();
+    EXPECT_TRUE(controller().levelFileFound());
+    runner.KeyPress(engine::KEY_RIGHT);
+    AwaitReload(8);
+    EXPECT_EQ(Store().GetInt(MakeLevelController::LEVEL_KEY), 8);
+    EXPECT_EQ(controller().level, 8);
+    EXPECT_FALSE(controller().levelFileFound()) << "beyond the last level: a new, empty level";
+    EXPECT_TRUE(board().pieces.empty());
+
+    Press("Previous level");  // from 8
+    AwaitReload(7);
+    EXPECT_EQ(controller().level, 7);
+    EXPECT_EQ(board().pieces.size(), 1u);
+    controller().level = 1;
+    Press("Previous level");
+    AwaitReload(0);
+    EXPECT_EQ(Store().GetInt(MakeLevelController::LEVEL_KEY), 0);
+    EXPECT_EQ(Find(scenes::MAKER_LEVEL_LABEL)->GetComponent<engine::Text>()->text, "World 1 Level 0");
+}
+
+TEST_F(Maker, CompleteWritesTheSavedPlacementRecordBack) {
+    Open();
+    Press("Complete");
+    EXPECT_EQ(CommonUtils::GetLevelData(GameState::chosenWorld, GameState::chosenLevel),
+              R"({"piecesPrefs":[]})")
+        << "under the chosen world and level of the run";
+    EXPECT_TRUE(engine::Log::Contains("On Complete"));
+}
+
+TEST_F(Maker, WriteFileMakesAPlayableLevelFileAndListsItInTheCatalogue) {
+    Store().SetInt(MakeLevelController::WORLD_KEY, 2);
+    Store().SetInt(MakeLevelController::LEVEL_KEY, 3);
+    Open();
+    for (GridCoord at : {GridCoord{0, 0}, GridCoord{0, 1}, GridCoord{1, 0}}) ClickCell(at);
+    Press("Save board");
+    Press("New piece");
+    Press("Save tray");
+    Press("Write file");
+    const fs::path file = assetsDir / "MakeLevels/World_2/Level_3.json";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(ReadLevelFile(file), (GameLevel{"0,0|0,1|1,0|", "0,0-0,1-1,0-0,0|"}));
+    const auto catalogue = nlohmann::json::parse(ReadAll(assetsDir / "catalogue.json"));
+    nlohmann::json listed;
+    for (const auto& w : catalogue["worlds"])
+        if (w["worldId"] == 2) listed = w["levels"];
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.back(), "MakeLevels/World_2/Level_3.json");
+    // Written again: the catalogue keeps one entry.
+    Press("Write file");
+    const auto again = nlohmann::json::parse(ReadAll(assetsDir / "catalogue.json"));
+    EXPECT_EQ(again, catalogue);
+    EXPECT_TRUE(controller().levelFileFound());
+}
+
+}  // namespace
+}  // namespace hexfill::testing
