@@ -275,7 +275,8 @@ std::optional<std::vector<Json>> SolveCommand(const std::vector<std::string>& ar
             options.maxNodes = maxNodes;
             const hexfill::LevelSolveResult solved = hexfill::SolveLevel(layout, options);
             if (solved.outOfNodes) {
-                std::cerr << file << ": gave up after " << solved.nodes << " search steps (--max-nodes)\n";
+                std::cerr << file << ": the search stopped at --max-nodes " << maxNodes
+                          << " before it was over\n";
                 failed = true;
                 continue;
             }

@@ -40,7 +40,7 @@ struct LevelMatrix {
 };
 LevelMatrix BuildLevelMatrix(const LevelLayout& layout);
 // The plain matrix as a solver. Unlike SolveLevel it tells same-shaped pieces apart, so it counts
-// every way of handing them out.
+// every way of handing them out, and it counts the empty choice on a board without cells.
 ExactCover MakeExactCover(const LevelMatrix& matrix);
 
 struct SolveOptions {
