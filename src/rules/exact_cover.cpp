@@ -1,6 +1,7 @@
 #include "rules/exact_cover.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -9,16 +10,24 @@ namespace hexfill {
 
 namespace {
 
-std::vector<int> Distinct(std::span<const int> columns) {
-    std::vector<int> out(columns.begin(), columns.end());
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
+// Set bits of a word. std::popcount is a library call unless the build targets a processor with
+// the instruction, which a portable build does not; this is a few inline operations everywhere.
+int Bits(std::uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
 }
 
-void CheckRange(const std::vector<int>& columns, std::size_t count, const char* kind) {
-    for (int c : columns) {
-        if (c < 0 || static_cast<std::size_t>(c) >= count) {
+// Sorts the columns just appended to `columns` (from `from` on), drops repeats, and checks them.
+void KeepDistinct(std::vector<int>& columns, std::size_t from, std::size_t count, const char* kind) {
+    const auto first = columns.begin() + static_cast<std::ptrdiff_t>(from);
+    std::sort(first, columns.end());
+    columns.erase(std::unique(first, columns.end()), columns.end());
+    for (auto it = first; it != columns.end(); ++it) {
+        if (*it < 0 || static_cast<std::size_t>(*it) >= count) {
+            const int c = *it;
+            columns.resize(from);
             throw std::out_of_range(std::string(kind) + " column " + std::to_string(c) +
                                     " is not among the " + std::to_string(count) + " of the matrix");
         }
@@ -31,13 +40,18 @@ ExactCover::ExactCover(std::size_t primaryColumns, std::vector<int> secondaryCap
     : primaryCount_(primaryColumns), capacities_(std::move(secondaryCapacities)) {}
 
 std::size_t ExactCover::AddRow(std::span<const int> primary, std::span<const int> secondary) {
-    const std::vector<int> p = Distinct(primary);
-    const std::vector<int> s = Distinct(secondary);
-    CheckRange(p, primaryCount_, "primary");
-    CheckRange(s, capacities_.size(), "secondary");
-    rowColumns_.insert(rowColumns_.end(), p.begin(), p.end());
-    rowPrimaryEnd_.push_back(rowColumns_.size());
-    rowColumns_.insert(rowColumns_.end(), s.begin(), s.end());
+    const std::size_t from = rowColumns_.size();
+    rowColumns_.insert(rowColumns_.end(), primary.begin(), primary.end());
+    KeepDistinct(rowColumns_, from, primaryCount_, "primary");
+    const std::size_t primaryEnd = rowColumns_.size();
+    rowColumns_.insert(rowColumns_.end(), secondary.begin(), secondary.end());
+    try {
+        KeepDistinct(rowColumns_, primaryEnd, capacities_.size(), "secondary");
+    } catch (...) {
+        rowColumns_.resize(from);
+        throw;
+    }
+    rowPrimaryEnd_.push_back(primaryEnd);
     rowStart_.push_back(rowColumns_.size());
     prepared_ = false;
     return rowPrimaryEnd_.size() - 1;
@@ -159,9 +173,170 @@ void ExactCover::Descend() {
     }
 }
 
+bool ExactCover::AnyLive(const std::uint64_t* live, const std::uint64_t* rows) const {
+    for (std::size_t w = 0; w < words_; ++w)
+        if ((live[w] & rows[w]) != 0) return true;
+    return false;
+}
+
+void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
+    if (covered == allPrimary_) {
+        if (!needOneOf_.empty() && chosenNeeded_ == 0) return;
+        ++result_.covers;
+        if (options_->onCover) options_->onCover(chosen_);
+        if (options_->limit != 0 && result_.covers >= options_->limit) {
+            result_.capped = true;
+            stop_ = true;
+        }
+        return;
+    }
+    const std::size_t words = words_;
+    const std::uint64_t* live = &liveStack_[depth * words];
+    if (!needOneOf_.empty() && chosenNeeded_ == 0 && !AnyLive(live, neededRows_.data())) return;
+    const std::uint64_t open = allPrimary_ & ~covered;
+
+    // Rows in play per open column, counted for all columns at once, bit-sliced: bit c of count0,
+    // count1 and count2 is column c's count in binary, and `many` marks the columns that reached 8.
+    // The column with the fewest is branched on; among 8 or more the first.
+    std::uint64_t count0 = 0, count1 = 0, count2 = 0, many = 0;
+    std::uint64_t inPlay = 0;  // secondary columns with rows in play
+    for (std::size_t w = 0; w < words; ++w) {
+        for (std::uint64_t bits = live[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t e = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const std::uint64_t m = maskPrimary_[e];
+            const std::uint64_t carry0 = count0 & m;
+            count0 ^= m;
+            const std::uint64_t carry1 = count1 & carry0;
+            count1 ^= carry0;
+            many |= count2 & carry1;
+            count2 ^= carry1;
+            inPlay |= maskSecondary_[e];
+        }
+    }
+    // What the capacities left can still cover: at most `left` rows of each secondary column with
+    // rows in play, none wider than its widest row. Too little ends the branch, as when a piece that
+    // every cover needs has lost its last place.
+    if (everyRowCapped_) {
+        int reach = 0;
+        for (std::uint64_t sec = inPlay; sec != 0; sec &= sec - 1) {
+            const auto j = static_cast<std::size_t>(std::countr_zero(sec));
+            reach += left_[j] * secondaryWidest_[j];
+        }
+        if (reach < Bits(open)) return;
+    }
+    if ((open & ~(count0 | count1 | count2 | many)) != 0) return;  // a column no row can cover
+    std::uint64_t pick = 0;
+    for (int k = 1; k < 8 && pick == 0; ++k) {
+        pick = open & ~many & ((k & 1) ? count0 : ~count0) & ((k & 2) ? count1 : ~count1) &
+               ((k & 4) ? count2 : ~count2);
+    }
+    if (pick == 0) pick = open;
+    const std::uint64_t* branchRows = &columnBits_[static_cast<std::size_t>(std::countr_zero(pick)) * words];
+
+    std::uint64_t* child = &liveStack_[(depth + 1) * words];
+    for (std::size_t bw = 0; bw < words; ++bw) {
+        // Re-read each word: a deeper level never writes this level's rows.
+        for (std::uint64_t branch = live[bw] & branchRows[bw]; branch != 0; branch &= branch - 1) {
+            const std::size_t e = bw * 64 + static_cast<std::size_t>(std::countr_zero(branch));
+            if (options_->maxNodes != 0 && result_.nodes >= options_->maxNodes) {
+                result_.outOfNodes = true;
+                stop_ = true;
+                return;
+            }
+            ++result_.nodes;
+            // The child keeps the rows that share no primary column with this one (which drops the
+            // earlier branches too: they hold the branching column) and no secondary column it fills.
+            std::copy(live, live + words, child);
+            for (std::uint64_t p = maskPrimary_[e]; p != 0; p &= p - 1) {
+                const std::uint64_t* rows =
+                    &columnBits_[static_cast<std::size_t>(std::countr_zero(p)) * words];
+                for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
+            }
+            for (std::uint64_t sec = maskSecondary_[e]; sec != 0; sec &= sec - 1) {
+                const auto j = static_cast<std::size_t>(std::countr_zero(sec));
+                if (--left_[j] > 0) continue;
+                const std::uint64_t* rows = &secondaryRows_[j * words];
+                for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
+            }
+            chosen_.push_back(maskRow_[e]);
+            const std::uint8_t needed = needOneOf_.empty() ? 0 : needOneOf_[maskRow_[e]];
+            chosenNeeded_ += needed != 0 ? 1 : 0;
+            DescendMasks(depth + 1, covered | maskPrimary_[e]);
+            chosenNeeded_ -= needed != 0 ? 1 : 0;
+            chosen_.pop_back();
+            for (std::uint64_t sec = maskSecondary_[e]; sec != 0; sec &= sec - 1)
+                ++left_[static_cast<std::size_t>(std::countr_zero(sec))];
+            if (stop_) return;
+        }
+    }
+}
+
+void ExactCover::SearchMasks() {
+    allPrimary_ = primaryCount_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << primaryCount_) - 1;
+    std::uint64_t full = 0;
+    for (std::size_t j = 0; j < capacities_.size(); ++j)
+        if (left_[j] <= 0) full |= std::uint64_t{1} << j;
+    // The rows that can take part: those with a primary column and none without capacity.
+    maskPrimary_.clear();
+    maskSecondary_.clear();
+    maskRow_.clear();
+    for (std::size_t r = 0; r < Rows(); ++r) {
+        std::uint64_t primary = 0;
+        std::uint64_t secondary = 0;
+        for (std::size_t k = rowStart_[r]; k < rowPrimaryEnd_[r]; ++k)
+            primary |= std::uint64_t{1} << rowColumns_[k];
+        for (std::size_t k = rowPrimaryEnd_[r]; k < rowStart_[r + 1]; ++k)
+            secondary |= std::uint64_t{1} << rowColumns_[k];
+        if (primary == 0 || (secondary & full) != 0) continue;
+        maskPrimary_.push_back(primary);
+        maskSecondary_.push_back(secondary);
+        maskRow_.push_back(r);
+    }
+    const std::size_t rows = maskRow_.size();
+    const std::size_t words = words_ = std::max<std::size_t>(1, (rows + 63) / 64);
+    columnBits_.assign(primaryCount_ * words, 0);
+    secondaryRows_.assign(capacities_.size() * words, 0);
+    secondaryWidest_.assign(capacities_.size(), 0);
+    neededRows_.assign(needOneOf_.empty() ? 0 : words, 0);
+    everyRowCapped_ = true;
+    for (std::size_t e = 0; e < rows; ++e) {
+        const std::uint64_t bit = std::uint64_t{1} << (e % 64);
+        const std::size_t w = e / 64;
+        for (std::uint64_t p = maskPrimary_[e]; p != 0; p &= p - 1)
+            columnBits_[static_cast<std::size_t>(std::countr_zero(p)) * words + w] |= bit;
+        for (std::uint64_t sec = maskSecondary_[e]; sec != 0; sec &= sec - 1) {
+            const auto j = static_cast<std::size_t>(std::countr_zero(sec));
+            secondaryRows_[j * words + w] |= bit;
+            secondaryWidest_[j] = std::max(secondaryWidest_[j], Bits(maskPrimary_[e]));
+        }
+        if (maskSecondary_[e] == 0) everyRowCapped_ = false;
+        if (!needOneOf_.empty() && needOneOf_[maskRow_[e]] != 0) neededRows_[w] |= bit;
+    }
+    // Every level covers at least one more primary column, so the search is at most that deep.
+    liveStack_.assign((primaryCount_ + 1) * words, 0);
+    for (std::size_t e = 0; e < rows; ++e) liveStack_[e / 64] |= std::uint64_t{1} << (e % 64);
+    DescendMasks(0, 0);
+}
+
 ExactCover::Result ExactCover::Search(const Options& options) {
     if (!options.needOneOf.empty() && options.needOneOf.size() != Rows())
         throw std::invalid_argument("needOneOf must hold one flag per row");
+    const bool fitsMasks = primaryCount_ <= 64 && capacities_.size() <= 64;
+    if (options.engine == Engine::Bitmask && !fitsMasks)
+        throw std::invalid_argument("the bitmask engine takes at most 64 primary and 64 secondary columns");
+    if (options.engine != Engine::Tables && fitsMasks) {
+        left_ = capacities_;
+        chosen_.clear();
+        needOneOf_ = options.needOneOf;
+        chosenNeeded_ = 0;
+        result_ = {};
+        stop_ = false;
+        options_ = &options;
+        SearchMasks();
+        options_ = nullptr;
+        needOneOf_ = {};
+        return result_;
+    }
     Prepare();
     const std::size_t rows = Rows();
     alive_.assign(rows, 1);
