@@ -1,8 +1,11 @@
 // hexfill-levels: the designers' command-line view of a level, through the same rules the game uses.
 // Answers go to stdout as JSON; faults go to stderr with exit status 1 and nothing on stdout.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -20,6 +23,7 @@
 #include "rules/level_check.h"
 #include "rules/level_file.h"
 #include "rules/level_limits.h"
+#include "rules/level_solver.h"
 #include "rules/random_partition.h"
 
 namespace {
@@ -35,6 +39,7 @@ constexpr const char* USAGE =
     "  hexfill-levels board FILE\n"
     "  hexfill-levels check FILE...\n"
     "  hexfill-levels random --positions TEXT --pieces N [--seed S]\n"
+    "  hexfill-levels solve [--limit N] [--max-nodes N] [--dump-matrix DIR] FILE...\n"
     "  hexfill-levels --help\n";
 
 constexpr const char* HELP =
@@ -48,6 +53,14 @@ constexpr const char* HELP =
     "          maker's random level does, and give the pieces text with first tray places; the same\n"
     "          seed (a whole number from 0) gives the same pieces; without one a seed is chosen and\n"
     "          shown\n"
+    "  solve   one line per level file: {\"file\", \"solutions\" (counted up to --limit, default 2),\n"
+    "          \"capped\" (the count reached the limit), \"nodes\" (search effort), \"unique\",\n"
+    "          \"decoyUsed\" (some solution lays a redundant piece or one of its shape)}. A solution\n"
+    "          is any set of the pieces, each at most once, that covers every playable cell once;\n"
+    "          swapping same-shaped pieces gives no new one. --max-nodes (default 100000000, 0 for\n"
+    "          none) bounds the search of each level: beyond it the level is a fault. --dump-matrix\n"
+    "          also writes each level's exact-cover matrix to DIR/matrix_NNN.json (one row per\n"
+    "          piece and anchor, pieces told apart), numbered in the order of the files\n"
     "Answers are JSON on stdout. Levels beyond the size limits (board cells, pieces, piece cells,\n"
     "string length) are refused before they are read.\n";
 
@@ -245,6 +258,109 @@ Json RandomCommand(const std::vector<std::string>& args) {
     return out;
 }
 
+std::uint64_t ReadCount(const std::string& option, const std::string& text, bool allowZero) {
+    std::size_t used = 0;
+    unsigned long long value = 0;
+    try {
+        value = std::stoull(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || used != text.size() ||
+        (value == 0 && !allowZero)) {
+        throw UsageError(option + " \"" + text + "\" is not a " +
+                         (allowZero ? "whole number" : "positive number"));
+    }
+    return value;
+}
+
+// The matrix of one level as {"file", "primary", "secondary", "rows": [{"primary", "secondary"}]}:
+// primary columns are the playable cells in `positions` order, secondary columns the pieces by id.
+void WriteMatrix(const std::filesystem::path& path, const std::string& file,
+                 const hexfill::LevelMatrix& matrix) {
+    Json rows = Json::array();
+    for (const auto& row : matrix.rows) {
+        Json item = Json::object();
+        item["primary"] = row.cells;
+        item["secondary"] = Json::array({row.piece});
+        rows.push_back(std::move(item));
+    }
+    Json out = Json::object();
+    out["file"] = file;
+    out["primary"] = matrix.cells.size();
+    out["secondary"] = matrix.pieceCount;
+    out["rows"] = std::move(rows);
+    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+    stream << out.dump() << "\n";
+    stream.close();
+    if (!stream) throw std::runtime_error(path.string() + ": cannot write the matrix");
+}
+
+// Every file is read and solved before anything is printed, so that a fault in any of them leaves
+// stdout empty, as for every other command; each fault names its file on stderr.
+std::optional<std::vector<Json>> SolveCommand(const std::vector<std::string>& args) {
+    std::uint64_t limit = 2;
+    std::uint64_t maxNodes = 100'000'000;
+    std::optional<std::filesystem::path> dumpDir;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg != "--limit" && arg != "--max-nodes" && arg != "--dump-matrix") {
+            if (arg.rfind("--", 0) == 0) throw UsageError("unexpected argument \"" + arg + "\"");
+            files.push_back(arg);
+            continue;
+        }
+        if (i + 1 >= args.size()) throw UsageError("option " + arg + " needs a value");
+        const std::string& value = args[++i];
+        if (arg == "--limit") limit = ReadCount(arg, value, false);
+        if (arg == "--max-nodes") maxNodes = ReadCount(arg, value, true);
+        if (arg == "--dump-matrix") dumpDir = value;
+    }
+    if (files.empty()) throw UsageError("solve needs at least one level file");
+    if (dumpDir) std::filesystem::create_directories(*dumpDir);
+
+    std::vector<Json> lines;
+    bool failed = false;
+    for (std::size_t n = 0; n < files.size(); ++n) {
+        const std::string& file = files[n];
+        try {
+            const hexfill::LevelLayout layout = hexfill::ReadLevelLayout(hexfill::ReadLevelFile(file));
+            if (dumpDir) {
+                std::string number = std::to_string(n);
+                number.insert(0, number.size() < 3 ? 3 - number.size() : 0, '0');
+                WriteMatrix(*dumpDir / ("matrix_" + number + ".json"), file,
+                            hexfill::BuildLevelMatrix(layout));
+            }
+            hexfill::SolveOptions options;
+            options.limit = limit;
+            options.maxNodes = maxNodes;
+            const hexfill::LevelSolveResult solved = hexfill::SolveLevel(layout, options);
+            if (solved.outOfNodes) {
+                std::cerr << file << ": the search stopped at --max-nodes " << maxNodes
+                          << " before it was over\n";
+                failed = true;
+                continue;
+            }
+            Json line = Json::object();
+            line["file"] = file;
+            line["solutions"] = solved.solutions;
+            line["capped"] = solved.capped;
+            line["nodes"] = solved.nodes;
+            line["unique"] = solved.Unique();
+            line["decoyUsed"] = solved.decoyUsed;
+            lines.push_back(std::move(line));
+        } catch (const hexfill::LevelFileError& error) {
+            std::cerr << error.what() << "\n";  // the message already names the file
+            failed = true;
+        } catch (const std::exception& error) {
+            std::cerr << file << ": " << error.what() << "\n";
+            failed = true;
+        }
+    }
+    if (failed) return std::nullopt;
+    return lines;
+}
+
 int Run(const std::vector<std::string>& argv) {
     if (argv.empty()) throw UsageError("no command given");
     const std::string& command = argv[0];
@@ -265,6 +381,12 @@ int Run(const std::vector<std::string>& argv) {
         out = CheckCommand(args);
     } else if (command == "random") {
         out = RandomCommand(args);
+    } else if (command == "solve") {
+        const std::optional<std::vector<Json>> lines = SolveCommand(args);
+        if (!lines) return EXIT_FAILURE;
+        for (const Json& line : *lines) std::cout << line.dump() << "\n";
+        std::cout.flush();
+        return std::cout ? EXIT_SUCCESS : EXIT_FAILURE;
     } else {
         throw UsageError("unknown command \"" + command + "\"");
     }

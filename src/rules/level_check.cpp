@@ -1,5 +1,6 @@
 #include "rules/level_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include "rules/layout_error.h"
 #include "rules/layout_strings.h"
 #include "rules/level_limits.h"
+#include "rules/level_solver.h"
 #include "rules/play_screen.h"
 
 namespace hexfill {
@@ -128,6 +130,24 @@ void CheckSolution(const std::vector<PositionEntry>& positions, const std::vecto
     if (!uncovered.empty()) problems.push_back("no piece covers the cells " + CellList(uncovered));
 }
 
+// Whether any choice of the pieces solves a board whose designed solution does not. The search is
+// bounded, so that a hostile level cannot keep the check busy.
+void CheckSolvable(const std::vector<PositionEntry>& positions, const std::vector<PieceEntry>& pieces,
+                   std::vector<std::string>& problems) {
+    SolveOptions options;
+    options.limit = 1;
+    options.maxNodes = CHECK_SEARCH_NODES;
+    const LevelSolveResult solved = SolveLevel({positions, pieces}, options);
+    if (solved.outOfNodes) {
+        problems.push_back("no other way to solve the level was found within " +
+                           std::to_string(CHECK_SEARCH_NODES) + " search steps");
+    } else if (solved.solutions == 0) {
+        problems.push_back(
+            "the level has no solution: no choice of its pieces covers every playable cell "
+            "exactly once");
+    }
+}
+
 void CheckTray(const std::vector<PieceEntry>& pieces, std::vector<std::string>& problems) {
     // Each tray cell belongs to the first piece whose outline holds it. A later piece that reaches
     // such cells gets one line, naming the pieces those cells belong to: however many pieces share a
@@ -194,7 +214,14 @@ std::vector<std::string> CheckLevel(const GameLevel& level) {
     }
     if (positions) CheckPositions(*positions, problems);
     if (pieces) CheckPieceShapes(*pieces, problems);
-    if (positions && pieces) CheckSolution(*positions, *pieces, problems);
+    if (positions && pieces) {
+        const std::size_t before = problems.size();
+        CheckSolution(*positions, *pieces, problems);
+        // A sound designed solution is a solution; only a faulty one leaves the question open.
+        const bool hasCells = std::any_of(positions->begin(), positions->end(),
+                                          [](const PositionEntry& entry) { return !entry.isStone; });
+        if (problems.size() > before && hasCells) CheckSolvable(*positions, *pieces, problems);
+    }
     if (pieces) CheckTray(*pieces, problems);
     return problems;
 }

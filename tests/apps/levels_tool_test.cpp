@@ -145,7 +145,11 @@ TEST_F(LevelsTool, CheckPassesSoundLevelsAndNamesTheFileOfEveryProblem) {
     const Result failed = Run({"check", good.string(), bad.string(), (dir_ / "nothing.json").string()});
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.out, "");
+    // Two cells of one column and a single cell cannot fill four cells in any way.
     EXPECT_EQ(failed.err, bad.string() + ": no piece covers the cells (1,1)\n" + bad.string() +
+                              ": the level has no solution: no choice of its pieces covers every playable "
+                              "cell exactly once\n" +
+                              bad.string() +
                               ": the tray outline of piece 1 overlaps that of piece 0 at (1,3)\n" +
                               (dir_ / "nothing.json").string() + ": cannot open the file\n");
 }
@@ -195,11 +199,101 @@ TEST_F(LevelsTool, LevelsBeyondTheLimitsAreRefused) {
                 "column 16777216 is out of range");
 }
 
+TEST_F(LevelsTool, SolveCountsTheSolutionsOfEveryLevel) {
+    const fs::path unique = WriteLevel("unique.json", POSITIONS, PIECES);
+    const fs::path two = WriteLevel("two.json", "0,0|0,1|0,2|", "0,0-1,1|0,1-0,2-3,1|");
+    const fs::path none = WriteLevel("none.json", "0,1|1,0|1,1|", "0,0-0,1-1,0-2,2|");
+    const fs::path decoy = WriteLevel("decoy.json", "0,0|0,1|0,2|1,0|", "0,0-0,1-1,0-2,2|9,9-6,2-r|");
+    struct Expected {
+        fs::path file;
+        int solutions;
+        bool capped;
+        bool unique;
+        bool decoyUsed;
+    };
+    auto expect = [](const Result& r, const std::vector<Expected>& levels) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::vector<json> lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(json::parse(r.out.substr(start, end - start)));
+        ASSERT_EQ(lines.size(), levels.size()) << r.out;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            const json& line = lines[i];
+            EXPECT_EQ(line["file"], levels[i].file.string());
+            EXPECT_EQ(line["solutions"], levels[i].solutions) << line;
+            EXPECT_EQ(line["capped"], levels[i].capped) << line;
+            EXPECT_EQ(line["unique"], levels[i].unique) << line;
+            EXPECT_EQ(line["decoyUsed"], levels[i].decoyUsed) << line;
+            EXPECT_GE(line["nodes"].get<int>(), levels[i].solutions) << line;
+        }
+    };
+    const Result byDefault = Run({"solve", unique.string(), two.string(), none.string(), decoy.string()});
+    expect(byDefault, {{unique, 1, false, true, false},
+                       {two, 2, true, false, false},
+                       {none, 0, false, false, false},
+                       {decoy, 1, false, true, true}});
+    // The keys come in the documented order.
+    EXPECT_EQ(byDefault.out.rfind(
+                  "{\"file\":\"" + unique.string() + "\",\"solutions\":1,\"capped\":false,\"nodes\":", 0),
+              0u)
+        << byDefault.out;
+    expect(Run({"solve", "--limit", "3", two.string()}), {{two, 2, false, false, false}});
+    expect(Run({"solve", two.string(), "--limit", "1"}), {{two, 1, true, false, false}});
+}
+
+TEST_F(LevelsTool, SolveWritesTheExactCoverMatrices) {
+    const fs::path two = WriteLevel("two.json", "0,0|0,1|0,2|5,5,s|", "0,0-1,1|0,1-0,2-3,1|");
+    const fs::path out = dir_ / "matrices" / "pack";
+    const Result r = Run({"solve", "--dump-matrix", out.string(), two.string(), two.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"matrix_000.json", "matrix_001.json"}) {
+        std::ifstream in(out / name);
+        ASSERT_TRUE(in) << name;
+        // Cells are columns in board order; a row for each piece and anchor where it fits.
+        EXPECT_EQ(json::parse(in),
+                  json::parse(R"({"file": ")" + two.string() + R"(", "primary": 3, "secondary": 2,
+            "rows": [{"primary": [0], "secondary": [0]}, {"primary": [1], "secondary": [0]},
+                     {"primary": [2], "secondary": [0]}, {"primary": [0, 1], "secondary": [1]},
+                     {"primary": [1, 2], "secondary": [1]}]})"));
+    }
+}
+
+TEST_F(LevelsTool, SolveReportsFaultsPerFileAndPrintsNothing) {
+    const fs::path good = WriteLevel("good.json", "0,0|0,1|0,2|", "0,0-1,1|0,1-0,2-3,1|");
+    const fs::path broken = WriteLevel("broken.json", "0,0|0,x|", "");
+    const fs::path missing = dir_ / "missing.json";
+    const Result r = Run({"solve", good.string(), broken.string(), missing.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              broken.string() +
+                  ": positions entry 1 \"0,x\": coordinate \"0,x\": row \"x\" is not a 32-bit integer\n" +
+                  missing.string() + ": cannot open the file\n");
+    ExpectError(Run({"solve", "--max-nodes", "1", good.string()}),
+                good.string() + ": the search stopped at --max-nodes 1 before it was over");
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"solve"},
+                                               {"solve", "--limit", "0", good.string()},
+                                               {"solve", "--limit", "two", good.string()},
+                                               {"solve", "--limit", "-1", good.string()},
+                                               {"solve", good.string(), "--limit"},
+                                               {"solve", "--max-nodes", "1e3", good.string()},
+                                               {"solve", "--level", good.string()}}) {
+        const Result usage = Run(args);
+        EXPECT_EQ(usage.status, 1);
+        EXPECT_EQ(usage.out, "");
+        EXPECT_NE(usage.err.find("usage:"), std::string::npos) << usage.err;
+    }
+}
+
 TEST_F(LevelsTool, HelpListsEveryCommand) {
     const Result r = Run({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* command : {"parse FILE", "parse --positions", "shape", "board", "check", "--help"})
+    for (const char* command :
+         {"parse FILE", "parse --positions", "shape", "board", "check", "solve", "--help"})
         EXPECT_NE(r.out.find(command), std::string::npos) << command;
 }
 

@@ -12,6 +12,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+const std::string NO_SOLUTION =
+    "the level has no solution: no choice of its pieces covers every playable cell exactly once";
+
 // A seven-cell flower with a stone beside it; two pieces fill it.
 const std::string BOARD = "0,1|0,2|1,1|1,2|1,0|2,1|2,2|3,1,s|";
 const std::string PIECES = "0,1-0,2-1,2-1,2|1,0-1,1-2,1-2,2-5,2|";
@@ -31,16 +34,17 @@ TEST(LevelCheck, ReportsEveryFaultOfTheSolution) {
     const std::vector<Case> cases = {
         {"uncovered cells",
          {BOARD, "0,1-0,2-1,2-1,2|"},
-         {"no piece covers the cells (1,1) (1,0) (2,1) (2,2)"}},
+         {"no piece covers the cells (1,1) (1,0) (2,1) (2,2)", NO_SOLUTION}},
         {"overlap",
          {BOARD, "0,1-0,2-1,2-1,1-1,2|1,0-1,1-2,1-2,2-5,2|"},
-         {"piece 0 and piece 1 both cover (1,1)"}},
+         {"piece 0 and piece 1 both cover (1,1)", NO_SOLUTION}},
         {"stone",
          {BOARD, "0,1-0,2-1,2-1,2|1,0-1,1-2,1-2,2-3,1-5,2|"},
-         {"piece 1 covers (3,1), which is a stone"}},
+         {"piece 1 covers (3,1), which is a stone", NO_SOLUTION}},
         {"off the board",
          {BOARD, "0,1-0,2-1,2-0,3-1,2|1,0-1,1-2,1-2,2-5,2|"},
-         {"piece 0 covers (0,3), which is not a board cell"}},
+         {"piece 0 covers (0,3), which is not a board cell", NO_SOLUTION}},
+        // The redundant piece completes what the designed one leaves open, so the level can be solved.
         {"redundant piece does not count",
          {BOARD, "0,1-0,2-1,2-1,2|1,0-1,1-2,1-2,2-5,2-r|"},
          {"no piece covers the cells (1,1) (1,0) (2,1) (2,2)"}},

@@ -1,0 +1,377 @@
+#include "rules/exact_cover.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace hexfill {
+
+namespace {
+
+// Set bits of a word. std::popcount is a library call unless the build targets a processor with
+// the instruction, which a portable build does not; this is a few inline operations everywhere.
+int Bits(std::uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
+// Sorts the columns just appended to `columns` (from `from` on), drops repeats, and checks them.
+void KeepDistinct(std::vector<int>& columns, std::size_t from, std::size_t count, const char* kind) {
+    const auto first = columns.begin() + static_cast<std::ptrdiff_t>(from);
+    std::sort(first, columns.end());
+    columns.erase(std::unique(first, columns.end()), columns.end());
+    for (auto it = first; it != columns.end(); ++it) {
+        if (*it < 0 || static_cast<std::size_t>(*it) >= count) {
+            const int c = *it;
+            columns.resize(from);
+            throw std::out_of_range(std::string(kind) + " column " + std::to_string(c) +
+                                    " is not among the " + std::to_string(count) + " of the matrix");
+        }
+    }
+}
+
+}  // namespace
+
+ExactCover::ExactCover(std::size_t primaryColumns, std::vector<int> secondaryCapacities)
+    : primaryCount_(primaryColumns), capacities_(std::move(secondaryCapacities)) {}
+
+std::size_t ExactCover::AddRow(std::span<const int> primary, std::span<const int> secondary) {
+    const std::size_t from = rowColumns_.size();
+    rowColumns_.insert(rowColumns_.end(), primary.begin(), primary.end());
+    KeepDistinct(rowColumns_, from, primaryCount_, "primary");
+    const std::size_t primaryEnd = rowColumns_.size();
+    rowColumns_.insert(rowColumns_.end(), secondary.begin(), secondary.end());
+    try {
+        KeepDistinct(rowColumns_, primaryEnd, capacities_.size(), "secondary");
+    } catch (...) {
+        rowColumns_.resize(from);
+        throw;
+    }
+    rowPrimaryEnd_.push_back(primaryEnd);
+    rowStart_.push_back(rowColumns_.size());
+    prepared_ = false;
+    return rowPrimaryEnd_.size() - 1;
+}
+
+void ExactCover::Prepare() {
+    if (prepared_) return;
+    const std::size_t columns = primaryCount_ + capacities_.size();
+    columnStart_.assign(columns + 1, 0);
+    const std::size_t rows = Rows();
+    // The column of entry k of row r, numbering secondary columns after the primary ones.
+    auto column = [&](std::size_t r, std::size_t k) {
+        const auto c = static_cast<std::size_t>(rowColumns_[k]);
+        return k < rowPrimaryEnd_[r] ? c : primaryCount_ + c;
+    };
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t k = rowStart_[r]; k < rowStart_[r + 1]; ++k) ++columnStart_[column(r, k) + 1];
+    }
+    for (std::size_t c = 0; c < columns; ++c) columnStart_[c + 1] += columnStart_[c];
+    columnRows_.assign(columnStart_.back(), 0);
+    std::vector<std::size_t> fill(columnStart_.begin(), columnStart_.end() - 1);
+    // Rows go into their columns in row order, so branches try them in the order they were added.
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t k = rowStart_[r]; k < rowStart_[r + 1]; ++k) columnRows_[fill[column(r, k)]++] = r;
+    }
+    prepared_ = true;
+}
+
+void ExactCover::Kill(std::size_t row) {
+    alive_[row] = 0;
+    trail_.push_back(row);
+    for (std::size_t k = rowStart_[row]; k < rowPrimaryEnd_[row]; ++k) --liveCount_[rowColumns_[k]];
+    if (!needOneOf_.empty() && needOneOf_[row]) --liveNeeded_;
+}
+
+void ExactCover::Choose(std::size_t row) {
+    chosen_.push_back(row);
+    if (!needOneOf_.empty() && needOneOf_[row]) ++chosenNeeded_;
+    for (std::size_t k = rowStart_[row]; k < rowPrimaryEnd_[row]; ++k) {
+        const int x = rowColumns_[k];
+        // Move the column to the end of the open part; Unchoose brings it back by growing the part.
+        const std::size_t at = static_cast<std::size_t>(openPos_[x]);
+        const int last = open_[openCount_ - 1];
+        open_[at] = last;
+        openPos_[last] = static_cast<int>(at);
+        open_[openCount_ - 1] = x;
+        openPos_[x] = static_cast<int>(openCount_ - 1);
+        --openCount_;
+        const auto ux = static_cast<std::size_t>(x);
+        for (std::size_t i = columnStart_[ux]; i < columnStart_[ux + 1]; ++i) {
+            if (alive_[columnRows_[i]]) Kill(columnRows_[i]);
+        }
+    }
+    for (std::size_t k = rowPrimaryEnd_[row]; k < rowStart_[row + 1]; ++k) {
+        const int j = rowColumns_[k];
+        if (--left_[j] > 0) continue;
+        const std::size_t c = primaryCount_ + static_cast<std::size_t>(j);
+        for (std::size_t i = columnStart_[c]; i < columnStart_[c + 1]; ++i) {
+            if (alive_[columnRows_[i]]) Kill(columnRows_[i]);
+        }
+    }
+}
+
+void ExactCover::Unchoose(std::size_t row, std::size_t trailMark) {
+    for (std::size_t k = rowPrimaryEnd_[row]; k < rowStart_[row + 1]; ++k) ++left_[rowColumns_[k]];
+    while (trail_.size() > trailMark) {
+        const std::size_t q = trail_.back();
+        trail_.pop_back();
+        alive_[q] = 1;
+        for (std::size_t k = rowStart_[q]; k < rowPrimaryEnd_[q]; ++k) ++liveCount_[rowColumns_[k]];
+        if (!needOneOf_.empty() && needOneOf_[q]) ++liveNeeded_;
+    }
+    // Deeper levels only reorder the open part, so this row's columns still sit right after it.
+    openCount_ += rowPrimaryEnd_[row] - rowStart_[row];
+    if (!needOneOf_.empty() && needOneOf_[row]) --chosenNeeded_;
+    chosen_.pop_back();
+}
+
+void ExactCover::Descend() {
+    if (openCount_ == 0) {
+        if (!needOneOf_.empty() && chosenNeeded_ == 0) return;
+        ++result_.covers;
+        if (options_->onCover) options_->onCover(chosen_);
+        if (options_->limit != 0 && result_.covers >= options_->limit) {
+            result_.capped = true;
+            stop_ = true;
+        }
+        return;
+    }
+    if (!needOneOf_.empty() && chosenNeeded_ == 0 && liveNeeded_ == 0) return;
+
+    // The open column with the fewest live rows; one with none cannot be covered any more.
+    int best = -1;
+    int bestCount = std::numeric_limits<int>::max();
+    for (std::size_t i = 0; i < openCount_; ++i) {
+        const int c = open_[i];
+        const int n = liveCount_[c];
+        if (n < bestCount) {
+            best = c;
+            bestCount = n;
+            if (n == 0) return;
+        }
+    }
+    const auto ub = static_cast<std::size_t>(best);
+    for (std::size_t i = columnStart_[ub]; i < columnStart_[ub + 1]; ++i) {
+        const std::size_t row = columnRows_[i];
+        if (!alive_[row]) continue;
+        if (options_->maxNodes != 0 && result_.nodes >= options_->maxNodes) {
+            result_.outOfNodes = true;
+            stop_ = true;
+            return;
+        }
+        ++result_.nodes;
+        const std::size_t mark = trail_.size();
+        Choose(row);
+        Descend();
+        Unchoose(row, mark);
+        if (stop_) return;
+    }
+}
+
+bool ExactCover::AnyLive(const std::uint64_t* live, const std::uint64_t* rows) const {
+    for (std::size_t w = 0; w < words_; ++w)
+        if ((live[w] & rows[w]) != 0) return true;
+    return false;
+}
+
+void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
+    if (covered == allPrimary_) {
+        if (!needOneOf_.empty() && chosenNeeded_ == 0) return;
+        ++result_.covers;
+        if (options_->onCover) options_->onCover(chosen_);
+        if (options_->limit != 0 && result_.covers >= options_->limit) {
+            result_.capped = true;
+            stop_ = true;
+        }
+        return;
+    }
+    const std::size_t words = words_;
+    const std::uint64_t* live = &liveStack_[depth * words];
+    if (!needOneOf_.empty() && chosenNeeded_ == 0 && !AnyLive(live, neededRows_.data())) return;
+    const std::uint64_t open = allPrimary_ & ~covered;
+
+    // Rows in play per open column, counted for all columns at once, bit-sliced: bit c of count0,
+    // count1 and count2 is column c's count in binary, and `many` marks the columns that reached 8.
+    // The column with the fewest is branched on; among 8 or more the first.
+    std::uint64_t count0 = 0, count1 = 0, count2 = 0, many = 0;
+    std::uint64_t inPlay = 0;  // secondary columns with rows in play
+    for (std::size_t w = 0; w < words; ++w) {
+        for (std::uint64_t bits = live[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t e = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const std::uint64_t m = maskPrimary_[e];
+            const std::uint64_t carry0 = count0 & m;
+            count0 ^= m;
+            const std::uint64_t carry1 = count1 & carry0;
+            count1 ^= carry0;
+            many |= count2 & carry1;
+            count2 ^= carry1;
+            inPlay |= maskSecondary_[e];
+        }
+    }
+    // What the capacities left can still cover: at most `left` rows of each secondary column with
+    // rows in play, none wider than its widest row. Too little ends the branch, as when a piece that
+    // every cover needs has lost its last place.
+    if (everyRowCapped_) {
+        int reach = 0;
+        for (std::uint64_t sec = inPlay; sec != 0; sec &= sec - 1) {
+            const auto j = static_cast<std::size_t>(std::countr_zero(sec));
+            reach += left_[j] * secondaryWidest_[j];
+        }
+        if (reach < Bits(open)) return;
+    }
+    if ((open & ~(count0 | count1 | count2 | many)) != 0) return;  // a column no row can cover
+    std::uint64_t pick = 0;
+    for (int k = 1; k < 8 && pick == 0; ++k) {
+        pick = open & ~many & ((k & 1) ? count0 : ~count0) & ((k & 2) ? count1 : ~count1) &
+               ((k & 4) ? count2 : ~count2);
+    }
+    if (pick == 0) pick = open;
+    const std::uint64_t* branchRows = &columnBits_[static_cast<std::size_t>(std::countr_zero(pick)) * words];
+
+    std::uint64_t* child = &liveStack_[(depth + 1) * words];
+    for (std::size_t bw = 0; bw < words; ++bw) {
+        // Re-read each word: a deeper level never writes this level's rows.
+        for (std::uint64_t branch = live[bw] & branchRows[bw]; branch != 0; branch &= branch - 1) {
+            const std::size_t e = bw * 64 + static_cast<std::size_t>(std::countr_zero(branch));
+            if (options_->maxNodes != 0 && result_.nodes >= options_->maxNodes) {
+                result_.outOfNodes = true;
+                stop_ = true;
+                return;
+            }
+            ++result_.nodes;
+            // The child keeps the rows that share no primary column with this one (which drops the
+            // earlier branches too: they hold the branching column) and no secondary column it fills.
+            std::copy(live, live + words, child);
+            for (std::uint64_t p = maskPrimary_[e]; p != 0; p &= p - 1) {
+                const std::uint64_t* rows =
+                    &columnBits_[static_cast<std::size_t>(std::countr_zero(p)) * words];
+                for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
+            }
+            for (std::uint64_t sec = maskSecondary_[e]; sec != 0; sec &= sec - 1) {
+                const auto j = static_cast<std::size_t>(std::countr_zero(sec));
+                if (--left_[j] > 0) continue;
+                const std::uint64_t* rows = &secondaryRows_[j * words];
+                for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
+            }
+            chosen_.push_back(maskRow_[e]);
+            const std::uint8_t needed = needOneOf_.empty() ? 0 : needOneOf_[maskRow_[e]];
+            chosenNeeded_ += needed != 0 ? 1 : 0;
+            DescendMasks(depth + 1, covered | maskPrimary_[e]);
+            chosenNeeded_ -= needed != 0 ? 1 : 0;
+            chosen_.pop_back();
+            for (std::uint64_t sec = maskSecondary_[e]; sec != 0; sec &= sec - 1)
+                ++left_[static_cast<std::size_t>(std::countr_zero(sec))];
+            if (stop_) return;
+        }
+    }
+}
+
+void ExactCover::SearchMasks() {
+    allPrimary_ = primaryCount_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << primaryCount_) - 1;
+    std::uint64_t full = 0;
+    for (std::size_t j = 0; j < capacities_.size(); ++j)
+        if (left_[j] <= 0) full |= std::uint64_t{1} << j;
+    // The rows that can take part: those with a primary column and none without capacity.
+    maskPrimary_.clear();
+    maskSecondary_.clear();
+    maskRow_.clear();
+    for (std::size_t r = 0; r < Rows(); ++r) {
+        std::uint64_t primary = 0;
+        std::uint64_t secondary = 0;
+        for (std::size_t k = rowStart_[r]; k < rowPrimaryEnd_[r]; ++k)
+            primary |= std::uint64_t{1} << rowColumns_[k];
+        for (std::size_t k = rowPrimaryEnd_[r]; k < rowStart_[r + 1]; ++k)
+            secondary |= std::uint64_t{1} << rowColumns_[k];
+        if (primary == 0 || (secondary & full) != 0) continue;
+        maskPrimary_.push_back(primary);
+        maskSecondary_.push_back(secondary);
+        maskRow_.push_back(r);
+    }
+    const std::size_t rows = maskRow_.size();
+    const std::size_t words = words_ = std::max<std::size_t>(1, (rows + 63) / 64);
+    columnBits_.assign(primaryCount_ * words, 0);
+    secondaryRows_.assign(capacities_.size() * words, 0);
+    secondaryWidest_.assign(capacities_.size(), 0);
+    neededRows_.assign(needOneOf_.empty() ? 0 : words, 0);
+    everyRowCapped_ = true;
+    for (std::size_t e = 0; e < rows; ++e) {
+        const std::uint64_t bit = std::uint64_t{1} << (e % 64);
+        const std::size_t w = e / 64;
+        for (std::uint64_t p = maskPrimary_[e]; p != 0; p &= p - 1)
+            columnBits_[static_cast<std::size_t>(std::countr_zero(p)) * words + w] |= bit;
+        for (std::uint64_t sec = maskSecondary_[e]; sec != 0; sec &= sec - 1) {
+            const auto j = static_cast<std::size_t>(std::countr_zero(sec));
+            secondaryRows_[j * words + w] |= bit;
+            secondaryWidest_[j] = std::max(secondaryWidest_[j], Bits(maskPrimary_[e]));
+        }
+        if (maskSecondary_[e] == 0) everyRowCapped_ = false;
+        if (!needOneOf_.empty() && needOneOf_[maskRow_[e]] != 0) neededRows_[w] |= bit;
+    }
+    // Every level covers at least one more primary column, so the search is at most that deep.
+    liveStack_.assign((primaryCount_ + 1) * words, 0);
+    for (std::size_t e = 0; e < rows; ++e) liveStack_[e / 64] |= std::uint64_t{1} << (e % 64);
+    DescendMasks(0, 0);
+}
+
+ExactCover::Result ExactCover::Search(const Options& options) {
+    if (!options.needOneOf.empty() && options.needOneOf.size() != Rows())
+        throw std::invalid_argument("needOneOf must hold one flag per row");
+    const bool fitsMasks = primaryCount_ <= 64 && capacities_.size() <= 64;
+    if (options.engine == Engine::Bitmask && !fitsMasks)
+        throw std::invalid_argument("the bitmask engine takes at most 64 primary and 64 secondary columns");
+    if (options.engine != Engine::Tables && fitsMasks) {
+        left_ = capacities_;
+        chosen_.clear();
+        needOneOf_ = options.needOneOf;
+        chosenNeeded_ = 0;
+        result_ = {};
+        stop_ = false;
+        options_ = &options;
+        SearchMasks();
+        options_ = nullptr;
+        needOneOf_ = {};
+        return result_;
+    }
+    Prepare();
+    const std::size_t rows = Rows();
+    alive_.assign(rows, 1);
+    liveCount_.resize(primaryCount_);
+    for (std::size_t c = 0; c < primaryCount_; ++c)
+        liveCount_[c] = static_cast<int>(columnStart_[c + 1] - columnStart_[c]);
+    left_ = capacities_;
+    open_.resize(primaryCount_);
+    openPos_.resize(primaryCount_);
+    for (std::size_t c = 0; c < primaryCount_; ++c) {
+        open_[c] = static_cast<int>(c);
+        openPos_[c] = static_cast<int>(c);
+    }
+    openCount_ = primaryCount_;
+    trail_.clear();
+    chosen_.clear();
+    needOneOf_ = options.needOneOf;
+    liveNeeded_ = static_cast<std::size_t>(
+        std::count_if(needOneOf_.begin(), needOneOf_.end(), [](std::uint8_t f) { return f != 0; }));
+    chosenNeeded_ = 0;
+    // A column without capacity shuts its rows out from the start.
+    for (std::size_t j = 0; j < capacities_.size(); ++j) {
+        if (left_[j] > 0) continue;
+        const std::size_t c = primaryCount_ + j;
+        for (std::size_t i = columnStart_[c]; i < columnStart_[c + 1]; ++i) {
+            if (alive_[columnRows_[i]]) Kill(columnRows_[i]);
+        }
+    }
+    result_ = {};
+    stop_ = false;
+    options_ = &options;
+    Descend();
+    options_ = nullptr;
+    needOneOf_ = {};
+    return result_;
+}
+
+}  // namespace hexfill

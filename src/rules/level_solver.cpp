@@ -1,0 +1,158 @@
+#include "rules/level_solver.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "rules/hex_grid.h"
+#include "rules/shape_rules.h"
+
+namespace hexfill {
+
+namespace {
+
+// Pieces of one shape, in the order they take the shape's places in a solution: designed pieces
+// before redundant ones, so that a solution reads as the designer's wherever it can.
+struct ShapeGroup {
+    std::vector<std::size_t> members;  // indices into the pieces
+    bool hasRedundant = false;
+};
+
+std::vector<ShapeGroup> GroupSameShapes(const std::vector<PieceEntry>& pieces) {
+    std::vector<ShapeGroup> groups;
+    std::vector<std::size_t> sample;  // per group: the piece the others are compared with
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        std::size_t g = 0;
+        while (g < groups.size() && !IsSameShape(pieces[p].cells, pieces[sample[g]].cells)) ++g;
+        if (g == groups.size()) {
+            groups.emplace_back();
+            sample.push_back(p);
+        }
+        groups[g].members.push_back(p);
+        groups[g].hasRedundant = groups[g].hasRedundant || pieces[p].isRedundant;
+    }
+    for (ShapeGroup& group : groups) {
+        std::stable_partition(group.members.begin(), group.members.end(),
+                              [&](std::size_t p) { return !pieces[p].isRedundant; });
+    }
+    return groups;
+}
+
+}  // namespace
+
+LevelMatrix BuildLevelMatrix(const LevelLayout& layout) {
+    LevelMatrix matrix;
+    std::unordered_map<GridCoord, int, GridCoordHash> column;
+    for (const PositionEntry& entry : layout.positions) {
+        if (entry.isStone) continue;
+        // A playable cell is listed once (the parser refuses repeats); a stone on it does not hide it.
+        if (column.emplace(entry.coord, static_cast<int>(matrix.cells.size())).second)
+            matrix.cells.push_back(entry.coord);
+    }
+    matrix.pieceCount = layout.pieces.size();
+    std::vector<int> cells;
+    for (std::size_t p = 0; p < layout.pieces.size(); ++p) {
+        const PieceEntry& piece = layout.pieces[p];
+        for (GridCoord anchor : matrix.cells) {
+            cells.clear();
+            bool fits = true;
+            for (GridCoord c : MoveShape(piece.cells, anchor)) {
+                const auto it = column.find(c);
+                if (it == column.end()) {
+                    fits = false;
+                    break;
+                }
+                // A cell listed twice in a piece is one tile's place: the piece lies on it once.
+                if (std::find(cells.begin(), cells.end(), it->second) == cells.end())
+                    cells.push_back(it->second);
+            }
+            if (fits) matrix.rows.push_back({static_cast<int>(p), anchor, cells});
+        }
+    }
+    return matrix;
+}
+
+ExactCover MakeExactCover(const LevelMatrix& matrix) {
+    ExactCover cover(matrix.cells.size(), std::vector<int>(matrix.pieceCount, 1));
+    for (const LevelMatrix::Row& row : matrix.rows) {
+        const int piece[] = {row.piece};
+        cover.AddRow(row.cells, piece);
+    }
+    return cover;
+}
+
+LevelSolveResult SolveLevel(const LevelLayout& layout, const SolveOptions& options) {
+    LevelSolveResult result;
+    const LevelMatrix matrix = BuildLevelMatrix(layout);
+    if (matrix.cells.empty()) return result;
+
+    // One secondary column per shape, with room for as many pieces as have that shape, and the rows
+    // of one piece of it: each set of places of a shape is then searched once, whichever of the
+    // same-shaped pieces would fill them.
+    const std::vector<ShapeGroup> groups = GroupSameShapes(layout.pieces);
+    std::vector<int> capacities;
+    std::vector<int> groupOf(layout.pieces.size(), 0);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        capacities.push_back(static_cast<int>(groups[g].members.size()));
+        for (std::size_t p : groups[g].members) groupOf[p] = static_cast<int>(g);
+    }
+    ExactCover cover(matrix.cells.size(), capacities);
+    std::vector<const LevelMatrix::Row*> rowOf;
+    std::vector<std::uint8_t> decoyRow;
+    for (const LevelMatrix::Row& row : matrix.rows) {
+        const auto p = static_cast<std::size_t>(row.piece);
+        const int g = groupOf[p];
+        if (groups[static_cast<std::size_t>(g)].members.front() != p) continue;
+        const int column[] = {g};
+        cover.AddRow(row.cells, column);
+        rowOf.push_back(&row);
+        decoyRow.push_back(groups[static_cast<std::size_t>(g)].hasRedundant ? 1 : 0);
+    }
+
+    ExactCover::Options search;
+    search.limit = options.limit;
+    search.maxNodes = options.maxNodes;
+    search.onCover = [&](std::span<const std::size_t> chosen) {
+        for (std::size_t r : chosen) result.decoyUsed = result.decoyUsed || decoyRow[r] != 0;
+        if (!options.keepSolutions) return;
+        // Rows were added in anchor order within a shape, so sorting the chosen rows puts each
+        // shape's places in that order; the shape's pieces take them in group order.
+        std::vector<std::size_t> rows(chosen.begin(), chosen.end());
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::size_t> used(groups.size(), 0);
+        std::vector<PiecePlacement> solution;
+        for (std::size_t r : rows) {
+            const auto g = static_cast<std::size_t>(groupOf[static_cast<std::size_t>(rowOf[r]->piece)]);
+            solution.push_back({layout.pieces[groups[g].members[used[g]++]].id, rowOf[r]->anchor});
+        }
+        std::sort(solution.begin(), solution.end(),
+                  [](const PiecePlacement& a, const PiecePlacement& b) { return a.id < b.id; });
+        result.found.push_back(std::move(solution));
+    };
+    const ExactCover::Result counted = cover.Search(search);
+    result.solutions = counted.covers;
+    result.capped = counted.capped;
+    result.nodes = counted.nodes;
+    result.outOfNodes = counted.outOfNodes;
+
+    // The limit may have stopped the count before a solution with a redundant shape came up: look for
+    // one on purpose.
+    const bool anyDecoy = std::find(decoyRow.begin(), decoyRow.end(), 1) != decoyRow.end();
+    if (counted.capped && !result.decoyUsed && anyDecoy) {
+        ExactCover::Options decoy;
+        decoy.limit = 1;
+        decoy.needOneOf = decoyRow;
+        if (options.maxNodes != 0)
+            decoy.maxNodes = options.maxNodes - std::min(options.maxNodes, counted.nodes);
+        if (options.maxNodes != 0 && decoy.maxNodes == 0) {
+            result.outOfNodes = true;
+        } else {
+            const ExactCover::Result found = cover.Search(decoy);
+            result.decoyUsed = found.covers > 0;
+            result.nodes += found.nodes;
+            result.outOfNodes = found.outOfNodes;
+        }
+    }
+    return result;
+}
+
+}  // namespace hexfill

@@ -1,0 +1,220 @@
+#include "rules/level_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rules/hex_grid.h"
+#include "rules/level_file.h"
+#include "rules/level_limits.h"
+
+namespace hexfill {
+namespace {
+
+namespace fs = std::filesystem;
+using Placements = std::vector<PiecePlacement>;
+
+LevelSolveResult Solve(const std::string& positions, const std::string& pieces, std::uint64_t limit,
+                       bool keep = false) {
+    SolveOptions options;
+    options.limit = limit;
+    options.keepSolutions = keep;
+    return SolveLevel(ReadLevelLayout({positions, pieces}), options);
+}
+
+// Every solution of the plain matrix, where same-shaped pieces are told apart.
+std::uint64_t PlainCount(const std::string& positions, const std::string& pieces) {
+    ExactCover cover = MakeExactCover(BuildLevelMatrix(ReadLevelLayout({positions, pieces})));
+    ExactCover::Options all;
+    all.limit = 0;
+    return cover.Search(all).covers;
+}
+
+// Empty when the placements cover every playable cell exactly once, each piece used at most once.
+std::string CoverFault(const LevelLayout& layout, const Placements& solution) {
+    std::set<std::pair<float, float>> playable;
+    for (const PositionEntry& entry : layout.positions)
+        if (!entry.isStone) playable.insert({entry.coord.x, entry.coord.y});
+    std::set<std::pair<float, float>> covered;
+    std::set<int> used;
+    for (const PiecePlacement& placement : solution) {
+        if (!used.insert(placement.id).second) return "piece " + std::to_string(placement.id) + " used twice";
+        for (GridCoord c :
+             MoveShape(layout.pieces[static_cast<std::size_t>(placement.id)].cells, placement.anchor)) {
+            if (!playable.contains({c.x, c.y})) return ConvertToString(c) + " is not a free playable cell";
+            if (!covered.insert({c.x, c.y}).second) return ConvertToString(c) + " covered twice";
+        }
+    }
+    if (covered.size() != playable.size()) return "cells left uncovered";
+    return "";
+}
+
+TEST(LevelSolver, CountsTheSolutionsOfSmallBoards) {
+    struct Case {
+        const char* name;
+        std::string positions;
+        std::string pieces;
+        std::uint64_t solutions;  // all of them
+        bool decoyUsed;
+        std::uint64_t plain;  // with same-shaped pieces told apart
+    };
+    // A triangle T of (0,0) (0,1) (1,0), a single cell M, vertical pairs V.
+    const std::vector<Case> cases = {
+        {"one solution", "0,0|0,1|1,0|1,1|2,1|", "0,0-0,1-1,0-2,2|1,1-2,1-6,2|", 1, false, 1},
+        {"two solutions: M above or below V", "0,0|0,1|0,2|", "0,0-1,1|0,1-0,2-3,1|", 2, false, 2},
+        // The board's triangle is T turned round, and pieces only move.
+        {"none", "0,1|1,0|1,1|", "0,0-0,1-1,0-2,2|", 0, false, 0},
+        {"a stone is never covered", "0,0|0,1|0,2,s|", "5,0-5,1-5,2-2,2|0,0-0,1-4,2|", 1, false, 1},
+        {"the redundant piece is needed", "0,0|0,1|0,2|1,0|", "0,0-0,1-1,0-2,2|9,9-6,2-r|", 1, true, 1},
+        // V on the board leaves two cells apart that neither T nor M fills.
+        {"the redundant piece is not needed", "0,0|0,1|0,2|1,0|", "0,0-0,1-1,0-2,2|0,2-6,2|5,5-5,6-9,2-r|", 1,
+         false, 1},
+        {"two same-shaped pieces count once", "0,0|0,1|1,0|1,1|", "0,0-0,1-2,2|1,0-1,1-5,2|", 1, false, 2},
+        // A redundant V could take the place of either designed one: it is no decoy.
+        {"a redundant piece of a used shape", "0,0|0,1|1,0|1,1|", "0,0-0,1-2,2|1,0-1,1-5,2|5,5-5,6-9,2-r|", 1,
+         true, 6},
+        // The same cells listed from the other end are another shape, for hints and so here.
+        {"cell order is part of the shape", "0,0|0,1|1,0|1,1|", "0,0-0,1-2,2|1,1-1,0-5,2|", 2, false, 2},
+        // Completion is only tested when a piece lands, and nothing lands on an empty board; the
+        // plain matrix knows nothing of landing and counts the empty choice.
+        {"empty board", "", "0,0-1,1|", 0, false, 1},
+        {"no pieces", "0,0|", "", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        const LevelSolveResult all = Solve(c.positions, c.pieces, 0);
+        EXPECT_EQ(all.solutions, c.solutions) << c.name;
+        EXPECT_FALSE(all.capped) << c.name;
+        EXPECT_EQ(all.decoyUsed, c.decoyUsed) << c.name;
+        EXPECT_EQ(all.Unique(), c.solutions == 1) << c.name;
+        EXPECT_EQ(PlainCount(c.positions, c.pieces), c.plain) << c.name;
+        // The default limit of two gives the same answer for these small counts.
+        const LevelSolveResult two = Solve(c.positions, c.pieces, 2);
+        EXPECT_EQ(two.solutions, std::min<std::uint64_t>(c.solutions, 2)) << c.name;
+        EXPECT_EQ(two.decoyUsed, c.decoyUsed) << c.name;
+    }
+}
+
+TEST(LevelSolver, PiecesMoveByTheGridsTranslationOnOddAndEvenColumns) {
+    struct Case {
+        std::string positions;
+        std::string piece;
+        std::uint64_t solutions;
+    };
+    // (0,0)-(1,0): from an even column, the cell up and to the right. (1,0)-(2,0): from an odd
+    // column, the cell down and to the right. Odd columns stand half a cell higher.
+    const std::vector<Case> cases = {
+        {"2,0|3,0|", "0,0-1,0-3,3|", 1},   // even anchor: the same two cells
+        {"1,0|2,0|", "0,0-1,0-3,3|", 0},   // odd anchor: (2,0) is below (1,0)'s upper right
+        {"1,0|2,1|", "0,0-1,0-3,3|", 1},   // ... which is (2,1)
+        {"-1,0|0,1|", "0,0-1,0-3,3|", 1},  // column -1 is odd
+        {"-2,0|-1,0|", "0,0-1,0-3,3|", 1}, {"3,0|4,0|", "1,0-2,0-3,3|", 1},
+        {"0,1|1,0|", "1,0-2,0-3,3|", 1},  // even anchor: down and to the right is a row lower
+        {"0,0|1,0|", "1,0-2,0-3,3|", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Solve(c.positions, c.piece, 0).solutions, c.solutions) << c.positions << " " << c.piece;
+    }
+}
+
+TEST(LevelSolver, ReturnsTheSolutionsWithSameShapedPiecesInOrder) {
+    // Three pairs of one shape, the redundant one first by id: the designed ones take the places,
+    // in id order, and the places go in board order.
+    const std::string board = "0,0|0,1|1,0|1,1|";
+    const LevelSolveResult result = Solve(board, "5,5-5,6-9,2-r|0,0-0,1-2,2|1,0-1,1-5,2|", 0, true);
+    ASSERT_EQ(result.found.size(), 1u);
+    EXPECT_EQ(result.found[0], (Placements{{1, {0, 0}}, {2, {1, 0}}}));
+
+    const std::string pieces = "0,0-1,1|0,1-0,2-3,1|";
+    const LevelSolveResult two = Solve("0,0|0,1|0,2|", pieces, 0, true);
+    ASSERT_EQ(two.found.size(), 2u);
+    std::set<std::pair<float, float>> monoAnchors;
+    for (const Placements& solution : two.found) {
+        EXPECT_EQ(CoverFault(ReadLevelLayout({"0,0|0,1|0,2|", pieces}), solution), "");
+        for (const PiecePlacement& p : solution)
+            if (p.id == 0) monoAnchors.insert({p.anchor.x, p.anchor.y});
+    }
+    EXPECT_EQ(monoAnchors, (std::set<std::pair<float, float>>{{0, 0}, {0, 2}}));
+    EXPECT_TRUE(Solve("0,0|0,1|0,2|", pieces, 0).found.empty());  // kept only when asked
+}
+
+TEST(LevelSolver, TheLimitCapsTheCountButNotTheDecoyAnswer) {
+    // M above or below V, or the redundant vertical three alone. The search meets M and V first.
+    const std::string board = "0,0|0,1|0,2|";
+    const std::string pieces = "0,2-1,1|0,0-0,1-3,1|5,0-5,1-5,2-7,1-r|";
+    struct Case {
+        std::uint64_t limit;
+        std::uint64_t solutions;
+        bool capped;
+    };
+    for (const Case& c :
+         {Case{1, 1, true}, Case{2, 2, true}, Case{3, 3, true}, Case{4, 3, false}, Case{0, 3, false}}) {
+        const LevelSolveResult result = Solve(board, pieces, c.limit, true);
+        EXPECT_EQ(result.solutions, c.solutions) << c.limit;
+        EXPECT_EQ(result.capped, c.capped) << c.limit;
+        EXPECT_FALSE(result.Unique()) << c.limit;
+        EXPECT_TRUE(result.decoyUsed) << c.limit;
+        EXPECT_GT(result.nodes, 0u);
+    }
+    // With one counted, the search only saw a solution without the redundant piece.
+    const LevelSolveResult first = Solve(board, pieces, 1, true);
+    ASSERT_EQ(first.found.size(), 1u);
+    for (const PiecePlacement& p : first.found[0]) EXPECT_NE(p.id, 2);
+
+    SolveOptions tight;
+    tight.limit = 0;
+    tight.maxNodes = 1;
+    const LevelSolveResult stopped = SolveLevel(ReadLevelLayout({board, pieces}), tight);
+    EXPECT_TRUE(stopped.outOfNodes);
+    EXPECT_FALSE(stopped.Unique());
+    EXPECT_LE(stopped.nodes, 1u);
+}
+
+TEST(LevelSolver, EveryShippedLevelHasItsDesignedSolutionAmongFewSolutions) {
+    std::size_t levels = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(HEXFILL_TEST_ASSETS_DIR) / "levels")) {
+        if (entry.path().extension() != ".json") continue;
+        ++levels;
+        const std::string name = entry.path().string();
+        const LevelLayout layout = ReadLevelLayout(ReadLevelFile(entry.path()));
+        SolveOptions options;
+        options.limit = 0;
+        options.keepSolutions = true;
+        const LevelSolveResult result = SolveLevel(layout, options);
+        ASSERT_GE(result.solutions, 1u) << name;
+        ASSERT_EQ(result.found.size(), result.solutions) << name;
+        // The designed solution, read as which cells each shape's pieces cover; a found solution is
+        // the same when it covers the same cells with the same shapes.
+        auto cellsByShape = [&](const Placements& solution) {
+            std::multiset<std::vector<std::pair<float, float>>> pieces;
+            for (const PiecePlacement& p : solution) {
+                std::vector<std::pair<float, float>> cells;
+                for (GridCoord c : MoveShape(layout.pieces[static_cast<std::size_t>(p.id)].cells, p.anchor))
+                    cells.push_back({c.x, c.y});
+                pieces.insert(cells);
+            }
+            return pieces;
+        };
+        Placements designed;
+        for (const PieceEntry& piece : layout.pieces)
+            if (!piece.isRedundant) designed.push_back({piece.id, piece.cells.front()});
+        bool designedFound = false;
+        std::set<std::multiset<std::vector<std::pair<float, float>>>> distinct;
+        for (const Placements& solution : result.found) {
+            EXPECT_EQ(CoverFault(layout, solution), "") << name;
+            designedFound = designedFound || cellsByShape(solution) == cellsByShape(designed);
+            distinct.insert(cellsByShape(solution));
+        }
+        EXPECT_TRUE(designedFound) << name;
+        EXPECT_EQ(distinct.size(), result.found.size()) << name << ": a solution is counted twice";
+    }
+    EXPECT_EQ(levels, 28u);
+}
+
+}  // namespace
+}  // namespace hexfill
