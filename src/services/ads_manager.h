@@ -64,7 +64,7 @@ class AdsManager : public engine::Singleton<AdsManager> {
     engine::AdRequest CreateAdRequest() const;
 
     void RequestInterstitial();
-    // Requests an interstitial unless one is loaded already (or on its way).
+    // Requests an interstitial unless one is loaded already.
     void LoadAdIfNeeded();
     bool IsInterstitialReady() const;
     // The paced show.
@@ -83,7 +83,9 @@ class AdsManager : public engine::Singleton<AdsManager> {
 
     // Whether the current rewarded video has granted its reward.
     bool isRewarded() const { return rewarded_->load(); }
-    const std::shared_ptr<engine::AdNetworkSimulator::Interstitial>& interstitial() const { return interstitial_; }
+    const std::shared_ptr<engine::AdNetworkSimulator::Interstitial>& interstitial() const {
+        return interstitial_;
+    }
     const std::shared_ptr<engine::AdNetworkSimulator::Banner>& bannerView() const { return bannerView_; }
 
   protected:

@@ -9,7 +9,8 @@
 // rewarded video with Watched once the video has played. onDismiss follows every close. With nobody
 // listening to onPresent, a shown ad closes at once, so a run without a presenter never hangs on one.
 //
-// Every operation is safe from any thread. Ad objects are shared: a task on the worker keeps the one
+// Every operation is safe from any thread. Ads must not outlive the network that made them. Ad objects
+// are shared: a task on the worker keeps the one
 // it works on alive, so releasing an ad while a callback is under way is safe; after Destroy the ad
 // raises nothing more that had not already started.
 #include <atomic>
@@ -24,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/guard.h"
 #include "platform/outside/worker_thread.h"
 
 namespace engine {
@@ -55,14 +57,14 @@ class AdEvent {
         std::lock_guard lock(mutex_);
         return !handlers_.empty();
     }
-    // Handlers run in the order they were added; what one throws reaches the caller of Raise.
+    // Handlers run in the order they were added; one that throws is logged and the others still run.
     void Raise(Args... args) const {
         std::vector<std::pair<Id, Handler>> snapshot;
         {
             std::lock_guard lock(mutex_);
             snapshot = handlers_;
         }
-        for (const auto& [id, handler] : snapshot) handler(args...);
+        for (const auto& entry : snapshot) Guard("AdEvent", [&] { entry.second(args...); });
     }
 
   private:
@@ -77,21 +79,24 @@ struct AdRequest {
     std::vector<std::string> testDevices;
     std::optional<bool> tagForChildDirectedTreatment;
 
-    class Builder {
-      public:
-        Builder& AddTestDevice(std::string deviceId) {
-            request_.testDevices.push_back(std::move(deviceId));
-            return *this;
-        }
-        Builder& TagForChildDirectedTreatment(bool tag) {
-            request_.tagForChildDirectedTreatment = tag;
-            return *this;
-        }
-        AdRequest Build() const { return request_; }
+    class Builder;
+};
 
-      private:
-        AdRequest request_;
-    };
+// Builds a request as the SDK's builder does, one setting at a time.
+class AdRequest::Builder {
+  public:
+    Builder& AddTestDevice(std::string deviceId) {
+        request_.testDevices.push_back(std::move(deviceId));
+        return *this;
+    }
+    Builder& TagForChildDirectedTreatment(bool tag) {
+        request_.tagForChildDirectedTreatment = tag;
+        return *this;
+    }
+    AdRequest Build() const { return request_; }
+
+  private:
+    AdRequest request_;
 };
 
 // The arguments of an ad's callbacks: the unit it belongs to and, for a failed load, why.
@@ -159,7 +164,7 @@ class AdNetworkSimulator {
     // Initialisation. Loads asked for before it fail with NOT_INITIALISED. `done` runs on the worker.
     void Initialize(std::string appId, std::function<void()> done = {});
     bool isInitialized() const;
-    const std::string& appId() const;
+    std::string appId() const;
     // Whether the app is paused while a full-screen ad is up (an iOS habit; recorded only).
     void SetiOSAppPauseOnBackground(bool pause);
     bool iOSAppPauseOnBackground() const;
@@ -200,11 +205,13 @@ class AdNetworkSimulator {
     friend class Banner;
     friend class RewardedVideo;
 
-    // Runs `task` on the worker after the load latency, unless it fails; `then(error)` gets the
-    // failure message, empty on success.
+    // Answers a load on the worker after the load latency: `then(error)` gets the failure message,
+    // empty on success.
     void Load(const std::string& unitId, const AdRequest& request, std::function<void(std::string)> then);
-    uint64_t Present(AdFormat format, const std::string& unitId, std::function<void()> onWatched,
-                     std::function<void()> onClosed);
+    // Puts a full-screen ad up: `onOpened` on the worker as it goes up, `onWatched` when it has played
+    // (a rewarded video), `onClosed` as it goes. 0 when another one is up already.
+    uint64_t Present(AdFormat format, const std::string& unitId, std::function<void()> onOpened,
+                     std::function<void()> onWatched, std::function<void()> onClosed);
     void Post(std::function<void()> task);
 
     std::shared_ptr<State> state_;
