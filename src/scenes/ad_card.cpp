@@ -39,15 +39,16 @@ void BuildCard(Object* root, AdCardPresenter* presenter) {
     backdrop->object()->SetAnchors({0, 0}, {1, 1});
     backdrop->object()->SetOffsets({0, 0}, {0, 0});
 
-    Object* panel = MakeImage(card, "panel", PANEL_SIZE, Sprite::Rounded(PANEL_RADIUS), AD_FACE, {}, true)->object();
+    Object* panel =
+        MakeImage(card, "panel", PANEL_SIZE, Sprite::Rounded(PANEL_RADIUS), AD_FACE, {}, true)->object();
     // The "Ad" mark in the corner, as every ad carries one.
     auto* mark = MakeImage(panel, "mark", {110, 64}, Sprite::Rounded(12), AD_MARK,
                            {-PANEL_SIZE.x / 2 + 95, PANEL_SIZE.y / 2 - 72, 0});
     MakeText(mark->object(), "label", "Ad", 40, {100, 60}, {}, AD_INK, true);
     presenter->title = MakeText(panel, "title", "", 76, {PANEL_SIZE.x - 120, 120}, {0, 220, 0}, AD_INK, true)
                            ->handleAs<engine::Text>();
-    presenter->caption =
-        MakeText(panel, "caption", "", 46, {PANEL_SIZE.x - 140, 200}, {0, 40, 0}, AD_INK)->handleAs<engine::Text>();
+    presenter->caption = MakeText(panel, "caption", "", 46, {PANEL_SIZE.x - 140, 200}, {0, 40, 0}, AD_INK)
+                             ->handleAs<engine::Text>();
     // A stand-in for the advertiser's picture: three discs in the network's colours.
     for (int i = 0; i < 3; ++i)
         MakeImage(panel, "art" + std::to_string(i), {160, 160}, Sprite::Ellipse(), i == 1 ? AD_MARK : AD_INK,

@@ -58,9 +58,10 @@ void AdsManager::ReadSettings() {
     const engine::Settings& settings = engine::Settings::Game();
     const bool ios = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer;
     const bool simulated = SimulatedAdsWanted();
-    appId = UnitId(settings, ios, "adsAndroidAppId", "adsIosAppId", AdNetworkSimulator::TEST_APP_ID, simulated);
-    bannerId = UnitId(settings, ios, "adsAndroidBannerId", "adsIosBannerId", AdNetworkSimulator::TEST_BANNER_ID,
-                      simulated);
+    appId =
+        UnitId(settings, ios, "adsAndroidAppId", "adsIosAppId", AdNetworkSimulator::TEST_APP_ID, simulated);
+    bannerId = UnitId(settings, ios, "adsAndroidBannerId", "adsIosBannerId",
+                      AdNetworkSimulator::TEST_BANNER_ID, simulated);
     interstitialUnitId = UnitId(settings, ios, "adsAndroidInterstitialUnitId", "adsIosInterstitialUnitId",
                                 AdNetworkSimulator::TEST_INTERSTITIAL_ID, simulated);
     rewardedUnitId = UnitId(settings, ios, "adsAndroidRewardedUnitId", "adsIosRewardedUnitId",
@@ -98,8 +99,8 @@ void AdsManager::Init() {
             BehaviourExtensions::Invoke(
                 manager, [manager, sender, args] { manager->RaiseRewardedOutcome(sender, args); },
                 REWARD_OUTCOME_DELAY);
-            BehaviourExtensions::Invoke(manager, [manager] { manager->LoadAdIfNeeded(); },
-                                        RELOAD_AFTER_REWARDED_DELAY);
+            BehaviourExtensions::Invoke(
+                manager, [manager] { manager->LoadAdIfNeeded(); }, RELOAD_AFTER_REWARDED_DELAY);
         });
     });
 }
@@ -132,14 +133,13 @@ void AdsManager::RequestInterstitial() {
     interstitial_ = AdNetworkSimulator::Shared().CreateInterstitial(interstitialUnitId);
     // Loaded, opening and leaving the application need nothing: the ad is shown when the pacing asks.
     // A failed load is not retried; the next level start asks again.
-    interstitial_->OnAdFailedToLoad.Add([](const AdEventArgs& args) {
-        engine::Log::Info("Interstitial failed to load: " + args.message);
-    });
+    interstitial_->OnAdFailedToLoad.Add(
+        [](const AdEventArgs& args) { engine::Log::Info("Interstitial failed to load: " + args.message); });
     interstitial_->OnAdClosed.Add([self = handleAs<AdsManager>()](const AdEventArgs&) {
         MainThreadDispatcher::Enqueue([self] {
             if (AdsManager* manager = self.get())
-                BehaviourExtensions::Invoke(manager, [manager] { manager->LoadAdIfNeeded(); },
-                                            RELOAD_AFTER_INTERSTITIAL_DELAY);
+                BehaviourExtensions::Invoke(
+                    manager, [manager] { manager->LoadAdIfNeeded(); }, RELOAD_AFTER_INTERSTITIAL_DELAY);
         });
     });
     interstitial_->LoadAd(CreateAdRequest());
@@ -180,14 +180,17 @@ void AdsManager::ShowInterstitial() {
 void AdsManager::RequestBanner() {
     DestroyBanner();
     if (bannerId.empty()) return;
-    bannerView_ =
-        AdNetworkSimulator::Shared().CreateBanner(bannerId, engine::AdSize::SmartBanner, engine::AdPosition::Bottom);
-    bannerView_->OnAdLoaded.Add([](const AdEventArgs&) { engine::Log::Info("HandleAdLoaded event received"); });
+    bannerView_ = AdNetworkSimulator::Shared().CreateBanner(bannerId, engine::AdSize::SmartBanner,
+                                                            engine::AdPosition::Bottom);
+    bannerView_->OnAdLoaded.Add(
+        [](const AdEventArgs&) { engine::Log::Info("HandleAdLoaded event received"); });
     bannerView_->OnAdFailedToLoad.Add([](const AdEventArgs& args) {
         engine::Log::Info("HandleFailedToReceiveAd event received with message: " + args.message);
     });
-    bannerView_->OnAdOpening.Add([](const AdEventArgs&) { engine::Log::Info("HandleAdOpened event received"); });
-    bannerView_->OnAdClosed.Add([](const AdEventArgs&) { engine::Log::Info("HandleAdClosed event received"); });
+    bannerView_->OnAdOpening.Add(
+        [](const AdEventArgs&) { engine::Log::Info("HandleAdOpened event received"); });
+    bannerView_->OnAdClosed.Add(
+        [](const AdEventArgs&) { engine::Log::Info("HandleAdClosed event received"); });
     bannerView_->OnAdLeavingApplication.Add(
         [](const AdEventArgs&) { engine::Log::Info("HandleAdLeftApplication event received"); });
     bannerView_->LoadAd(CreateAdRequest());

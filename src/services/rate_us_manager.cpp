@@ -73,8 +73,8 @@ void RateUsManager::PromptPopup() {
     if (!panel) throw std::runtime_error("the rate prompt has no alert panel to show in");
     const engine::Localization& terms = engine::Localization::Instance();
     panel->show(terms.Translate(TITLE_TERM), terms.Translate(MESSAGE_TERM), terms.Translate(RATE_TERM),
-                terms.Translate(LATER_TERM), AlertPanel::OnAlertDidClosed(this, &RateUsManager::OnPromptClosed),
-                false);
+                terms.Translate(LATER_TERM),
+                AlertPanel::OnAlertDidClosed(this, &RateUsManager::OnPromptClosed), false);
 }
 
 void RateUsManager::OnPromptClosed(AlertPanel* /*panel*/, int selectedButtonIndex) {
@@ -88,7 +88,8 @@ void RateUsManager::OnPromptClosed(AlertPanel* /*panel*/, int selectedButtonInde
 void RateUsManager::OnClickedYes() {
     const std::string address = StoreAddress();
     // The player has answered either way: a store that does not open does not bring the prompt back.
-    if (!engine::Application::OpenURL(address)) engine::Log::Warning("Could not open the store page " + address);
+    if (!engine::Application::OpenURL(address))
+        engine::Log::Warning("Could not open the store page " + address);
     StoreCounter(NEVER_AGAIN);
     // A copy: the callback may replace the callbacks for the next prompt.
     const engine::Callback<> callback = onRateApp;

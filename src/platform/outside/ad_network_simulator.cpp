@@ -160,8 +160,9 @@ void AdNetworkSimulator::Load(const std::string& unitId, const AdRequest& reques
     });
 }
 
-uint64_t AdNetworkSimulator::Present(AdFormat format, const std::string& unitId, std::function<void()> onOpened,
-                                     std::function<void()> onWatched, std::function<void()> onClosed) {
+uint64_t AdNetworkSimulator::Present(AdFormat format, const std::string& unitId,
+                                     std::function<void()> onOpened, std::function<void()> onWatched,
+                                     std::function<void()> onClosed) {
     PresentedAd ad;
     {
         std::lock_guard lock(state_->mutex);
@@ -357,8 +358,12 @@ void AdNetworkSimulator::RewardedVideo::Show() {
             OnAdOpening.Raise(this, {unitId, {}});
             OnAdStarted.Raise(this, {unitId, {}});
         },
-        [this] { OnAdRewarded.Raise(this, {"reward", 1}); },
-        [this, unitId] { OnAdClosed.Raise(this, {unitId, {}}); });
+        [this] {
+            OnAdRewarded.Raise(this, {"reward", 1});
+        },
+        [this, unitId] {
+            OnAdClosed.Raise(this, {unitId, {}});
+        });
     if (id != 0) loaded_ = false;
 }
 
