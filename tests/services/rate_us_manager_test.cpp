@@ -56,7 +56,8 @@ TEST_F(RateUsManagerTest, TheSixthCallPromptsLaterStartsAgainRateEndsItAndEveryA
         bool opensStore;
     };
     const std::vector<Answer> answers = {
-        {"the later button", [](RateUsManagerTest& t) { t.TapOn(t.panel()._buttonCancel->object()); }, 0, false},
+        {"the later button", [](RateUsManagerTest& t) { t.TapOn(t.panel()._buttonCancel->object()); }, 0,
+         false},
         {"the back key", [](RateUsManagerTest& t) { t.PressBackAndRest(); }, 0, false},
         {"the rate button", [](RateUsManagerTest& t) { t.TapOn(t.panel()._buttonOk->object()); },
          RateUsManager::NEVER_AGAIN, true},
@@ -150,7 +151,9 @@ TEST_F(StorePageTest, TheAddressOfEachPlatformEscapesTheSettingsAndTheRateButton
     engine::Object* button = nullptr;
     engine::SceneManager::Register(0, "Rate", [&] {
         const scenes::Stage stage = scenes::MakeStage("Rate");
-        engine::Object::Create("JobWorker")->AddComponent<JobWorker>()->onLink2Store.AddListener([&] { ++linked; });
+        engine::Object::Create("JobWorker")->AddComponent<JobWorker>()->onLink2Store.AddListener([&] {
+            ++linked;
+        });
         button = scenes::MakeImage(stage.root, "rate", {300, 120}, engine::Sprite::Rounded(20),
                                    scenes::palette::ACCENT, {}, true)
                      ->object();
@@ -170,7 +173,8 @@ TEST_F(StorePageTest, TheAddressOfEachPlatformEscapesTheSettingsAndTheRateButton
     }
     EXPECT_EQ(linked, 3);
     EXPECT_TRUE(CPrefs::GetBool("rate_game", false));
-    EXPECT_EQ(store().GetInt(RateUsManager::COUNTER_KEY, 0), 3) << "the button leaves the prompt's count alone";
+    EXPECT_EQ(store().GetInt(RateUsManager::COUNTER_KEY, 0), 3)
+        << "the button leaves the prompt's count alone";
 }
 
 }  // namespace
