@@ -39,7 +39,8 @@ class AdCardRender : public ::testing::Test {
     std::filesystem::path dataDir;
 
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() / ("hexfill-ad-" + std::to_string(std::random_device{}()));
+        dataDir =
+            std::filesystem::temp_directory_path() / ("hexfill-ad-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dataDir);
         setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
         setenv(hexfill::AdsManager::SIMULATED_ADS_VARIABLE, "1", 1);
