@@ -109,8 +109,8 @@ TEST_F(AdNetworkSimulatorTest, AnInterstitialLoadsShowsOnceAndClosesWithItsCallb
     network.Close(lastShown());  // closed already
     network.Drain();
     EXPECT_FALSE(network.presented().has_value());
-    EXPECT_EQ(heard.lines(),
-              (std::vector<std::string>{"loaded unit", "opening", "present", "loaded other", "dismiss", "closed"}));
+    EXPECT_EQ(heard.lines(), (std::vector<std::string>{"loaded unit", "opening", "present", "loaded other",
+                                                       "dismiss", "closed"}));
     EXPECT_FALSE(heard.anyOnMainThread());
 }
 
@@ -141,7 +141,8 @@ TEST_F(AdNetworkSimulatorTest, ALoadFailsWithoutInitialisationAUnitIdOrFill) {
         video.LoadAd({}, c.unit);
         fresh.Drain();
         const std::string m(c.message);
-        EXPECT_EQ(failures.lines(), (std::vector<std::string>{"interstitial: " + m, "video: " + m})) << c.what;
+        EXPECT_EQ(failures.lines(), (std::vector<std::string>{"interstitial: " + m, "video: " + m}))
+            << c.what;
         EXPECT_FALSE(ad->IsLoaded()) << c.what;
         EXPECT_FALSE(video.IsLoaded()) << c.what;
     }
