@@ -1,6 +1,7 @@
 #include "framework/c_utils.h"
 
 #include "framework/c_prefs.h"
+#include "framework/job_worker.h"
 #include "framework/screen_fader.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
@@ -71,6 +72,28 @@ void CUtils::LikeFacebookPage(std::string_view faceID) {
         return;
     }
     CPrefs::SetBool("like_page_" + std::string(faceID), true);
+}
+
+std::string CUtils::StorePageUrl(std::string_view iosAppId) {
+    const engine::Settings& settings = engine::Settings::Game();
+    const std::string identifier = EscapeUrlComponent(settings.GetString(APPLICATION_IDENTIFIER_SETTING));
+    switch (engine::Application::platform()) {
+        case engine::RuntimePlatform::Android:
+            return "market://details?id=" + identifier;
+        case engine::RuntimePlatform::IPhonePlayer:
+            return "itms-apps://itunes.apple.com/app/id" + EscapeUrlComponent(iosAppId);
+        default:
+            return "https://" +
+                   EscapeUrlComponent(settings.GetString(STORE_WEB_HOST_SETTING, DEFAULT_STORE_WEB_HOST)) +
+                   "/store/apps/details?id=" + identifier;
+    }
+}
+
+void CUtils::RateGame() {
+    if (JobWorker* worker = JobWorker::instance()) worker->onLink2Store.Invoke();
+    const std::string url = StorePageUrl(engine::Settings::Game().GetString(IOS_APP_ID_SETTING));
+    if (!engine::Application::OpenURL(url)) engine::Log::Warning("Could not open the store page " + url);
+    CPrefs::SetBool("rate_game", true);
 }
 
 int32_t CUtils::GetNumofEnterScene(std::string_view sceneName) {

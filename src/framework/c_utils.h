@@ -28,6 +28,21 @@ class CUtils {
     static void LikeFacebookPage(std::string_view faceID);
     // The page's address: the link form of the settings with the id, escaped, in place of "{id}".
     static std::string FacebookPageUrl(std::string_view faceID);
+    // The settings of the game's store page: the game's application identifier, its id in the iOS
+    // store, and the web host of the store's pages (used where there is no store app).
+    static constexpr std::string_view APPLICATION_IDENTIFIER_SETTING = "applicationIdentifier";
+    static constexpr std::string_view IOS_APP_ID_SETTING = "iosAppId";
+    static constexpr std::string_view STORE_WEB_HOST_SETTING = "storeWebHost";
+    static constexpr std::string_view DEFAULT_STORE_WEB_HOST = "play.google.com";
+
+    // The rate button's action: tells the JobWorker's onLink2Store listeners, opens the game's store
+    // page and remembers under "rate_game" that the player went there.
+    static void RateGame();
+    // The game's store page on the platform the game runs on: the store app's address on Android
+    // ("market://details?id=" + identifier) and iOS (".../app/id" + iosAppId), the store's web page
+    // elsewhere. Every value from the settings is escaped.
+    static std::string StorePageUrl(std::string_view iosAppId);
+
     // Percent-escapes everything but letters, digits and "-._~", so a text can stand in an address as
     // one path segment or query value and never change the address around it.
     static std::string EscapeUrlComponent(std::string_view text);

@@ -1,7 +1,8 @@
 #pragma once
 // The framework's hook holder: lives with the application-wide objects and lets code hear about
 // scene entries without a scene controller of its own. The scene controllers raise onEnterScene with
-// their scene's name as they start; the game itself registers no listener.
+// their scene's name as they start, and the rate button raises onLink2Store before it opens the store
+// page; the game itself registers no listener.
 #include <string>
 
 #include "platform/engine/listener_list.h"
@@ -12,6 +13,7 @@ namespace hexfill {
 class JobWorker : public engine::Singleton<JobWorker> {
   public:
     engine::ListenerList<const std::string&> onEnterScene{"JobWorker.onEnterScene"};
+    engine::ListenerList<> onLink2Store{"JobWorker.onLink2Store"};
 };
 
 }  // namespace hexfill

@@ -5,7 +5,10 @@
 #include "framework/audio_players.h"
 #include "framework/job_worker.h"
 #include "framework/main_thread_dispatcher.h"
+#include "scenes/ad_card.h"
 #include "scenes/screen_fader_look.h"
+#include "services/ads_manager.h"
+#include "services/rate_us_manager.h"
 
 namespace hexfill::scenes {
 
@@ -22,6 +25,10 @@ engine::Template<DonotDestroyOnLoad> ApplicationTemplate() {
                 engine::Object::Create("MainThreadDispatcher", root)->AddComponent<MainThreadDispatcher>();
                 // The application controller, the services start-up and the alert panel.
                 BuildApplicationServices(root);
+                // The advertising manager with the card its full-screen ads show on, and the rate prompt.
+                engine::Object::Create("AdsManager", root)->AddComponent<AdsManager>();
+                BuildAdCard(root);
+                engine::Object::Create("RateUsManager", root)->AddComponent<RateUsManager>();
                 return keeper;
             }};
 }

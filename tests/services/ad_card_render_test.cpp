@@ -1,0 +1,134 @@
+// An interstitial as the player sees it: the play scene drawn by the real SDL front end under the
+// offscreen driver, the simulated network's ad on a full-screen card over it, and the back key
+// closing it. The frames are kept as PNGs in the build's screenshots folder.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/engine/engine_host.h"
+#include "platform/engine/input_event.h"
+#include "platform/headless/headless_audio.h"
+#include "platform/outside/ad_network_simulator.h"
+#include "platform/outside/outside_services.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_render_backend.h"
+#include "platform/store/key_value_store.h"
+#include "scenes/game_setup.h"
+#include "services/ad_card_presenter.h"
+#include "services/ads_manager.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class AdCardRender : public ::testing::Test {
+  protected:
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<engine::SdlRenderBackend> render;
+    std::unique_ptr<engine::SdlDevice> device;
+    engine::HeadlessAudio audio;
+    std::unique_ptr<engine::EngineHost> host;
+    std::filesystem::path dataDir;
+
+    void SetUp() override {
+        dataDir =
+            std::filesystem::temp_directory_path() / ("hexfill-ad-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dataDir);
+        setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
+        setenv(hexfill::AdsManager::SIMULATED_ADS_VARIABLE, "1", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("hexfill test", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        sdlRenderer = SDL_CreateRenderer(window, -1, 0);
+        ASSERT_NE(sdlRenderer, nullptr) << SDL_GetError();
+        render = std::make_unique<engine::SdlRenderBackend>(sdlRenderer);
+        device = std::make_unique<engine::SdlDevice>(window, sdlRenderer);
+        host = std::make_unique<engine::EngineHost>(render.get(), &audio, device.get());
+    }
+
+    void TearDown() override {
+        engine::OutsideServices::ResetCurrent();
+        host.reset();
+        engine::KeyValueStore::ResetCurrent();
+        render.reset();
+        device.reset();
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+        unsetenv(hexfill::AdsManager::SIMULATED_ADS_VARIABLE);
+        unsetenv("HEXFILL_DATA_DIR");
+        std::filesystem::remove_all(dataDir);
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            audio.Advance(1.0 / 60);
+            host->Frame(1.f / 60, true);
+        }
+    }
+    // Frames until the condition holds, bounded by the wall clock: the network's thread takes real time.
+    bool FramesUntil(const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Frames(1);
+        }
+        return true;
+    }
+    engine::RgbaImage Capture(const std::string& name) {
+        host->DrawFrame(std::nullopt, false);
+        engine::RgbaImage img;
+        EXPECT_TRUE(render->ReadPixels(img));
+        std::filesystem::create_directories(HEXFILL_SCREENSHOT_DIR);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
+                                                            img.width * 4, SDL_PIXELFORMAT_RGBA32);
+        IMG_SavePNG(s, (std::filesystem::path(HEXFILL_SCREENSHOT_DIR) / name).c_str());
+        SDL_FreeSurface(s);
+        return img;
+    }
+    static float LumaAt(const engine::RgbaImage& img, int x, int yFromTop) {
+        const uint8_t* p = &img.pixels[size_t(yFromTop * img.width + x) * 4];
+        return (0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]) / 255.f;
+    }
+};
+
+TEST_F(AdCardRender, AnInterstitialCoversTheGameWithALightCardAndTheBackKeyClosesIt) {
+    hexfill::scenes::GameOptions options;
+    hexfill::scenes::PrepareGame(options);
+    hexfill::scenes::StartGame(*host, options);
+    Frames(3);
+    engine::AdNetworkSimulator::Shared().SetLoadLatency(0ms);
+    engine::KeyValueStore::Current().SetInt(hexfill::AdsManager::GAME_PLAYED_KEY, 4);
+    hexfill::AdsManager& ads = *hexfill::AdsManager::Instance();
+    ads.LoadAdIfNeeded();
+    ASSERT_TRUE(FramesUntil([&] { return ads.IsInterstitialReady(); }));
+    const engine::RgbaImage before = Capture("play_before_interstitial.png");
+
+    ads.ShowInterstitial();
+    hexfill::AdCardPresenter& card = *hexfill::AdCardPresenter::instance();
+    ASSERT_TRUE(FramesUntil([&] { return card.isShowing(); }));
+    Frames(2);
+    const engine::RgbaImage shown = Capture("interstitial_card.png");
+    const int w = shown.width, h = shown.height;
+    // The corner is the dimmed game; the middle of the card is its light face.
+    EXPECT_LT(LumaAt(shown, 4, 4), LumaAt(before, 4, 4) * 0.5f + 0.01f);
+    EXPECT_GT(LumaAt(shown, w * 8 / 10, h * 3 / 4), 0.85f);
+
+    host->PostKey({engine::KEY_BACK, true});
+    Frames(1);
+    host->PostKey({engine::KEY_BACK, false});
+    Frames(2);
+    EXPECT_FALSE(card.isShowing());
+    const engine::RgbaImage after = Capture("play_after_interstitial.png");
+    EXPECT_NEAR(LumaAt(after, 4, 4), LumaAt(before, 4, 4), 0.02f);
+}
+
+}  // namespace
