@@ -37,33 +37,86 @@ std::vector<ShapeGroup> GroupSameShapes(const std::vector<PieceEntry>& pieces) {
     return groups;
 }
 
+// The column of each playable cell: a table over the cells' bounding box when that is small, as it
+// is for every real board, else a hash table.
+class CellIndex {
+  public:
+    explicit CellIndex(const std::vector<GridCoord>& cells) {
+        if (cells.empty()) return;
+        float minX = cells.front().x, maxX = minX, minY = cells.front().y, maxY = minY;
+        for (GridCoord c : cells) {
+            minX = std::min(minX, c.x);
+            maxX = std::max(maxX, c.x);
+            minY = std::min(minY, c.y);
+            maxY = std::max(maxY, c.y);
+        }
+        const double area = (double(maxX) - minX + 1) * (double(maxY) - minY + 1);
+        if (area <= 4.0 * double(cells.size()) + 1024) {
+            minX_ = minX;
+            minY_ = minY;
+            width_ = static_cast<long long>(maxX - minX) + 1;
+            height_ = static_cast<long long>(maxY - minY) + 1;
+            table_.assign(static_cast<std::size_t>(width_ * height_), -1);
+            for (std::size_t i = 0; i < cells.size(); ++i) table_[Slot(cells[i])] = static_cast<int>(i);
+        } else {
+            for (std::size_t i = 0; i < cells.size(); ++i) hash_.emplace(cells[i], static_cast<int>(i));
+        }
+    }
+    // -1 for a coordinate that is not a playable cell.
+    int Find(GridCoord c) const {
+        if (table_.empty()) {
+            const auto it = hash_.find(c);
+            return it == hash_.end() ? -1 : it->second;
+        }
+        const double x = double(c.x) - minX_;
+        const double y = double(c.y) - minY_;
+        if (x < 0 || y < 0 || x >= double(width_) || y >= double(height_)) return -1;
+        return table_[Slot(c)];
+    }
+
+  private:
+    std::size_t Slot(GridCoord c) const {
+        return static_cast<std::size_t>(static_cast<long long>(c.x - minX_) * height_ +
+                                        static_cast<long long>(c.y - minY_));
+    }
+    float minX_ = 0, minY_ = 0;
+    long long width_ = 0, height_ = 0;
+    std::vector<int> table_;
+    std::unordered_map<GridCoord, int, GridCoordHash> hash_;
+};
+
 }  // namespace
 
 LevelMatrix BuildLevelMatrix(const LevelLayout& layout) {
     LevelMatrix matrix;
-    std::unordered_map<GridCoord, int, GridCoordHash> column;
     for (const PositionEntry& entry : layout.positions) {
-        if (entry.isStone) continue;
-        // A playable cell is listed once (the parser refuses repeats); a stone on it does not hide it.
-        if (column.emplace(entry.coord, static_cast<int>(matrix.cells.size())).second)
-            matrix.cells.push_back(entry.coord);
+        // The parser refuses a repeated playable cell; a stone on one does not hide it.
+        if (!entry.isStone) matrix.cells.push_back(entry.coord);
     }
     matrix.pieceCount = layout.pieces.size();
+    const CellIndex index(matrix.cells);
     std::vector<int> cells;
     for (std::size_t p = 0; p < layout.pieces.size(); ++p) {
         const PieceEntry& piece = layout.pieces[p];
+        // MoveShape gives one of two patterns of offsets, by whether the anchor moves an even or an
+        // odd number of columns: take both from it once, then only add the anchor.
+        const GridCoord own = piece.cells.front();
+        const std::vector<GridCoord> sameParity = MoveShape(piece.cells, {own.x, 0});
+        const std::vector<GridCoord> otherParity = MoveShape(piece.cells, {own.x + 1, 0});
         for (GridCoord anchor : matrix.cells) {
+            const bool same = (static_cast<long long>(anchor.x) - static_cast<long long>(own.x)) % 2 == 0;
+            const std::vector<GridCoord>& moved = same ? sameParity : otherParity;
+            const GridCoord base = same ? GridCoord{own.x, 0} : GridCoord{own.x + 1, 0};
             cells.clear();
             bool fits = true;
-            for (GridCoord c : MoveShape(piece.cells, anchor)) {
-                const auto it = column.find(c);
-                if (it == column.end()) {
+            for (GridCoord c : moved) {
+                const int column = index.Find(anchor + (c - base));
+                if (column < 0) {
                     fits = false;
                     break;
                 }
                 // A cell listed twice in a piece is one tile's place: the piece lies on it once.
-                if (std::find(cells.begin(), cells.end(), it->second) == cells.end())
-                    cells.push_back(it->second);
+                if (std::find(cells.begin(), cells.end(), column) == cells.end()) cells.push_back(column);
             }
             if (fits) matrix.rows.push_back({static_cast<int>(p), anchor, cells});
         }

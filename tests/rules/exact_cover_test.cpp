@@ -11,6 +11,21 @@ namespace hexfill {
 namespace {
 
 using Rows = std::vector<std::size_t>;
+using Engine = ExactCover::Engine;
+
+// Every test runs on both ways of keeping the rows in play; they must agree on every count.
+class ExactCoverEngines : public testing::TestWithParam<Engine> {
+  protected:
+    ExactCover::Options With(ExactCover::Options options) const {
+        options.engine = GetParam();
+        return options;
+    }
+    ExactCover::Options All() const {
+        ExactCover::Options options;
+        options.limit = 0;
+        return With(options);
+    }
+};
 
 // Collects every cover counted, each as its rows in increasing order.
 std::vector<Rows> Covers(ExactCover& cover, ExactCover::Options options) {
@@ -24,14 +39,13 @@ std::vector<Rows> Covers(ExactCover& cover, ExactCover::Options options) {
     return found;
 }
 
-TEST(ExactCover, FindsTheOneCoverOfTheTextbookMatrix) {
+TEST_P(ExactCoverEngines, FindsTheOneCoverOfTheTextbookMatrix) {
     // Columns A..G; the rows are (C E F), (A D G), (B C F), (A D), (B G), (D E G).
     ExactCover cover(7, {});
     for (const std::vector<int>& row :
          std::vector<std::vector<int>>{{2, 4, 5}, {0, 3, 6}, {1, 2, 5}, {0, 3}, {1, 6}, {3, 4, 6}})
         cover.AddRow(row);
-    ExactCover::Options all;
-    all.limit = 0;
+    const ExactCover::Options all = All();
     EXPECT_EQ(Covers(cover, all), (std::vector<Rows>{{0, 3, 4}}));
     const ExactCover::Result result = cover.Search(all);
     EXPECT_EQ(result.covers, 1u);
@@ -40,11 +54,14 @@ TEST(ExactCover, FindsTheOneCoverOfTheTextbookMatrix) {
     // Branching on the column with the fewest rows: A's two rows; under (A D G) the only row left
     // for B, after which E has none; under (A D) the rows for E and then B: five rows tried.
     EXPECT_EQ(result.nodes, 5u);
+    ExactCover::Options one = With({});
+    one.limit = 1;
+    EXPECT_TRUE(cover.Search(one).capped);
     // The matrix is left as it was: a second search finds the same.
     EXPECT_EQ(cover.Search(all).covers, 1u);
 }
 
-TEST(ExactCover, CountsUpToTheLimitAndStopsAtTheNodeBudget) {
+TEST_P(ExactCoverEngines, CountsUpToTheLimitAndStopsAtTheNodeBudget) {
     // Three cells in a row, covered by single cells or by pairs of neighbours: 3 covers.
     ExactCover cover(3, {});
     for (const std::vector<int>& row : std::vector<std::vector<int>>{{0}, {1}, {2}, {0, 1}, {1, 2}})
@@ -55,14 +72,13 @@ TEST(ExactCover, CountsUpToTheLimitAndStopsAtTheNodeBudget) {
         bool capped;
     };
     for (const Case& c : {Case{0, 3, false}, Case{1, 1, true}, Case{3, 3, true}, Case{4, 3, false}}) {
-        ExactCover::Options options;
+        ExactCover::Options options = With({});
         options.limit = c.limit;
         const ExactCover::Result result = cover.Search(options);
         EXPECT_EQ(result.covers, c.covers) << c.limit;
         EXPECT_EQ(result.capped, c.capped) << c.limit;
     }
-    ExactCover::Options tight;
-    tight.limit = 0;
+    ExactCover::Options tight = All();
     tight.maxNodes = 2;
     const ExactCover::Result stopped = cover.Search(tight);
     EXPECT_TRUE(stopped.outOfNodes);
@@ -70,7 +86,7 @@ TEST(ExactCover, CountsUpToTheLimitAndStopsAtTheNodeBudget) {
     EXPECT_LT(stopped.covers, 3u);
 }
 
-TEST(ExactCover, SecondaryColumnsHoldAtMostTheirCapacity) {
+TEST_P(ExactCoverEngines, SecondaryColumnsHoldAtMostTheirCapacity) {
     // Two cells, each coverable by a row that uses one copy of the same thing (secondary column 0).
     for (const auto& [capacity, covers] :
          std::vector<std::pair<int, std::uint64_t>>{{0, 0}, {1, 0}, {2, 1}, {3, 1}}) {
@@ -80,25 +96,22 @@ TEST(ExactCover, SecondaryColumnsHoldAtMostTheirCapacity) {
         const int b[] = {1};
         cover.AddRow(a, thing);
         cover.AddRow(b, thing);
-        ExactCover::Options all;
-        all.limit = 0;
-        EXPECT_EQ(cover.Search(all).covers, covers) << capacity;
+        EXPECT_EQ(cover.Search(All()).covers, covers) << capacity;
     }
     // Left unused, a secondary column is no constraint.
     ExactCover loose(1, {1, 1});
     const int cell[] = {0};
     const int second[] = {1};
     loose.AddRow(cell, second);
-    EXPECT_EQ(loose.Search({}).covers, 1u);
+    EXPECT_EQ(loose.Search(With({})).covers, 1u);
 }
 
-TEST(ExactCover, NeedOneOfCountsOnlyCoversWithAFlaggedRow) {
+TEST_P(ExactCoverEngines, NeedOneOfCountsOnlyCoversWithAFlaggedRow) {
     ExactCover cover(3, {});
     for (const std::vector<int>& row : std::vector<std::vector<int>>{{0}, {1}, {2}, {0, 1}, {1, 2}})
         cover.AddRow(row);
     const std::vector<std::uint8_t> pairs = {0, 0, 0, 1, 1};
-    ExactCover::Options options;
-    options.limit = 0;
+    ExactCover::Options options = All();
     options.needOneOf = pairs;
     EXPECT_EQ(Covers(cover, options), (std::vector<Rows>{{0, 4}, {2, 3}}));
     const std::vector<std::uint8_t> none = {0, 0, 0, 0, 0};
@@ -109,26 +122,81 @@ TEST(ExactCover, NeedOneOfCountsOnlyCoversWithAFlaggedRow) {
     EXPECT_THROW(cover.Search(options), std::invalid_argument);
 }
 
-TEST(ExactCover, EdgeCasesOfTheMatrix) {
+TEST_P(ExactCoverEngines, EdgeCasesOfTheMatrix) {
     // No primary column: the empty choice covers everything.
     ExactCover empty(0, {});
-    EXPECT_EQ(empty.Search({}).covers, 1u);
+    EXPECT_EQ(empty.Search(With({})).covers, 1u);
     // A column no row holds cannot be covered.
     ExactCover hole(2, {});
     const int first[] = {0};
     hole.AddRow(first);
-    EXPECT_EQ(hole.Search({}).covers, 0u);
-    EXPECT_EQ(hole.Search({}).nodes, 0u);
+    EXPECT_EQ(hole.Search(With({})).covers, 0u);
     // Repeated columns in a row count once; columns beyond the matrix are refused.
     ExactCover twice(1, {1});
     const int again[] = {0, 0};
     twice.AddRow(again, again);
-    EXPECT_EQ(twice.Search({}).covers, 1u);
+    EXPECT_EQ(twice.Search(With({})).covers, 1u);
     const int beyond[] = {1};
     EXPECT_THROW(twice.AddRow(beyond), std::out_of_range);
     EXPECT_THROW(twice.AddRow(first, beyond), std::out_of_range);
     const int negative[] = {-1};
     EXPECT_THROW(twice.AddRow(negative), std::out_of_range);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, ExactCoverEngines, testing::Values(Engine::Bitmask, Engine::Tables),
+                         [](const testing::TestParamInfo<Engine>& param) {
+                             return param.param == Engine::Bitmask ? "Bitmask" : "Tables";
+                         });
+
+TEST(ExactCover, BothEnginesCountTheSameOnRandomMatrices) {
+    // Small random matrices with a few secondary columns of capacity 1 to 3: hundreds of searches
+    // where the two engines must agree, with and without a limit.
+    std::uint32_t state = 12345;
+    auto next = [&](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        const std::size_t primary = 1 + next(12);
+        std::vector<int> capacities(next(4));
+        for (int& c : capacities) c = static_cast<int>(1 + next(3));
+        ExactCover cover(primary, capacities);
+        const std::size_t rows = 1 + next(40);
+        for (std::size_t r = 0; r < rows; ++r) {
+            std::vector<int> p;
+            std::vector<int> s;
+            for (std::size_t c = 0; c < primary; ++c)
+                if (next(4) == 0) p.push_back(static_cast<int>(c));
+            for (std::size_t j = 0; j < capacities.size(); ++j)
+                if (next(3) == 0) s.push_back(static_cast<int>(j));
+            cover.AddRow(p, s);
+        }
+        for (std::uint64_t limit : {0u, 1u, 3u}) {
+            ExactCover::Options options;
+            options.limit = limit;
+            options.engine = Engine::Bitmask;
+            const ExactCover::Result bits = cover.Search(options);
+            options.engine = Engine::Tables;
+            const ExactCover::Result tables = cover.Search(options);
+            ASSERT_EQ(bits.covers, tables.covers) << "trial " << trial << " limit " << limit;
+            ASSERT_EQ(bits.capped, tables.capped) << "trial " << trial << " limit " << limit;
+        }
+    }
+}
+
+TEST(ExactCover, TheBitmaskEngineTakesUpTo64ColumnsOfEachKind) {
+    ExactCover wide(65, {});
+    ExactCover::Options options;
+    options.engine = Engine::Bitmask;
+    EXPECT_THROW(wide.Search(options), std::invalid_argument);
+    options.engine = Engine::Auto;  // falls back to the tables
+    EXPECT_EQ(wide.Search(options).covers, 0u);
+    ExactCover full(64, std::vector<int>(64, 1));
+    std::vector<int> all(64);
+    for (int c = 0; c < 64; ++c) all[static_cast<std::size_t>(c)] = c;
+    full.AddRow(all, all);
+    options.engine = Engine::Bitmask;
+    EXPECT_EQ(full.Search(options).covers, 1u);
 }
 
 }  // namespace

@@ -175,6 +175,20 @@ TEST(LevelSolver, TheLimitCapsTheCountButNotTheDecoyAnswer) {
     EXPECT_LE(stopped.nodes, 1u);
 }
 
+TEST(LevelSolver, BoardsBeyondSixtyFourCellsAreSolvedToo) {
+    // A column of 66 cells: a straight piece of 65 with a single cell above or below it.
+    std::string positions;
+    std::string straight;
+    for (int r = 0; r < 66; ++r) positions += "0," + std::to_string(r) + "|";
+    for (int r = 0; r < 65; ++r) straight += "0," + std::to_string(r) + "-";
+    const std::string pieces = straight + "1,1|0,65-2,2|";
+    const LevelSolveResult result = Solve(positions, pieces, 0, true);
+    EXPECT_EQ(result.solutions, 2u);
+    ASSERT_EQ(result.found.size(), 2u);
+    const LevelLayout layout = ReadLevelLayout({positions, pieces});
+    for (const Placements& solution : result.found) EXPECT_EQ(CoverFault(layout, solution), "");
+}
+
 TEST(LevelSolver, EveryShippedLevelHasItsDesignedSolutionAmongFewSolutions) {
     std::size_t levels = 0;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(HEXFILL_TEST_ASSETS_DIR) / "levels")) {
