@@ -40,6 +40,7 @@ void Emblem(Object* ui) {
 
 void BuildTitledScreen(const char* sceneName, const char* titleTerm) {
     const Stage stage = MakeStage("Canvas");
+    FitToScreen(stage);
     Object* ui = stage.root;
     // The screen's controller: these screens have no behaviour of their own yet, so the base does
     // the duties every screen shares.
