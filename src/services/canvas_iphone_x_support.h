@@ -3,7 +3,8 @@
 // (the tall phones) scales the interface with its width, so nothing is cut off at the sides; a wider
 // one scales with its height. On a tall iPhone the chosen panel is also kept out of the notch and
 // the home indicator: its top and bottom are inset by the safe area the system reports. Elsewhere
-// the panel fills its parent. The fit is made once, when the component starts; a change of
+// the panel fills its parent. Other canvases drawn through the same camera take the same match,
+// since they share the camera's scale. The fit is made once, when the component starts; a change of
 // orientation or size later is not followed.
 #include "platform/engine/canvas.h"
 #include "platform/engine/component.h"
