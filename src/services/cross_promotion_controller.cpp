@@ -46,8 +46,8 @@ std::string StringField(const nlohmann::json& object, const char* name) {
 bool IsPlainHost(std::string_view host) {
     if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '.') return false;
     for (const char c : host) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '-';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-';
         if (!ok) return false;
     }
     return true;
@@ -224,9 +224,13 @@ engine::Routine CrossPromotionController::DownloadPicture(std::string url) {
     engine::RgbaImage blank{1, 1, {0, 0, 0, 0}};
     picture.value = Picture{engine::Textures::Create(blank), {1, 1}};
 
-    const std::shared_ptr<Download> download = std::make_shared<Download>(url);
+    std::shared_ptr<Download> download = std::make_shared<Download>(url);
     download_ = download;
-    co_await engine::Wait::Until([download] { return download->done.load(); });
+    // A named awaiter: the compiler must not copy or destroy it behind our back, and the condition
+    // looks at the download through a plain pointer that `download` keeps valid.
+    Download* inFlight = download.get();
+    engine::Wait::Until finished([inFlight] { return inFlight->done.load(); });
+    co_await finished;
 
     const engine::HttpResponse& response = download->response;
     std::string failure;
@@ -262,15 +266,16 @@ void CrossPromotionController::OnClick() {
     if (engine::Image* image = rawImage.get()) image->sprite.texture = 0;
 
     const engine::Settings& settings = engine::Settings::Game();
-    const std::string url =
-        StoreUrl(settings.GetString(STORE_HOST_SETTING, DEFAULT_STORE_HOST), item.bundleId,
-                 settings.GetString(PRODUCT_NAME_SETTING, "hexfill"));
+    const std::string url = StoreUrl(settings.GetString(STORE_HOST_SETTING, DEFAULT_STORE_HOST),
+                                     item.bundleId, settings.GetString(PRODUCT_NAME_SETTING, "hexfill"));
     if (url.empty())
         engine::Log::Error("Cross promotion: the store host setting is not a host name; no page is opened");
     else if (!engine::Application::OpenURL(url))
-        engine::Log::Warning("Cross promotion: could not open the store page " + engine::HttpClient::Redacted(url));
+        engine::Log::Warning("Cross promotion: could not open the store page " +
+                             engine::HttpClient::Redacted(url));
 
-    if (ApplicationController* app = ApplicationController::Instance()) app->LogEvent(std::string(CLICK_EVENT));
+    if (ApplicationController* app = ApplicationController::Instance())
+        app->LogEvent(std::string(CLICK_EVENT));
 
     if (engine::CanvasGroup* group = canvasGroup.get()) {
         fade_.Kill();
