@@ -27,7 +27,8 @@ void BuildCrossPromotionBanner(engine::Object* parent) {
     group->blocksRaycasts = false;
 
     // The picture, over a face that shows while a picture is small or transparent.
-    MakeImage(banner, "face", {SIZE - 2 * EDGE, SIZE - 2 * EDGE}, engine::Sprite::Rounded(30), palette::PANEL);
+    MakeImage(banner, "face", {SIZE - 2 * EDGE, SIZE - 2 * EDGE}, engine::Sprite::Rounded(30),
+              palette::PANEL);
     engine::Sprite none;
     none.kind = engine::Sprite::Kind::Texture;
     auto* picture =

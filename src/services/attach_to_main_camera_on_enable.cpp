@@ -11,7 +11,8 @@ void AttachToMainCameraOnEnable::Start() {
     sceneLoadedListener_ = engine::SceneManager::AddSceneLoaded([self](const engine::Scene&) {
         AttachToMainCameraOnEnable* me = self.get();
         if (!me || !me->isActiveAndEnabled()) return;
-        BehaviourExtensions::Invoke(me, [me] { me->AttachIfMissing(); }, AFTER_SCENE_LOAD);
+        BehaviourExtensions::Invoke(
+            me, [me] { me->AttachIfMissing(); }, AFTER_SCENE_LOAD);
     });
     AttachIfMissing();
 }

@@ -96,7 +96,8 @@ class CrossPromotionController : public engine::Component {
     // https://HOST/store/apps/details?id=ID&referrer=utm_source%3DCrossPromotion%26utm_medium%3D
     // CrossPromotion%26utm_campaign%3DNAME, each value percent-encoded (the campaign twice, as it
     // stands in a query inside the referrer). Empty when the host is not a plain host name.
-    static std::string StoreUrl(std::string_view host, std::string_view bundleId, std::string_view productName);
+    static std::string StoreUrl(std::string_view host, std::string_view bundleId,
+                                std::string_view productName);
 
   protected:
     void OnEnable() override;

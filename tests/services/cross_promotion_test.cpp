@@ -62,7 +62,8 @@ class CrossPromotionTest : public ServicesTest {
     void ServeItems(const std::vector<Item>& items) {
         nlohmann::json list = nlohmann::json::array();
         for (const Item& item : items) list.push_back({{"bundleId", item.bundleId}, {"icon", item.icon}});
-        server.Enqueue(Reply::Ok(nlohmann::json{{"cross_promption", {{"crossPromotionItems", list}}}}.dump()));
+        server.Enqueue(
+            Reply::Ok(nlohmann::json{{"cross_promption", {{"crossPromotionItems", list}}}}.dump()));
     }
 
     // A scene with the services and a banner in a slot of its canvas, on a run whose services talk
@@ -239,10 +240,12 @@ TEST_F(CrossPromotionTest, AFailedDownloadLogsOneLineShowsThePlaceholderAndIsTri
     };
     const std::vector<Case> cases = {
         {"a file address", "file:///etc/hostname", std::nullopt, "not an http or https address"},
-        {"an address of another scheme", "ftp://127.0.0.1/p.png", std::nullopt, "not an http or https address"},
+        {"an address of another scheme", "ftp://127.0.0.1/p.png", std::nullopt,
+         "not an http or https address"},
         {"a missing picture", server.Url("/p.png"), Reply::Status(404), "HTTP 404"},
         {"a closed connection", server.Url("/p.png"), Reply::Closed(), ""},
-        {"more than a megabyte", server.Url("/p.png"), Reply::HugeBody(2 * 1024 * 1024), "larger than 1048576"},
+        {"more than a megabyte", server.Url("/p.png"), Reply::HugeBody(2 * 1024 * 1024),
+         "larger than 1048576"},
         {"no picture", server.Url("/p.png"), Reply::Ok("<html>surprise</html>"), "not a picture"},
         {"a picture too wide", server.Url("/p.png"), Reply::Ok(Picture(1100, 8)), "1100 x 8 pixels"},
         {"a picture that claims to be huge", server.Url("/p.png"), Reply::Ok(bomb), "30000 x 30000 pixels"},

@@ -42,8 +42,10 @@ class ScreenFittingTest : public SceneFlowTest {
     engine::Rect PanelOnScreen() {
         engine::Object* panel = Find("Canvas", "SafeArea");
         const engine::Rect local = panel->localRect();
-        const engine::Vec2 low = runner().ScreenOfWorld(panel->TransformPoint({local.xMin(), local.yMin(), 0}));
-        const engine::Vec2 high = runner().ScreenOfWorld(panel->TransformPoint({local.xMax(), local.yMax(), 0}));
+        const engine::Vec2 low =
+            runner().ScreenOfWorld(panel->TransformPoint({local.xMin(), local.yMin(), 0}));
+        const engine::Vec2 high =
+            runner().ScreenOfWorld(panel->TransformPoint({local.xMax(), local.yMax(), 0}));
         return {low.x, low.y, high.x - low.x, high.y - low.y};
     }
 };

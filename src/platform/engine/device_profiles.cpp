@@ -8,12 +8,30 @@ namespace {
 // The iPhone X reports 44 points above (the notch) and 34 below (the home indicator) at 3 pixels a
 // point; the 16:9 phone is shaped like the iPhones before it, whose safe area is the whole screen.
 constexpr DeviceProfile PROFILES[] = {
-    {"iphone-x", "iPhone X: a notch above and a home indicator below", {1125, 2436},
-     RuntimePlatform::IPhonePlayer, 132, 102, 0, 0},
-    {"android-tall", "a tall 20:9 Android phone, no inset", {1080, 2400}, RuntimePlatform::Android, 0, 0, 0,
+    {"iphone-x",
+     "iPhone X: a notch above and a home indicator below",
+     {1125, 2436},
+     RuntimePlatform::IPhonePlayer,
+     132,
+     102,
+     0,
      0},
-    {"phone-16-9", "a 16:9 phone (iPhone 8 Plus shape), no inset", {1080, 1920},
-     RuntimePlatform::IPhonePlayer, 0, 0, 0, 0},
+    {"android-tall",
+     "a tall 20:9 Android phone, no inset",
+     {1080, 2400},
+     RuntimePlatform::Android,
+     0,
+     0,
+     0,
+     0},
+    {"phone-16-9",
+     "a 16:9 phone (iPhone 8 Plus shape), no inset",
+     {1080, 1920},
+     RuntimePlatform::IPhonePlayer,
+     0,
+     0,
+     0,
+     0},
 };
 
 const char* PlatformName(RuntimePlatform platform) {

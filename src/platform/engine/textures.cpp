@@ -19,7 +19,8 @@ TextureId Textures::Create(const RgbaImage& image) {
 
 TextureId Textures::CreateFromEncoded(std::span<const uint8_t> bytes, Vec2i maxSize, Vec2i* size,
                                       std::string* why) {
-    if (RenderBackend* render = Renderer()) return render->CreateTextureFromEncoded(bytes, maxSize, size, why);
+    if (RenderBackend* render = Renderer())
+        return render->CreateTextureFromEncoded(bytes, maxSize, size, why);
     if (size) *size = {};
     if (why) *why = "nothing draws in this run";
     return 0;
