@@ -80,14 +80,15 @@ TEST_F(ScreenFittingTest, EveryScreenMatchesTheWidthOfTallPhonesAndKeepsOutOfThe
             EXPECT_NEAR(panel.width, c.panel.width, 1);
             EXPECT_NEAR(panel.height, c.panel.height, 1);
 
-            // The whole reference width is on the screen: the header's buttons are not cut off.
-            for (const char* name : {"title"}) {
-                const engine::Vec2 at = runner().ScreenPositionOf(Find("Canvas", name));
-                EXPECT_GT(at.x, 0) << name;
-                EXPECT_LT(at.x, float(runner().device().screenSize.x)) << name;
-                EXPECT_GT(at.y, panel.y) << name;
-                EXPECT_LT(at.y, panel.yMax()) << name;
-            }
+            // The reference screen the scenes are laid out on, around the canvas's centre, is whole on
+            // the screen and inside the safe area: nothing at its edges is cut off or under the notch.
+            engine::Object* canvas = Find("Canvas", "SafeArea")->parent();
+            const engine::Vec2 low = runner().ScreenOfWorld(canvas->TransformPoint({-540, -960, 0}));
+            const engine::Vec2 high = runner().ScreenOfWorld(canvas->TransformPoint({540, 960, 0}));
+            EXPECT_GE(low.x, -0.5f);
+            EXPECT_LE(high.x, float(runner().device().screenSize.x) + 0.5f);
+            EXPECT_GE(low.y, panel.y - 0.5f);
+            EXPECT_LE(high.y, panel.yMax() + 0.5f);
             ExpectNoErrors();
         }
 }
