@@ -49,7 +49,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             throw CommandLineError("unknown argument " + std::string(arg));
         }
     }
-    if (line.help) return line;
+    if (line.help || line.app.listDevices) return line;
     if (line.game.showcase && !line.game.levelFile.empty())
         throw CommandLineError("--level and --showcase cannot be used together");
     // Frames are only counted for a screenshot; alone they would be silently ignored.
@@ -63,10 +63,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string UsageText() {
-    return "usage: hexfill [--level FILE | --showcase] [--screenshot FILE [--frames N]] [--record FILE]\n"
-           "               [--replay FILE] [--help]\n"
+    return "usage: hexfill [--level FILE | --showcase] [--device NAME] [--screenshot FILE [--frames N]]\n"
+           "               [--record FILE] [--replay FILE] [--help]\n"
            "  --level FILE        play this level file instead of the first level of the catalogue\n"
            "  --showcase          open the showcase of every widget and style\n"
+           "  --device NAME       pose as a phone: its shape, platform and safe area; a screenshot is\n"
+           "                      taken at its full resolution (--device list names the phones)\n"
            "  --screenshot FILE   run the game without waiting for input, write the last frame to FILE\n"
            "                      as a PNG and exit\n"
            "  --frames N          with --screenshot: the number of frames to run first (default 1)\n"
@@ -86,8 +88,8 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv, engine::
         std::fprintf(stderr, "hexfill: %s\n%s", e.what(), UsageText().c_str());
         return 2;
     }
-    if (line.help) {
-        std::fputs(UsageText().c_str(), stdout);
+    if (line.help || line.app.listDevices) {
+        std::fputs(line.help ? UsageText().c_str() : engine::DeviceProfileList().c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     options = std::move(line.app);

@@ -1,7 +1,7 @@
 #pragma once
 // The game's command line:
-//   hexfill [--level FILE | --showcase] [--screenshot FILE [--frames N]] [--record FILE]
-//           [--replay FILE] [--help]
+//   hexfill [--level FILE | --showcase] [--device NAME] [--screenshot FILE [--frames N]]
+//           [--record FILE] [--replay FILE] [--help]
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,7 +31,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 std::string UsageText();
 
 // Reads the command line into options and game. Returns nothing when the game should go on, or the
-// exit status to end with: 0 after printing the usage for --help, 2 after printing what is wrong
+// exit status to end with: 0 after printing the usage for --help or the devices for --device list,
+// 2 after printing what is wrong
 // with the command line and the usage to stderr.
 std::optional<int> HandleCommandLine(int argc, const char* const* argv, engine::SdlAppOptions& options,
                                      scenes::GameOptions& game);

@@ -45,6 +45,7 @@ std::string WorldNameOf(int32_t world) {
 
 void BuildLevelScene() {
     const Stage stage = MakeStage("Canvas");
+    FitToScreen(stage);
     Object* ui = stage.root;
     Object* controller = MakeNode(ui, "controller");
     controller->AddComponent<BaseController>(

@@ -155,6 +155,7 @@ BoardLayout BuildBoardLayout(Object* ui) {
 
 void BuildPlayScene() {
     const Stage stage = MakeStage("Canvas");
+    FitToScreen(stage);
     Object* ui = stage.root;
 
     // Header.

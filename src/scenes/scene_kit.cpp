@@ -1,10 +1,16 @@
 #include "scenes/scene_kit.h"
 
+#include <vector>
+
 #include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/image.h"
 #include "platform/engine/object.h"
 #include "platform/engine/text.h"
+#include "scenes/application_template.h"
+#include "services/attach_to_main_camera_on_enable.h"
+#include "services/auto_load_singleton_objects.h"
+#include "services/canvas_iphone_x_support.h"
 
 namespace hexfill::scenes {
 
@@ -19,6 +25,28 @@ Stage MakeStage(const std::string& name, engine::Color background) {
     canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
     canvas->SetWorldCamera(camera);
     return {camera, canvas, canvasObj};
+}
+
+engine::Object* FitToScreen(const Stage& stage) {
+    // The loader first: the application-wide objects exist before anything of the screen wakes, and
+    // the screen's controller, which falls back on the same template, finds them made.
+    const engine::Template<DonotDestroyOnLoad> application = ApplicationTemplate();
+    engine::Object::Create("AutoLoadSingleTonObjects")
+        ->AddComponent<AutoLoadSingleTonObjects>(std::vector<engine::Template<engine::Component>>{
+            {application.name(), [application](engine::Object* parent) -> engine::Component* {
+                 return application.Instantiate(parent);
+             }}});
+
+    engine::Object* safeArea = engine::Object::Create("SafeArea", stage.root);
+    safeArea->SetAnchors({0, 0}, {1, 1});
+    safeArea->SetOffsets({0, 0}, {0, 0});
+    safeArea->SetAsFirstSibling();
+    auto* fit = stage.root->AddComponent<CanvasIphoneXSupport>();
+    if (auto* scaler = stage.root->GetComponent<engine::CanvasScaler>())
+        fit->canvasScaler = scaler->handleAs<engine::CanvasScaler>();
+    fit->panelSafeArea = safeArea->handle();
+    stage.root->AddComponent<AttachToMainCameraOnEnable>()->canvas = stage.canvas->handleAs<engine::Canvas>();
+    return safeArea;
 }
 
 engine::Object* MakeNode(engine::Object* parent, const std::string& name, engine::Vec3 local) {

@@ -40,6 +40,15 @@ struct Stage {
 };
 Stage MakeStage(const std::string& name, engine::Color background = palette::BACKGROUND);
 
+// Fits a screen to the device it runs on; every screen of the game calls it right after MakeStage.
+// The canvas scales with the screen's width on tall phones and with its height otherwise, a
+// "SafeArea" panel under the canvas is kept out of an iPhone's notch and home indicator (content that
+// must hug the top or bottom edge goes into it; content placed from the centre of the reference
+// screen is inside the safe area on every phone already), the canvas takes the main camera again
+// whenever it has none, and a loader makes the application-wide objects when this is the first
+// screen of the run. Returns the safe-area panel.
+engine::Object* FitToScreen(const Stage& stage);
+
 // An empty object, placed at a local position in its parent.
 engine::Object* MakeNode(engine::Object* parent, const std::string& name, engine::Vec3 local = {});
 // An image of the given size (pivot at its centre) at a local position.

@@ -140,6 +140,7 @@ engine::Button* Arrow(Object* ui, const std::string& name, float x, const char* 
 
 void BuildSelectLevelScene() {
     const Stage stage = MakeStage("Canvas");
+    FitToScreen(stage);
     Object* ui = stage.root;
     Object* controllerObj = MakeNode(ui, "controller");
     auto* controller = controllerObj->AddComponent<SelectLevelController>(

@@ -15,6 +15,7 @@
 #include "platform/i18n/localization.h"
 #include "rules/hex_grid.h"
 #include "scenes/application_template.h"
+#include "scenes/cross_promotion_banner.h"
 #include "scenes/flow_screens.h"
 #include "scenes/hex_looks.h"
 #include "scenes/scene_kit.h"
@@ -148,6 +149,7 @@ engine::Text* MakeTotalsCard(Object* ui) {
 
 void BuildWorldScene() {
     const Stage stage = MakeStage("Canvas");
+    FitToScreen(stage);
     Object* ui = stage.root;
     // The base does what every screen does (the application-wide objects, the entry count, the
     // music); the world controller runs the list.
@@ -185,9 +187,10 @@ void BuildWorldScene() {
     header.back->onClick.AddListener({controller, &WorldController::OnBackClicked});
     header.back->object()->AddComponent<PlaySoundOnButtonClick>();
 
-    // The cross-promotion banner goes here.
+    // The cross-promotion banner, shown when the remote values describe another app of ours.
     Object* slot = MakeNode(ui, "CrossPromotionSlot", {0, BANNER_Y, 0});
     slot->SetSize(BANNER_SIZE);
+    BuildCrossPromotionBanner(slot);
 }
 
 }  // namespace hexfill::scenes

@@ -90,6 +90,8 @@ TEST_F(GameCommandLine, MalformedCommandLinesSayWhatIsWrong) {
         {{"--level", "a.json", "--showcase"}, "--level and --showcase cannot be used together"},
         {{"--level", "a.json", "--level", "b.json"}, "--level is given twice"},
         {{"--fullscreen"}, "unknown argument --fullscreen"},
+        {{"--device"}, "--device needs a value"},
+        {{"--device", "nokia-3310"}, "unknown device \"nokia-3310\" (--device list names them)"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args);
@@ -104,7 +106,8 @@ TEST_F(GameCommandLine, HelpListsEveryOption) {
         const Result r = Run({flag});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        for (const char* option : {"--level FILE", "--showcase", "--screenshot FILE", "--frames N", "--help"})
+        for (const char* option :
+             {"--level FILE", "--showcase", "--device NAME", "--screenshot FILE", "--frames N", "--help"})
             EXPECT_NE(r.out.find(option), std::string::npos) << option << " in " << r.out;
     }
 }
@@ -116,6 +119,35 @@ TEST_F(GameCommandLine, ASoundLevelIsPlayedAndShot) {
     const Result r = Run({"--level=" + level.string(), "--screenshot", shot.string(), "--frames", "2"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(shot));
+}
+
+TEST_F(GameCommandLine, ADevicePosesTheGameAsThatPhoneAndIsShotAtItsFullResolution) {
+    const Result list = Run({"--device", "list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    for (const char* line : {"iphone-x       1125 x 2436 iPhone   insets top 132, bottom 102",
+                             "android-tall   1080 x 2400 Android  insets top 0, bottom 0",
+                             "phone-16-9     1080 x 1920 iPhone   insets top 0, bottom 0"})
+        EXPECT_NE(list.out.find(line), std::string::npos) << line << " in " << list.out;
+
+    struct Case {
+        const char* device;
+        int width, height;
+    };
+    for (const Case& c : {Case{"iphone-x", 1125, 2436}, Case{"android-tall", 1080, 2400}}) {
+        const fs::path shot = dir_ / (std::string(c.device) + ".png");
+        const Result r =
+            Run({"--device=" + std::string(c.device), "--screenshot", shot.string(), "--frames", "3"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        // The PNG's header: width and height, big-endian, at bytes 16 to 23.
+        std::ifstream in(shot, std::ios::binary);
+        unsigned char header[24] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        auto at = [&](int i) {
+            return header[i] << 24 | header[i + 1] << 16 | header[i + 2] << 8 | header[i + 3];
+        };
+        EXPECT_EQ(at(16), c.width) << c.device;
+        EXPECT_EQ(at(20), c.height) << c.device;
+    }
 }
 
 }  // namespace

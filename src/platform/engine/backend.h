@@ -66,6 +66,15 @@ class RenderBackend {
     virtual TextureId LoadTexture(const std::string& path, Vec2i* size) = 0;  // 0 when it cannot be read
     // A texture holding the image (straight alpha), drawn filtered; 0 when it cannot be made.
     virtual TextureId CreateTexture(const RgbaImage& image) = 0;
+    // A texture made like CreateTexture from a picture encoded in memory (PNG, JPEG, ... whatever the
+    // front end reads), no larger than maxSize pixels either way; 0, with the reason in *why, when it
+    // cannot be read or is larger. A renderer that reads no pictures makes none.
+    virtual TextureId CreateTextureFromEncoded(std::span<const uint8_t> /*bytes*/, Vec2i /*maxSize*/,
+                                               Vec2i* size, std::string* why) {
+        if (size) *size = {};
+        if (why) *why = "this renderer reads no pictures";
+        return 0;
+    }
     // Writes the image into a texture made by CreateTexture, its top left at `at` (pixels); false
     // when it does not fit or cannot be written.
     virtual bool UpdateTexture(TextureId texture, Vec2i at, const RgbaImage& image) = 0;

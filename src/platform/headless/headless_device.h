@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/backend.h"
+#include "platform/engine/device_profiles.h"
 
 namespace engine {
 
@@ -21,6 +22,12 @@ class HeadlessDevice : public DeviceServices {
     void SetScreen(int width, int height) {
         screenSize = {width, height};
         safeArea = {0, 0, float(width), float(height)};
+    }
+    // Poses as the phone: its full resolution, its safe area and its platform.
+    void Pose(const DeviceProfile& profile) {
+        screenSize = profile.screen;
+        safeArea = profile.SafeArea();
+        platform = profile.platform;
     }
 
     Vec2i ScreenSize() const override { return screenSize; }

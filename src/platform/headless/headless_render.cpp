@@ -22,6 +22,22 @@ TextureId HeadlessRender::CreateTexture(const RgbaImage& image) {
     return id;
 }
 
+TextureId HeadlessRender::CreateTextureFromEncoded(std::span<const uint8_t> bytes, Vec2i maxSize, Vec2i* size,
+                                                   std::string* why) {
+    if (!imageDecoder) return RenderBackend::CreateTextureFromEncoded(bytes, maxSize, size, why);
+    if (size) *size = {};
+    RgbaImage image;
+    std::string reason;
+    if (!imageDecoder(bytes, maxSize, image, reason)) {
+        if (why) *why = reason;
+        return 0;
+    }
+    const TextureId id = CreateTexture(image);
+    if (id && size) *size = {image.width, image.height};
+    if (!id && why) *why = "no texture could be made for it";
+    return id;
+}
+
 bool HeadlessRender::UpdateTexture(TextureId texture, Vec2i at, const RgbaImage& image) {
     auto it = made_.find(texture);
     if (it == made_.end() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)

@@ -2,7 +2,9 @@
 // The render backend of the engine without a window. It keeps the textures it is given (tests can
 // read back what a hexagon look was rasterised into), knows loaded textures by path, and counts what
 // the frames hand it; it puts nothing on a screen, so there are no pixels to read back.
+#include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -15,6 +17,12 @@ class HeadlessRender : public RenderBackend {
   public:
     explicit HeadlessRender(const HeadlessDevice& device) : device_(device) {}
 
+    // How encoded pictures are read; nothing here decodes them, so a test that needs it hands in a
+    // front end's decoder. Without one no picture can be made from bytes.
+    using ImageDecoder =
+        std::function<bool(std::span<const uint8_t> bytes, Vec2i maxSize, RgbaImage& out, std::string& why)>;
+    ImageDecoder imageDecoder;
+
     Vec2i OutputSize() const override { return device_.ScreenSize(); }
     void BeginFrame(std::optional<Color>) override { ++frames_; }
     void DrawTriangles(std::span<const Vertex>, std::span<const int> indices, TextureId) override {
@@ -26,6 +34,8 @@ class HeadlessRender : public RenderBackend {
     // A file that exists gets an id (its size stays unknown: nothing here decodes images).
     TextureId LoadTexture(const std::string& path, Vec2i* size) override;
     TextureId CreateTexture(const RgbaImage& image) override;
+    TextureId CreateTextureFromEncoded(std::span<const uint8_t> bytes, Vec2i maxSize, Vec2i* size,
+                                       std::string* why) override;
     bool UpdateTexture(TextureId texture, Vec2i at, const RgbaImage& image) override;
     void DestroyTexture(TextureId texture) override { made_.erase(texture); }
     bool ReadPixels(RgbaImage&) override { return false; }

@@ -283,8 +283,35 @@ int Loop(EngineHost& host, SdlAudioBackend& audio, SDL_Window* window, SDL_Rende
     return 0;
 }
 
+// A screenshot of a posed phone is taken at the phone's resolution in pixels. On a high-density
+// display the drawable is larger than the window: the window is taken down so the drawable matches.
+void MatchDrawable(SDL_Window* window, SDL_Renderer* renderer, Vec2i wanted) {
+    const SdlViewGeometry view = ViewOf(window, renderer);
+    if (view.drawableSize == wanted || view.drawableSize.x < 1 || view.drawableSize.y < 1) return;
+    const double sx = double(view.windowSize.x) / view.drawableSize.x;
+    const double sy = double(view.windowSize.y) / view.drawableSize.y;
+    SDL_SetWindowSize(window, std::max(1, int(std::lround(wanted.x * sx))),
+                      std::max(1, int(std::lround(wanted.y * sy))));
+    const SdlViewGeometry after = ViewOf(window, renderer);
+    if (!(after.drawableSize == wanted))
+        Log::Warning("The screenshot is " + std::to_string(after.drawableSize.x) + " x " +
+                     std::to_string(after.drawableSize.y) + " pixels, not the device's " +
+                     std::to_string(wanted.x) + " x " + std::to_string(wanted.y) +
+                     ": the display would not take a window that size");
+}
+
 // Where the window opens: the asked size centred, or (no size asked) the remembered or fitted place.
 WindowRect InitialWindow(const SdlAppOptions& options, const std::string& windowFile) {
+    if (const DeviceProfile* device = options.device) {
+        if (!options.screenshotFile.empty())
+            return {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), device->screen.x,
+                    device->screen.y};
+        const std::vector<WindowRect> areas = SdlWindowPlacement::UsableAreas();
+        return SdlWindowPlacement::FitShape(
+            areas.empty() ? WindowRect{0, 0, 540, 960 + SdlWindowPlacement::TITLE_BAR_ALLOWANCE}
+                          : areas.front(),
+            device->screen);
+    }
     if (options.width > 0 && options.height > 0)
         return {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), options.width, options.height};
     if (!options.screenshotFile.empty())
@@ -299,17 +326,19 @@ WindowRect InitialWindow(const SdlAppOptions& options, const std::string& window
 int RunWindow(const SdlAppOptions& options, const std::function<void(EngineHost&)>& setup,
               SdlAudioBackend& audio, InputTape& tape) {
     // Only the game's own window (no size asked) is remembered; tests and captures leave no trace.
-    const bool remember = options.width <= 0 && options.height <= 0 && options.screenshotFile.empty();
+    const bool remember =
+        options.width <= 0 && options.height <= 0 && options.screenshotFile.empty() && !options.device;
     const std::string windowFile = remember ? SdlDevice(nullptr, nullptr).DataDirectory() + WINDOW_FILE : "";
     const WindowRect initial = InitialWindow(options, windowFile);
-    std::unique_ptr<SDL_Window, WindowCloser> window(
-        SDL_CreateWindow(options.title.c_str(), initial.x, initial.y, std::max(1, initial.w),
-                         std::max(1, initial.h), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    std::unique_ptr<SDL_Window, WindowCloser> window(SDL_CreateWindow(
+        options.title.c_str(), initial.x, initial.y, std::max(1, initial.w), std::max(1, initial.h),
+        (options.device ? 0 : SDL_WINDOW_RESIZABLE) | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) {
         std::fprintf(stderr, "error: could not open a window: %s\n", SDL_GetError());
         return 1;
     }
     SdlWindowPlacement placement(window.get());
+    placement.SetFixedShape(options.device != nullptr);
     std::unique_ptr<SDL_Renderer, RendererCloser> renderer(CreateRenderer(window.get()));
     if (!renderer) {
         std::fprintf(stderr, "error: could not create a renderer: %s\n", SDL_GetError());
@@ -318,11 +347,14 @@ int RunWindow(const SdlAppOptions& options, const std::function<void(EngineHost&
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer.get(), &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (options.device && !options.screenshotFile.empty())
+        MatchDrawable(window.get(), renderer.get(), options.device->screen);
 
     int status = 0;
     try {
         SdlRenderBackend render(renderer.get());
         SdlDevice device(window.get(), renderer.get());
+        device.Pose(options.device);
         EngineHost host(&render, &audio, &device);
         setup(host);
         if (!options.screenshotFile.empty())
@@ -355,7 +387,8 @@ bool ParseCommonArguments(int argc, const char* const* argv, SdlAppOptions& opti
             value = arg.substr(eq + 1);
             hasValue = true;
         }
-        if (name != "--screenshot" && name != "--frames" && name != "--record" && name != "--replay") {
+        if (name != "--screenshot" && name != "--frames" && name != "--record" && name != "--replay" &&
+            name != "--device") {
             rest.emplace_back(arg);
             continue;
         }
@@ -369,6 +402,14 @@ bool ParseCommonArguments(int argc, const char* const* argv, SdlAppOptions& opti
                                 : name == "--record"   ? options.recordFile
                                                        : options.replayFile;
             file = std::string(value);
+        } else if (name == "--device") {
+            if (value == "list") {
+                options.listDevices = true;
+            } else if (const DeviceProfile* device = FindDeviceProfile(value)) {
+                options.device = device;
+            } else {
+                return fail("unknown device \"" + std::string(value) + "\" (--device list names them)");
+            }
         } else if (!ParseFrames(value, options.screenshotFrames)) {
             return fail("--frames needs a whole number of at least 1, not \"" + std::string(value) + "\"");
         }

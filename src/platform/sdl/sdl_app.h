@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/device_profiles.h"
 #include "platform/engine/engine_host.h"
 
 namespace engine {
@@ -28,12 +29,19 @@ struct SdlAppOptions {
     // frame; in a screenshot run they count in frames (frame k is at k / 60 s), so the capture comes
     // out the same on every run.
     std::string replayFile = {};
-    // (The empty initialisers let a brace list of the options above leave these two out.)
+    // When set, the window poses as this phone: it keeps the phone's shape at the largest size that
+    // fits the desktop (and cannot be resized or made full screen, which would change the shape), the
+    // game is told the phone's platform and safe area, and a screenshot is taken at the phone's full
+    // resolution.
+    const DeviceProfile* device = nullptr;
+    // "--device list": the app prints DeviceProfileList() and ends.
+    bool listDevices = false;
+    // (The empty initialisers let a brace list of the options above leave the last ones out.)
 };
 
-// Understands "--screenshot FILE", "--frames N", "--record FILE" and "--replay FILE"; every other
-// argument (not argv[0]) goes to rest, in order, for the app. False, with a message in *error, when
-// one of these is malformed.
+// Understands "--screenshot FILE", "--frames N", "--record FILE", "--replay FILE" and "--device NAME"
+// (or "--device list"); every other argument (not argv[0]) goes to rest, in order, for the app.
+// False, with a message in *error, when one of these is malformed or names no known device.
 bool ParseCommonArguments(int argc, const char* const* argv, SdlAppOptions& options,
                           std::vector<std::string>& rest, std::string* error = nullptr);
 

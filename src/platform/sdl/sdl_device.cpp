@@ -64,8 +64,13 @@ Vec2i SdlDevice::ScreenSize() const {
 }
 
 Rect SdlDevice::SafeArea() const {
-    Vec2i size = ScreenSize();
+    const Vec2i size = ScreenSize();
+    if (pose_) return pose_->SafeAreaAt(size);
     return Rect{0, 0, float(size.x), float(size.y)};
+}
+
+RuntimePlatform SdlDevice::Platform() const {
+    return pose_ ? pose_->platform : RuntimePlatform::LinuxPlayer;
 }
 
 // /proc/net/route: a header line, then "Iface Destination Gateway Flags ..." with hexadecimal

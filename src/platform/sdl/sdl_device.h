@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/backend.h"
+#include "platform/engine/device_profiles.h"
 
 namespace engine {
 
@@ -17,8 +18,9 @@ class SdlDevice : public DeviceServices {
     SdlDevice(SDL_Window* window, SDL_Renderer* renderer);
 
     Vec2i ScreenSize() const override;
-    Rect SafeArea() const override;  // a desktop window has no notch: the whole drawable
-    RuntimePlatform Platform() const override { return RuntimePlatform::LinuxPlayer; }
+    // A desktop window has no notch: the whole drawable, unless the window poses as a phone.
+    Rect SafeArea() const override;
+    RuntimePlatform Platform() const override;
     // True when the kernel has a default route (IPv4 or IPv6). This is what the phone's "reachable
     // via a carrier or Wi-Fi" answer amounts to: it says a network is configured, not that a given
     // server answers, and it costs two small file reads and no network traffic.
@@ -30,6 +32,11 @@ class SdlDevice : public DeviceServices {
     // HEXFILL_DATA_DIR when set (created if missing), else SDL's per-user folder for hexfill.
     std::string DataDirectory() const override;
 
+    // Poses as a phone (null: the desktop again): the window shows the phone's screen scaled, so
+    // the safe area is the phone's insets scaled to the drawable, and the platform is the phone's.
+    // The profile stays the caller's.
+    void Pose(const DeviceProfile* profile) { pose_ = profile; }
+
     // The parts, as pure functions for tests.
     static bool HasDefaultRouteV4(std::string_view procNetRoute);
     static bool HasDefaultRouteV6(std::string_view procNetIpv6Route);
@@ -40,6 +47,7 @@ class SdlDevice : public DeviceServices {
   private:
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    const DeviceProfile* pose_ = nullptr;
 };
 
 }  // namespace engine

@@ -3,8 +3,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include "platform/engine/log.h"
 
@@ -19,7 +24,116 @@ SDL_Color ToSdl(const Color& c) {
     return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
 }
 
+uint32_t BigEndian32(std::span<const uint8_t> b, size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | uint32_t(b[at + 3]);
+}
+
+// The size a picture declares in its header, for the formats that put it there; none when the
+// format is another or the header is cut short (the decoder then judges the bytes).
+std::optional<Vec2i> DeclaredSize(std::span<const uint8_t> b) {
+    static constexpr uint8_t PNG[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() >= 24 && std::equal(std::begin(PNG), std::end(PNG), b.begin())) {
+        // The first chunk is IHDR: width and height, four bytes each, big-endian.
+        const uint32_t w = BigEndian32(b, 16), h = BigEndian32(b, 20);
+        return Vec2i{int(std::min<uint32_t>(w, 1u << 30)), int(std::min<uint32_t>(h, 1u << 30))};
+    }
+    if (b.size() >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F')
+        return Vec2i{b[6] | b[7] << 8, b[8] | b[9] << 8};
+    if (b.size() >= 4 && b[0] == 0xff && b[1] == 0xd8) {
+        // JPEG: walk the segments to the first start-of-frame marker, which holds the size.
+        size_t at = 2;
+        while (at + 9 < b.size()) {
+            if (b[at] != 0xff) return std::nullopt;
+            const uint8_t marker = b[at + 1];
+            if (marker == 0xff) {
+                ++at;
+                continue;
+            }
+            const size_t length = size_t(b[at + 2]) << 8 | b[at + 3];
+            const bool startOfFrame =
+                marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+            if (startOfFrame) return Vec2i{b[at + 7] << 8 | b[at + 8], b[at + 5] << 8 | b[at + 6]};
+            if (marker == 0xd9 || marker == 0xda || length < 2) return std::nullopt;
+            at += 2 + length;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Fits(Vec2i size, Vec2i maxSize) {
+    return size.x <= maxSize.x && size.y <= maxSize.y;
+}
+
+std::string SizeText(Vec2i size) {
+    return std::to_string(size.x) + " x " + std::to_string(size.y);
+}
+
 }  // namespace
+
+bool SdlRenderBackend::DecodeImage(std::span<const uint8_t> bytes, Vec2i maxSize, RgbaImage& out,
+                                   std::string& why) {
+    out = {};
+    if (bytes.empty()) {
+        why = "no bytes";
+        return false;
+    }
+    if (std::optional<Vec2i> declared = DeclaredSize(bytes); declared && !Fits(*declared, maxSize)) {
+        why = "the picture is " + SizeText(*declared) + " pixels, more than " + SizeText(maxSize);
+        return false;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(std::min<size_t>(bytes.size(), INT32_MAX)));
+    SDL_Surface* decoded = source ? IMG_Load_RW(source, 1) : nullptr;
+    if (!decoded) {
+        why = std::string("not a picture SDL_image reads (") + IMG_GetError() + ")";
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (!rgba) {
+        why = std::string("the picture could not be converted: ") + SDL_GetError();
+        return false;
+    }
+    const Vec2i size{rgba->w, rgba->h};
+    bool ok = false;
+    if (size.x < 1 || size.y < 1) {
+        why = "the picture is empty";
+    } else if (!Fits(size, maxSize)) {
+        why = "the picture is " + SizeText(size) + " pixels, more than " + SizeText(maxSize);
+    } else if (SDL_LockSurface(rgba) == 0) {
+        out.width = size.x;
+        out.height = size.y;
+        out.pixels.resize(size_t(size.x) * size_t(size.y) * 4);
+        const auto* from = static_cast<const uint8_t*>(rgba->pixels);
+        for (int y = 0; y < size.y; ++y)
+            std::memcpy(&out.pixels[size_t(y) * size_t(size.x) * 4], from + size_t(y) * size_t(rgba->pitch),
+                        size_t(size.x) * 4);
+        SDL_UnlockSurface(rgba);
+        ok = true;
+    } else {
+        why = std::string("the picture could not be read: ") + SDL_GetError();
+    }
+    SDL_FreeSurface(rgba);
+    if (!ok) out = {};
+    return ok;
+}
+
+TextureId SdlRenderBackend::CreateTextureFromEncoded(std::span<const uint8_t> bytes, Vec2i maxSize,
+                                                     Vec2i* size, std::string* why) {
+    if (size) *size = {};
+    RgbaImage image;
+    std::string reason;
+    if (!DecodeImage(bytes, maxSize, image, reason)) {
+        if (why) *why = reason;
+        return 0;
+    }
+    const TextureId id = CreateTexture(image);
+    if (!id) {
+        if (why) *why = "no texture could be made for it";
+        return 0;
+    }
+    if (size) *size = {image.width, image.height};
+    return id;
+}
 
 void SdlRenderBackend::TextureDestroyer::operator()(SDL_Texture* texture) const {
     if (texture) SDL_DestroyTexture(texture);

@@ -37,10 +37,18 @@ class SdlRenderBackend : public RenderBackend {
     void EndFrame(bool present) override;
     TextureId LoadTexture(const std::string& path, Vec2i* size) override;
     TextureId CreateTexture(const RgbaImage& image) override;
+    TextureId CreateTextureFromEncoded(std::span<const uint8_t> bytes, Vec2i maxSize, Vec2i* size,
+                                       std::string* why) override;
     bool UpdateTexture(TextureId texture, Vec2i at, const RgbaImage& image) override;
     void DestroyTexture(TextureId texture) override;
     bool ReadPixels(RgbaImage& out) override;
     bool WritePng(const RgbaImage& image, const std::string& path, std::string* why) override;
+
+    // Decodes a picture held in memory through SDL_image into straight-alpha RGBA. A picture larger
+    // than maxSize either way is refused, and where its format states its size up front (PNG, GIF,
+    // JPEG) before any pixel is decoded, so a small file cannot make a huge allocation. False, with
+    // the reason in `why`, when it is refused or cannot be read. Needs no window.
+    static bool DecodeImage(std::span<const uint8_t> bytes, Vec2i maxSize, RgbaImage& out, std::string& why);
 
     const SdlTextRenderer& Text() const { return text_; }
     // Whether the last frame begun was drawn through the canvas (else straight into the window).

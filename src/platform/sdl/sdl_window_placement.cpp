@@ -29,6 +29,20 @@ WindowRect SdlWindowPlacement::FitPortrait(const WindowRect& usable) {
     return Centred(h / 16 * 9, h, usable);
 }
 
+WindowRect SdlWindowPlacement::FitShape(const WindowRect& usable, Vec2i screen) {
+    if (screen.x < 1 || screen.y < 1) return FitPortrait(usable);
+    const long long room = std::max(1, usable.h - TITLE_BAR_ALLOWANCE);
+    const long long width = std::max(1, usable.w);
+    // The height the width allows and the height there is room for, whichever is smaller.
+    long long h = std::min<long long>({room, width * screen.y / screen.x, screen.y});
+    long long w = (h * screen.x + screen.y / 2) / screen.y;
+    if (w > width) {
+        w = width;
+        h = w * screen.y / screen.x;
+    }
+    return Centred(int(std::max(1LL, w)), int(std::max(1LL, h)), usable);
+}
+
 WindowRect SdlWindowPlacement::Restore(const WindowRect& saved, const std::vector<WindowRect>& usableAreas) {
     if (usableAreas.empty()) return saved;
     const WindowRect* area = &usableAreas.front();
@@ -123,6 +137,10 @@ WindowRect SdlWindowPlacement::Windowed() const {
 }
 
 void SdlWindowPlacement::ToggleFullscreen() {
+    if (fixedShape_) {
+        Log::Info("The window keeps the shape of the phone it poses as: no full screen");
+        return;
+    }
     const bool leaving = Fullscreen();
     const WindowRect before = Windowed();
     if (SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {

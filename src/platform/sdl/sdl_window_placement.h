@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/math.h"
+
 namespace engine {
 
 struct WindowRect {
@@ -28,14 +30,19 @@ class SdlWindowPlacement {
     // The window to manage; it stays the caller's.
     explicit SdlWindowPlacement(SDL_Window* window) : window_(window) {}
 
-    // Switches full screen on or off; off comes back to the size and place the window had.
+    // Switches full screen on or off; off comes back to the size and place the window had. A window
+    // of fixed shape (posing as a phone) stays as it is: full screen would change its shape.
     void ToggleFullscreen();
+    void SetFixedShape(bool fixed) { fixedShape_ = fixed; }
     bool Fullscreen() const;
     // The window's place and size out of full screen (while in it, the ones it will come back to).
     WindowRect Windowed() const;
 
     // The largest 9:16 portrait rectangle inside the area less the title bar room, centred in it.
     static WindowRect FitPortrait(const WindowRect& usable);
+    // The largest rectangle of the shape of `screen` (a phone's pixels) inside the area less the
+    // title bar room, centred in it, and never larger than the phone itself.
+    static WindowRect FitShape(const WindowRect& usable, Vec2i screen);
     // A remembered rectangle as it can be shown on these usable areas (the first is the primary
     // display): kept where it lies wholly on the display it is mostly on, else moved onto it, and
     // taken down in size (in proportion) where it is larger than that display; on no display at all
@@ -54,6 +61,7 @@ class SdlWindowPlacement {
   private:
     SDL_Window* window_;
     std::optional<WindowRect> windowed_;  // set while in full screen
+    bool fixedShape_ = false;
 };
 
 }  // namespace engine

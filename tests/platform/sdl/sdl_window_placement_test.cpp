@@ -37,6 +37,31 @@ TEST(SdlWindowPlacement, FitsTheLargestPortraitWindowUnderATitleBar) {
     }
 }
 
+TEST(SdlWindowPlacement, APosedPhoneKeepsItsShapeAtTheLargestSizeThatFits) {
+    struct Case {
+        WindowRect usable;
+        Vec2i phone;
+        int w, h;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 1920, 1040}, {1125, 2436}, 462, 1000},  // the height decides
+        {{0, 0, 1920, 1040}, {1080, 2400}, 450, 1000},
+        {{0, 0, 300, 1040}, {1080, 1920}, 300, 533},     // a narrow area: the width decides
+        {{0, 0, 3000, 5000}, {1125, 2436}, 1125, 2436},  // never larger than the phone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.phone.x) + " in " + std::to_string(c.usable.w));
+        const WindowRect fit = SdlWindowPlacement::FitShape(c.usable, c.phone);
+        EXPECT_EQ(fit.w, c.w);
+        EXPECT_EQ(fit.h, c.h);
+        EXPECT_NEAR(double(fit.w) / fit.h, double(c.phone.x) / c.phone.y, 0.003);
+        EXPECT_GE(fit.x, c.usable.x);
+        EXPECT_LE(fit.x + fit.w, c.usable.x + c.usable.w);
+        EXPECT_LE(fit.y + fit.h, c.usable.y + c.usable.h);
+        EXPECT_GE(fit.y, c.usable.y + std::min(BAR, c.usable.h - fit.h));
+    }
+}
+
 TEST(SdlWindowPlacement, ARememberedWindowComesBackOnAScreen) {
     const std::vector<WindowRect> two = {{0, 0, 1920, 1040}, {1920, 0, 1280, 1024}};
     const std::vector<WindowRect> laptop = {{0, 0, 1366, 736}};
