@@ -126,7 +126,7 @@ double SleepFor(double engineWait, double audioWait, double sinceLastFrame) {
 }
 
 int Loop(EngineHost& host, SdlAudioBackend& audio, SDL_Window* window, SDL_Renderer* renderer, bool vsync,
-         SdlWindowPlacement& placement) {
+         SdlWindowPlacement& placement, const std::function<bool(EngineHost&)>& onFrame) {
     SdlInputTranslator input;
     SdlLoopWaiter waiter;
     bool quit = false;
@@ -162,7 +162,8 @@ int Loop(EngineHost& host, SdlAudioBackend& audio, SDL_Window* window, SDL_Rende
         const Uint64 iterationStart = SDL_GetPerformanceCounter();
         // Nothing moves: sleep until input arrives, the engine or the audio has something due, or
         // another thread wakes the loop.
-        const double idle = host.IdleWait();
+        // A driver that plays by itself needs every frame.
+        const double idle = onFrame ? 0 : host.IdleWait();
         // Asked every time round, so a device goes quiet and closes also while the screen moves.
         const double audioWait = audio.CloseWhenQuiet();
         const bool slept = idle > 0;
@@ -187,6 +188,7 @@ int Loop(EngineHost& host, SdlAudioBackend& audio, SDL_Window* window, SDL_Rende
         // skip it (the audio backend's own business, or a signal check, needs no frame).
         if (slept && !woken && elapsed < idle && host.IdleWait() > 0) continue;
         last = now;
+        if (onFrame && !onFrame(host)) break;
         // Time spent asleep was time the engine said it could wait, so it passes in full; only an
         // unexpected stall is cut short.
         const double maxDelta = slept ? std::max(MAX_DELTA, std::min(idle, elapsed)) : MAX_DELTA;
@@ -246,7 +248,7 @@ int RunWindow(const SdlAppOptions& options, const std::function<void(EngineHost&
         if (!options.screenshotFile.empty())
             status = Screenshot(options, host, render);
         else
-            status = Loop(host, audio, window.get(), renderer.get(), vsync, placement);
+            status = Loop(host, audio, window.get(), renderer.get(), vsync, placement, options.onFrame);
     } catch (const std::exception& e) {
         Log::Error(std::string("hexfill stopped: ") + e.what());
         status = 1;

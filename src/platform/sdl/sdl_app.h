@@ -20,6 +20,9 @@ struct SdlAppOptions {
     // possible, write the last frame to this PNG file and return.
     std::string screenshotFile;
     int screenshotFrames = 0;
+    // When set: called before every frame of the loop, which then never sleeps (a driver that feeds
+    // input by itself); returning false ends the loop.
+    std::function<bool(EngineHost&)> onFrame;
 };
 
 // Understands "--screenshot FILE" and "--frames N"; every other argument (not argv[0]) goes to rest,
