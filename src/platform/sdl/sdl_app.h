@@ -22,7 +22,7 @@ struct SdlAppOptions {
     int screenshotFrames = 0;
     // When set: called before every frame of the loop, which then never sleeps (a driver that feeds
     // input by itself); returning false ends the loop.
-    std::function<bool(EngineHost&)> onFrame;
+    std::function<bool(EngineHost&)> onFrame = nullptr;
 };
 
 // Understands "--screenshot FILE" and "--frames N"; every other argument (not argv[0]) goes to rest,
