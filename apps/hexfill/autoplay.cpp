@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "framework/data_manager.h"
 #include "framework/screen_fader.h"
@@ -291,10 +292,12 @@ engine::Routine AutoplayDriver::PlayLevel(LevelReport& report) {
 }
 
 engine::Routine AutoplayDriver::WaitForServices() {
-    // With a collector to reach, the run ends only once it has every event (or after a while).
-    if (ServicesInit::dependencyStatus() != engine::DependencyStatus::Available) co_return;
+    // With a collector to reach, the run ends only once it has every event (or after a while). The
+    // services start on their own thread: a fast run can end before they have even been checked.
     const auto deadline = std::chrono::steady_clock::now() + DELIVERY_TIME;
     auto late = [deadline] { return std::chrono::steady_clock::now() > deadline; };
+    while (!ServicesInit::dependencyStatus() && !late()) co_await engine::Wait::NextFrame();
+    if (ServicesInit::dependencyStatus() != engine::DependencyStatus::Available) co_return;
     auto queued = [] {
         const ApplicationController* app = ApplicationController::instance();
         return !ServicesInit::isServicesInitialized || (app && !app->cachedAnalyticsEvents().empty());
@@ -343,7 +346,9 @@ engine::Routine AutoplayDriver::Run() {
         std::fflush(options_.out);
         ++played_;
     }
+    delivering_ = true;
     co_await WaitForServices();
+    delivering_ = false;
     finished_ = true;
     engine::Application::Quit();
 }
@@ -377,9 +382,14 @@ int RunAutoplay(const AutoplayOptions& options, engine::SdlAppOptions app, const
             start(runner.host());
             // A minute of game time per level is far more than any level takes.
             const long maxFrames = long(options.levels) * 60 * 60 + 60 * 60;
-            for (long frame = 0; frame < maxFrames && !runner.host().QuitRequested(); ++frame) {
+            for (long frame = 0; frame < maxFrames && !runner.host().QuitRequested();) {
                 runner.Step();
                 note();
+                // Waiting on the collector is a matter of wall time, not of frames.
+                if (driver && driver->delivering())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                else
+                    ++frame;
             }
         } catch (const std::exception& e) {
             engine::Log::Error(std::string("hexfill stopped: ") + e.what());

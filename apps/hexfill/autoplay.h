@@ -44,6 +44,8 @@ class AutoplayDriver : public engine::Component {
     // Why the run stopped early; empty while it goes well.
     const std::string& failure() const { return failure_; }
     int levelsPlayed() const { return played_; }
+    // True while every level is played and the run waits for the analytics collector.
+    bool delivering() const { return delivering_; }
 
     // One report line: the members in order, ", " and ": " between them (as the tools read it).
     struct LevelReport {
@@ -85,6 +87,7 @@ class AutoplayDriver : public engine::Component {
     int played_ = 0;
     int wrongDrops_ = 0;
     bool finished_ = false;
+    bool delivering_ = false;
     std::string failure_;
 };
 
