@@ -179,6 +179,19 @@ class LevelGiftTrigger : public engine::Component {
     }
 };
 
+// A round button that cannot be used shows it all over, its glyph and badge too.
+class FadeWhileDisabled : public engine::Component {
+  public:
+    engine::Handle<engine::Button> button;
+    engine::Handle<engine::CanvasGroup> group;
+
+  protected:
+    void LateUpdate() override {
+        const engine::Button* b = button.get();
+        if (engine::CanvasGroup* g = group.get()) g->alpha = b && !b->interactable ? 0.45f : 1;
+    }
+};
+
 engine::Button* RoundButton(Object* parent, const std::string& name, Sprite face, Vec3 at) {
     auto* img = MakeImage(parent, name, {ROUND_BUTTON, ROUND_BUTTON}, face, Color::White(), at, true);
     return img->object()->AddComponent<engine::Button>();
@@ -238,6 +251,9 @@ void AddBottomBar(Object* ui, MainController* controller) {
     engine::Text* count = MakeText(badge, "count", "0", 32, {54, 44}, {0, 1, 0}, palette::BACKGROUND, true);
     auto* hint = h->AddComponent<engine::Button>();
     h->AddComponent<PlaySoundOnButtonClick>();
+    auto* fade = h->AddComponent<FadeWhileDisabled>();
+    fade->button = hint->handleAs<engine::Button>();
+    fade->group = h->AddComponent<engine::CanvasGroup>()->handleAs<engine::CanvasGroup>();
     hint->onClick.AddListener({controller, &MainController::ShowHint});
     controller->btnHint = hint->handleAs<engine::Button>();
     controller->txtHint = count->handleAs<engine::Text>();
