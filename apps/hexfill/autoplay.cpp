@@ -20,6 +20,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/time.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/outside/outside_services.h"
 #include "platform/sdl/sdl_start_checks.h"
@@ -44,10 +45,12 @@ using engine::Object;
 using engine::Vec2;
 using engine::Vec3;
 
-// Frames of 1/60 s the driver waits at most for what a level should bring.
-constexpr int LEVEL_OPEN_FRAMES = 60 * 20;
-constexpr int BUTTONS_FRAMES = 60 * 20;
-constexpr int FLIGHT_FRAMES = 60 * 4;
+// Seconds of game time the driver waits at most for what a level should bring (game time, so a
+// window's frame rate changes nothing).
+constexpr float LEVEL_OPEN_SECONDS = 20;
+constexpr float BUTTONS_SECONDS = 20;
+constexpr float FLIGHT_SECONDS = 4;
+// Pauses between a player's actions, in frames of 1/60 s.
 constexpr int LIFT_FRAMES = 6;
 constexpr int DRAG_STEPS = 8;
 // The gift box comes up half a second after a gift level opens.
@@ -130,7 +133,13 @@ void AutoplayDriver::Post(int phase, Vec2 at) {
 }
 
 engine::Routine AutoplayDriver::Frames(int n) {
-    for (int i = 0; i < n; ++i) co_await engine::Wait::NextFrame();
+    // At least n frames, and at least as long as n frames of 1/60 s take.
+    const float end = engine::Time::time() + float(n) / 60;
+    for (int i = 0; i < n || engine::Time::time() < end; ++i) co_await engine::Wait::NextFrame();
+}
+
+bool AutoplayDriver::Before(float end) {
+    return engine::Time::time() < end;
 }
 
 engine::Routine AutoplayDriver::Tap(const Object* target) {
@@ -166,7 +175,7 @@ engine::Routine AutoplayDriver::AnswerGiftBox() {
     if (!gift) co_return;
     co_await Frames(20);  // let it open
     co_await Tap(gift->object()->FindChild("panel/before/" + std::string(scenes::OPEN_BUTTON)));
-    for (int i = 0; i < 180; ++i) {
+    for (const float end = engine::Time::time() + 3; Before(end);) {
         Object* collect = gift->object()->FindChild("panel/after/" + std::string(scenes::COLLECT_BUTTON));
         if (Shown(collect)) {
             co_await Frames(20);
@@ -198,7 +207,7 @@ engine::Routine AutoplayDriver::Drag(Piece* piece, Vec3 anchorWorld, bool onTarg
         co_await engine::Wait::NextFrame();
     }
     Post(int(engine::PointerPhase::Up), to);
-    for (int i = 0; i < FLIGHT_FRAMES; ++i) {
+    for (const float end = engine::Time::time() + FLIGHT_SECONDS; Before(end);) {
         co_await engine::Wait::NextFrame();
         const Piece* p = handle.get();
         if (!p || p->status == Piece::Status::OnBoard || p->status == Piece::Status::OnBottom) break;
@@ -251,7 +260,7 @@ engine::Routine AutoplayDriver::PlayLevel(LevelReport& report) {
 
     // The dialog's buttons come once the gauge (and the box) are done.
     Object* buttons = nullptr;
-    for (int i = 0; i < BUTTONS_FRAMES && !buttons; ++i) {
+    for (const float end = engine::Time::time() + BUTTONS_SECONDS; Before(end) && !buttons;) {
         MainController* c = handle.get();
         CompleteDialog* dialog = c ? c->completeDialog.get() : nullptr;
         Object* container = dialog ? dialog->buttonContainer.get() : nullptr;
@@ -271,7 +280,7 @@ engine::Routine AutoplayDriver::PlayLevel(LevelReport& report) {
     co_await Tap(buttons->FindChild(scenes::NEXT_BUTTON));
 
     // On to the next level, answering whatever comes up in between.
-    for (int i = 0; i < LEVEL_OPEN_FRAMES; ++i) {
+    for (const float end = engine::Time::time() + LEVEL_OPEN_SECONDS; Before(end);) {
         if (AlertPanel::isShowing()) {
             report.ratePrompt = true;
             AlertPanel* panel = AlertPanel::instance();
@@ -314,7 +323,8 @@ engine::Routine AutoplayDriver::Run() {
     engine::Handle<MainController> previous;
     size_t levelStart = 0;
     while (played_ < options_.levels) {
-        for (int i = 0; i < LEVEL_OPEN_FRAMES && !LevelOpen(previous); ++i)
+        for (const float end = engine::Time::time() + LEVEL_OPEN_SECONDS;
+             Before(end) && !LevelOpen(previous);)
             co_await engine::Wait::NextFrame();
         if (!LevelOpen(previous)) {
             Fail("no level opened");
@@ -350,28 +360,24 @@ engine::Routine AutoplayDriver::Run() {
     co_await WaitForServices();
     delivering_ = false;
     finished_ = true;
+    if (options_.finished) *options_.finished = true;
     engine::Application::Quit();
 }
 
 int RunAutoplay(const AutoplayOptions& options, engine::SdlAppOptions app, const scenes::GameOptions& game) {
-    // The driver lives in the engine and goes with it; what it reached is kept here frame by frame.
-    AutoplayDriver* driver = nullptr;
+    // The driver lives in the engine and goes with it; it leaves its outcome here.
     bool finished = false;
+    AutoplayDriver* driver = nullptr;
     auto start = [&](engine::EngineHost& host) {
         scenes::StartGame(host, game);
         Object* holder = Object::Create("Autoplay");
         Object::DontDestroyOnLoad(holder);
-        driver = holder->AddComponent<AutoplayDriver>(host, AutoplayDriver::Options{options.levels, stdout});
-    };
-    auto note = [&] {
-        if (driver) finished = driver->finished();
+        driver = holder->AddComponent<AutoplayDriver>(
+            host, AutoplayDriver::Options{options.levels, stdout, &finished});
     };
     int status = 0;
     if (options.window) {
-        app.onFrame = [&](engine::EngineHost&) {
-            note();
-            return true;
-        };
+        app.onFrame = [](engine::EngineHost&) { return true; };
         status = engine::RunSdlApp(app, start);
     } else {
         engine::HeadlessRunner runner;
@@ -384,9 +390,8 @@ int RunAutoplay(const AutoplayOptions& options, engine::SdlAppOptions app, const
             const long maxFrames = long(options.levels) * 60 * 60 + 60 * 60;
             for (long frame = 0; frame < maxFrames && !runner.host().QuitRequested();) {
                 runner.Step();
-                note();
                 // Waiting on the collector is a matter of wall time, not of frames.
-                if (driver && driver->delivering())
+                if (!runner.host().QuitRequested() && driver->delivering())
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 else
                     ++frame;
@@ -395,8 +400,6 @@ int RunAutoplay(const AutoplayOptions& options, engine::SdlAppOptions app, const
             engine::Log::Error(std::string("hexfill stopped: ") + e.what());
             status = 1;
         }
-        note();
-        driver = nullptr;
     }
     if (!finished)
         std::fprintf(stderr, "hexfill: autoplay stopped before %d levels were played\n", options.levels);

@@ -35,6 +35,8 @@ class AutoplayDriver : public engine::Component {
     struct Options {
         int levels = 0;
         std::FILE* out = stdout;
+        // Set to true once every level has been played and reported (it outlives the driver).
+        bool* finished = nullptr;
     };
 
     AutoplayDriver(engine::EngineHost& host, Options options) : host_(host), options_(options) {}
@@ -70,6 +72,8 @@ class AutoplayDriver : public engine::Component {
     engine::Routine Drag(Piece* piece, engine::Vec3 anchorWorld, bool onTarget);
     engine::Routine Tap(const engine::Object* target);
     engine::Routine Frames(int n);
+    // Whether game time has not reached `end` yet.
+    static bool Before(float end);
     engine::Routine WaitForServices();
     // The gift box, when it has come up: opened and collected.
     engine::Routine AnswerGiftBox();
