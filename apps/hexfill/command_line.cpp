@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -41,6 +42,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             if (file.empty()) throw CommandLineError("--level needs a level file");
             if (!line.game.levelFile.empty()) throw CommandLineError("--level is given twice");
             line.game.levelFile = file;
+        } else if (ParseAutoplayOption(rest, i, line.autoplay)) {
+            continue;
         } else if (arg == "--showcase") {
             line.game.showcase = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -59,12 +62,49 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (!line.app.recordFile.empty() && !line.app.replayFile.empty() &&
         SameFile(line.app.recordFile, line.app.replayFile))
         throw CommandLineError("--record and --replay name the same file");
+    CheckAutoplayOptions(line);
     return line;
+}
+
+bool ParseAutoplayOption(const std::vector<std::string>& rest, std::size_t& i, AutoplayOptions& autoplay) {
+    const std::string_view arg = rest[i];
+    if (arg == "--window") {
+        autoplay.window = true;
+        return true;
+    }
+    if (arg != "--autoplay" && !arg.starts_with("--autoplay=")) return false;
+    std::string count;
+    if (arg == "--autoplay") {
+        if (i + 1 >= rest.size()) throw CommandLineError("--autoplay needs a number of levels");
+        count = rest[++i];
+    } else {
+        count = std::string(arg.substr(std::string_view("--autoplay=").size()));
+    }
+    if (autoplay.levels > 0) throw CommandLineError("--autoplay is given twice");
+    int levels = 0;
+    const char* end = count.data() + count.size();
+    const auto [ptr, error] = std::from_chars(count.data(), end, levels);
+    if (count.empty() || error != std::errc() || ptr != end || levels < 1 || levels > 100000)
+        throw CommandLineError("--autoplay needs a whole number of levels from 1 to 100000, not \"" + count +
+                               "\"");
+    autoplay.levels = levels;
+    return true;
+}
+
+void CheckAutoplayOptions(const CommandLine& line) {
+    if (line.autoplay.window && line.autoplay.levels == 0)
+        throw CommandLineError("--window needs --autoplay N");
+    if (line.autoplay.levels == 0) return;
+    if (line.game.showcase || !line.game.levelFile.empty())
+        throw CommandLineError(
+            "--autoplay plays the saved progress; it cannot be used with --level or --showcase");
+    if (!line.app.screenshotFile.empty())
+        throw CommandLineError("--autoplay cannot be used with --screenshot");
 }
 
 std::string UsageText() {
     return "usage: hexfill [--level FILE | --showcase] [--device NAME] [--screenshot FILE [--frames N]]\n"
-           "               [--record FILE] [--replay FILE] [--help]\n"
+           "               [--record FILE] [--replay FILE] [--autoplay N [--window]] [--help]\n"
            "  --level FILE        play this level file instead of the first level of the catalogue\n"
            "  --showcase          open the showcase of every widget and style\n"
            "  --device NAME       pose as a phone: its shape, platform and safe area; a screenshot is\n"
@@ -76,11 +116,15 @@ std::string UsageText() {
            "                      object per line\n"
            "  --replay FILE       feed the events of such a file to the game at their times (with\n"
            "                      --screenshot, on the frame clock: frame k is at k/60 s)\n"
+           "  --autoplay N        play the next N levels of the saved progress by itself, headless, "
+           "printing\n"
+           "                      one JSON line per level; exits 0 once all N are done\n"
+           "  --window            with --autoplay: play in the window\n"
            "  --help, -h          print this text and exit\n";
 }
 
 std::optional<int> HandleCommandLine(int argc, const char* const* argv, engine::SdlAppOptions& options,
-                                     scenes::GameOptions& game) {
+                                     scenes::GameOptions& game, AutoplayOptions* autoplay) {
     CommandLine line;
     try {
         line = ParseCommandLine(argc, argv);
@@ -94,6 +138,7 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv, engine::
     }
     options = std::move(line.app);
     game = std::move(line.game);
+    if (autoplay) *autoplay = line.autoplay;
     return std::nullopt;
 }
 

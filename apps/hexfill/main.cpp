@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "autoplay.h"
 #include "command_line.h"
 #include "platform/engine/engine_host.h"
 #include "platform/engine/log.h"
@@ -17,7 +18,8 @@
 int main(int argc, char** argv) {
     engine::SdlAppOptions options;
     hexfill::scenes::GameOptions game;
-    if (const std::optional<int> exitCode = hexfill::HandleCommandLine(argc, argv, options, game))
+    hexfill::AutoplayOptions autoplay;
+    if (const std::optional<int> exitCode = hexfill::HandleCommandLine(argc, argv, options, game, &autoplay))
         return *exitCode;
     // Read and check the whole level before a window opens, so a bad file is a plain error on the
     // terminal and never a half-built board.
@@ -35,8 +37,10 @@ int main(int argc, char** argv) {
         engine::ShowErrorMessageBox("hexfill", data.message);
         return 3;
     }
-    const int status =
-        engine::RunSdlApp(options, [&](engine::EngineHost& host) { hexfill::scenes::StartGame(host, game); });
+    const int status = autoplay.levels > 0 ? hexfill::RunAutoplay(autoplay, options, game)
+                                           : engine::RunSdlApp(options, [&](engine::EngineHost& host) {
+                                                 hexfill::scenes::StartGame(host, game);
+                                             });
     hexfill::scenes::ClosePlayerData();
     return status;
 }

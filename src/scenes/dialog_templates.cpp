@@ -1,5 +1,6 @@
 #include "scenes/dialog_templates.h"
 #include "scenes/hex_looks.h"
+#include "scenes/play_dialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,11 +122,8 @@ std::string Term(const char* term) {
     return engine::Localization::Instance().Translate(term);
 }
 
-// The root of a dialog copy: a group the pop-in fades, at the controller's place.
 Object* DialogRoot(Object* parent, const std::string& name) {
-    Object* root = Object::Create(name, parent);
-    root->AddComponent<engine::CanvasGroup>();
-    return root;
+    return MakeDialogRoot(parent, name);
 }
 
 template <class D>
@@ -133,7 +131,7 @@ D* FinishDialog(Object* root, Object* panel, engine::Text* title, engine::Text* 
     auto* dialog = root->AddComponent<D>();
     if (title) dialog->title = title->object()->handle();
     if (message) dialog->message = message->object()->handle();
-    root->AddComponent<DialogPopIn>()->panel = panel->handle();
+    AddDialogPopIn(root, panel);
     return dialog;
 }
 
@@ -261,6 +259,17 @@ engine::Template<Dialog> OkTemplate() {
 
 }  // namespace
 
+Object* MakeDialogRoot(Object* parent, const std::string& name) {
+    // A group the pop-in fades, at the controller's place.
+    Object* root = Object::Create(name, parent);
+    root->AddComponent<engine::CanvasGroup>();
+    return root;
+}
+
+void AddDialogPopIn(Object* root, Object* panel) {
+    root->AddComponent<DialogPopIn>()->panel = panel->handle();
+}
+
 Object* MakeDialogPanel(Object* root, Vec2 size) {
     // A soft drop shadow, a hairline edge, then the face.
     MakeImage(root, "panelShadow", {size.x + 24, size.y + 24}, Sprite::Rounded(PANEL_RADIUS + 12),
@@ -322,6 +331,8 @@ DialogController* AddDialogs(engine::Camera* camera) {
     controller->baseDialogs[size_t(DialogType::Pause)] = PauseTemplate();
     controller->baseDialogs[size_t(DialogType::YesNo)] = YesNoTemplate();
     controller->baseDialogs[size_t(DialogType::Ok)] = OkTemplate();
+    controller->baseDialogs[size_t(DialogType::Complete)] = CompleteTemplate();
+    controller->baseDialogs[size_t(DialogType::LevelGift)] = LevelGiftTemplate();
     return controller;
 }
 

@@ -33,11 +33,17 @@ inline constexpr const char* NO_BUTTON = "noButton";
 inline constexpr const char* OK_BUTTON = "okButton";
 
 // The dialog layer: a canvas on `camera` drawn above every other canvas of the scene, holding the
-// overlay and the scene's dialog controller with the pause, quit, yes/no and ok templates.
+// overlay and the scene's dialog controller with the pause, quit, yes/no, ok, completion and gift
+// box templates.
 DialogController* AddDialogs(engine::Camera* camera);
 
 // The round pause button in the top right corner of the scene's canvas.
 ButtonPause* AddPauseButton(engine::Object* canvas);
+
+// The root of a dialog copy: a group the pop-in fades in, at the controller's place.
+engine::Object* MakeDialogRoot(engine::Object* parent, const std::string& name);
+// The pop-in of a dialog's root as it opens: the group fades in while `panel` grows to size.
+void AddDialogPopIn(engine::Object* root, engine::Object* panel);
 
 // The pieces of a dialog's look. The panel is centred on `root`; the returned object is the panel,
 // whose origin is its centre.

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "framework/game_information.h"
@@ -37,13 +39,23 @@ std::string TitleOf(const std::filesystem::path& file) {
     return stem;
 }
 
-std::filesystem::path FirstCatalogueLevel() {
-    const std::vector<GameInformation::CatalogueEntry> worlds = GameInformation::ReadCatalogueFile();
-    if (worlds.empty() || worlds.front().levelFiles.empty())
-        throw std::runtime_error("the catalogue " +
-                                 engine::Resources::PathOf(GameInformation::CATALOGUE_FILE) +
-                                 " lists no level");
-    return engine::Resources::PathOf(worlds.front().levelFiles.front());
+// Where a level file stands in the catalogue: the world and the level index, when it is one of its
+// levels.
+struct CataloguePlace {
+    int32_t worldId = 0;
+    int32_t levelIndex = 0;
+};
+std::optional<CataloguePlace> PlaceInCatalogue(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path wanted = std::filesystem::weakly_canonical(file, error);
+    if (error) return std::nullopt;
+    for (const GameInformation::CatalogueEntry& world : GameInformation::ReadCatalogueFile())
+        for (size_t i = 0; i < world.levelFiles.size(); ++i) {
+            const std::filesystem::path listed =
+                std::filesystem::weakly_canonical(engine::Resources::PathOf(world.levelFiles[i]), error);
+            if (!error && listed == wanted) return CataloguePlace{world.worldId, int32_t(i)};
+        }
+    return std::nullopt;
 }
 
 // The hold on the data folder lasts as long as the store in it: the whole run, across every reset of
@@ -56,9 +68,13 @@ std::unique_ptr<engine::DataFolderLock>& FolderLock() {
 }  // namespace
 
 void PrepareGame(const GameOptions& options) {
-    if (options.showcase) return;
-    const std::filesystem::path file =
-        options.levelFile.empty() ? FirstCatalogueLevel() : std::filesystem::path(options.levelFile);
+    // Without a level file the play scene opens what the player's progress selects; the catalogue
+    // and its levels are read and checked when the game first needs them.
+    if (options.showcase || options.levelFile.empty()) {
+        ClearPlaySceneLevel();
+        return;
+    }
+    const std::filesystem::path file(options.levelFile);
     GameLevel level = ReadLevelFile(file);
     // The whole level is read here, before anything is built: a faulty entry or a level beyond the
     // limits must never leave a half-built board behind.
@@ -69,7 +85,14 @@ void PrepareGame(const GameOptions& options) {
     } catch (const LevelLimitError& e) {
         throw std::runtime_error(file.string() + ": " + e.what());
     }
-    SetPlaySceneLevel({std::move(level), TitleOf(file)});
+    // A level of the catalogue plays as that level, so its clear counts; any other file is played on
+    // its own.
+    PlaySceneLevel chosen{std::move(level), TitleOf(file), std::nullopt, std::nullopt};
+    if (const std::optional<CataloguePlace> place = PlaceInCatalogue(file)) {
+        chosen.worldId = place->worldId;
+        chosen.levelIndex = place->levelIndex;
+    }
+    SetPlaySceneLevel(std::move(chosen));
 }
 
 PlayerDataStart OpenPlayerData(const std::string& platformDataDir) {

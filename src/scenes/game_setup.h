@@ -11,12 +11,13 @@ class DeviceServices;
 namespace hexfill::scenes {
 
 struct GameOptions {
-    std::string levelFile;  // empty: the first level of the catalogue
+    std::string levelFile;  // empty: the level the player's progress selects
     bool showcase = false;
 };
 
-// Reads the level to open and checks both of its layout strings in full (throws with a clear message
-// naming the file when it cannot, or when the level is beyond the level limits).
+// Reads the level file to open first, if one is named, and checks both of its layout strings in full
+// (throws with a clear message naming the file when it cannot, or when the level is beyond the level
+// limits). Without one, the play scene opens the level the player's progress selects.
 void PrepareGame(const GameOptions& options);
 
 // What the start of a run found in the player's data folder.

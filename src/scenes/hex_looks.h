@@ -14,8 +14,21 @@ inline constexpr engine::HexLookId TRAY_OUTLINE = 6;  // the outline of a piece'
 inline constexpr engine::HexLookId HINT = 7;          // a hint: translucent face with a bright rim
 inline constexpr engine::HexLookId HIGHLIGHT = 8;     // a match marker: glowing rim over a light face
 
-inline constexpr engine::HexLookId ALL[] = {CELL,   UNDERLAY,     STONE, PIECE,
-                                            SHADOW, TRAY_OUTLINE, HINT,  HIGHLIGHT};
+// The pictures of play and its dialogs, drawn from the same layers (each fills its image's rectangle;
+// the image's colour tints the parts that take it).
+inline constexpr engine::HexLookId HAND = 9;            // the tutorial's pointing glove, fingertip at the top
+inline constexpr engine::HexLookId GIFT_BOX = 10;       // a wrapped box with a bow; tinted by the colour
+inline constexpr engine::HexLookId GIFT_BOX_OPEN = 11;  // the same box, its lid flung up and light rising
+inline constexpr engine::HexLookId BURST = 12;          // rays of light around a soft glow
+inline constexpr engine::HexLookId BULB = 13;           // a hint: a lit bulb
+inline constexpr engine::HexLookId SOUND_ON = 14;       // round button faces with their glyphs
+inline constexpr engine::HexLookId SOUND_OFF = 15;
+inline constexpr engine::HexLookId MUSIC_ON = 16;
+inline constexpr engine::HexLookId MUSIC_OFF = 17;
+
+inline constexpr engine::HexLookId ALL[] = {CELL, UNDERLAY,  STONE,     PIECE,    SHADOW,        TRAY_OUTLINE,
+                                            HINT, HIGHLIGHT, HAND,      GIFT_BOX, GIFT_BOX_OPEN, BURST,
+                                            BULB, SOUND_ON,  SOUND_OFF, MUSIC_ON, MUSIC_OFF};
 
 // The layers of a look.
 engine::HexLook Look(engine::HexLookId id);

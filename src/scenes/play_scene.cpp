@@ -1,14 +1,19 @@
 #include "scenes/play_scene.h"
 
 #include <iterator>
+#include <optional>
 
+#include "framework/button_music_toggle.h"
+#include "framework/button_sound_toggle.h"
 #include "framework/load_scene0.h"
 #include "framework/play_sound_on_button_click.h"
 #include "platform/engine/button.h"
 #include "platform/engine/canvas_group.h"
 #include "platform/engine/image.h"
 #include "platform/engine/object.h"
+#include "platform/engine/statics.h"
 #include "platform/engine/text.h"
+#include "play/complete_dialog.h"
 #include "play/main_controller.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/hint_effect.h"
@@ -26,6 +31,7 @@
 #include "scenes/hex_looks.h"
 #include "scenes/save_notice.h"
 #include "scenes/scene_kit.h"
+#include "screens/dialog_controller.h"
 
 namespace hexfill::scenes {
 namespace {
@@ -36,9 +42,9 @@ using engine::Sprite;
 using engine::Vec2;
 using engine::Vec3;
 
-PlaySceneLevel& chosen() {
-    static PlaySceneLevel level;
-    return level;
+std::optional<PlaySceneLevel>& chosen() {
+    static engine::Resettable<std::optional<PlaySceneLevel>> level;
+    return level.value;
 }
 
 constexpr Vec2 CELL_SIZE{WIDTH, HEIGHT};
@@ -153,6 +159,116 @@ BoardLayout BuildBoardLayout(Object* ui) {
     return {region, ownerObj};
 }
 
+namespace {
+
+// The names of the play screen's own controls, for tests and tools (play_scene.h).
+constexpr float BAR_Y = -850;        // the row of round buttons below the tray
+constexpr float ROUND_BUTTON = 120;  // their size
+constexpr float ROW_Y = 772;         // the level and totals row under the header
+constexpr float SIDE = 496;          // the left and right edges of the header's content
+
+// Hands the controller its gift once the level has opened: on every fourth level of a world the
+// gift box comes up. Added after the controller, so it starts after the level has been chosen.
+class LevelGiftTrigger : public engine::Component {
+  public:
+    engine::Handle<MainController> controller;
+
+  protected:
+    void Start() override {
+        if (MainController* c = controller.get()) c->ProcessLevelGift();
+    }
+};
+
+// A round button that cannot be used shows it all over, its glyph and badge too.
+class FadeWhileDisabled : public engine::Component {
+  public:
+    engine::Handle<engine::Button> button;
+    engine::Handle<engine::CanvasGroup> group;
+
+  protected:
+    void LateUpdate() override {
+        const engine::Button* b = button.get();
+        if (engine::CanvasGroup* g = group.get()) g->alpha = b && !b->interactable ? 0.45f : 1;
+    }
+};
+
+engine::Button* RoundButton(Object* parent, const std::string& name, Sprite face, Vec3 at) {
+    auto* img = MakeImage(parent, name, {ROUND_BUTTON, ROUND_BUTTON}, face, Color::White(), at, true);
+    return img->object()->AddComponent<engine::Button>();
+}
+
+// The level's name on the left of the row under the header, the cleared levels on the right.
+void AddLevelRow(Object* ui, MainController* controller) {
+    engine::Text* level =
+        MakeText(ui, PLAY_LEVEL_TEXT, "", 44, {620, LEVEL_TITLE_HEIGHT}, {-SIDE + 310, ROW_Y, 0},
+                 palette::TEXT, true, engine::TextAlign::MiddleLeft);
+    constexpr Vec2 PILL{250, 70};
+    Object* pill = MakeImage(ui, "totals", PILL, Sprite::Rounded(PILL.y / 2), palette::PANEL,
+                             {SIDE - PILL.x / 2, ROW_Y, 0})
+                       ->object();
+    MakeImage(pill, "icon", Vec2{WIDTH, HEIGHT} * 0.52f, Sprite::Hexagon(looks::PIECE), palette::ACCENT,
+              {-PILL.x / 2 + 40, 0, 0});
+    engine::Text* totals =
+        MakeText(pill, PLAY_TOTALS_TEXT, "", 38, {170, 56}, {22, 0, 0}, palette::TEXT, true);
+    controller->levelText = level->handleAs<engine::Text>();
+    controller->starReceived = totals->handleAs<engine::Text>();
+}
+
+// The round buttons below the tray: sound and music on the left, replay and the hint on the right.
+void AddBottomBar(Object* ui, MainController* controller) {
+    auto toggle = [&](auto* t, engine::HexLookId on, engine::HexLookId off) {
+        t->on = Sprite::Hexagon(on);
+        t->off = Sprite::Hexagon(off);
+    };
+    engine::Button* sound = RoundButton(ui, PLAY_SOUND_TOGGLE, Sprite::Hexagon(looks::SOUND_ON),
+                                        {-SIDE + ROUND_BUTTON / 2, BAR_Y, 0});
+    toggle(sound->object()->AddComponent<ButtonSoundToggle>(), looks::SOUND_ON, looks::SOUND_OFF);
+    engine::Button* music = RoundButton(ui, PLAY_MUSIC_TOGGLE, Sprite::Hexagon(looks::MUSIC_ON),
+                                        {-SIDE + ROUND_BUTTON * 1.5f + 28, BAR_Y, 0});
+    toggle(music->object()->AddComponent<ButtonMusicToggle>(), looks::MUSIC_ON, looks::MUSIC_OFF);
+
+    // Replay: an arrow round a circle on the round face.
+    auto* replayRing = MakeImage(ui, PLAY_REPLAY_BUTTON, {ROUND_BUTTON, ROUND_BUTTON}, Sprite::Ellipse(),
+                                 palette::PANEL_EDGE, {SIDE - ROUND_BUTTON * 1.5f - 28, BAR_Y, 0}, true);
+    MakeImage(replayRing->object(), "face", {ROUND_BUTTON - 8, ROUND_BUTTON - 8}, Sprite::Ellipse(),
+              palette::PANEL);
+    MakeText(replayRing->object(), "glyph", "\u21bb", 70, {ROUND_BUTTON, ROUND_BUTTON}, {0, 4, 0},
+             palette::TEXT, true);
+    auto* replay = replayRing->object()->AddComponent<engine::Button>();
+    replay->object()->AddComponent<PlaySoundOnButtonClick>();
+    replay->onClick.AddListener({controller, &MainController::Replay});
+
+    // The hint: a lit bulb with the stock on a badge.
+    auto* hintRing = MakeImage(ui, PLAY_HINT_BUTTON, {ROUND_BUTTON, ROUND_BUTTON}, Sprite::Ellipse(),
+                               palette::PANEL_EDGE, {SIDE - ROUND_BUTTON / 2, BAR_Y, 0}, true);
+    Object* h = hintRing->object();
+    MakeImage(h, "face", {ROUND_BUTTON - 8, ROUND_BUTTON - 8}, Sprite::Ellipse(), palette::PANEL);
+    MakeImage(h, "bulb", {ROUND_BUTTON - 14, ROUND_BUTTON - 14}, Sprite::Hexagon(looks::BULB),
+              Color::White());
+    Object* badge = MakeImage(h, "badge", {54, 54}, Sprite::Ellipse(), palette::ACCENT,
+                              {ROUND_BUTTON / 2 - 14, ROUND_BUTTON / 2 - 14, 0})
+                        ->object();
+    engine::Text* count = MakeText(badge, "count", "0", 32, {54, 44}, {0, 1, 0}, palette::BACKGROUND, true);
+    auto* hint = h->AddComponent<engine::Button>();
+    h->AddComponent<PlaySoundOnButtonClick>();
+    auto* fade = h->AddComponent<FadeWhileDisabled>();
+    fade->button = hint->handleAs<engine::Button>();
+    fade->group = h->AddComponent<engine::CanvasGroup>()->handleAs<engine::CanvasGroup>();
+    hint->onClick.AddListener({controller, &MainController::ShowHint});
+    controller->btnHint = hint->handleAs<engine::Button>();
+    controller->txtHint = count->handleAs<engine::Text>();
+}
+
+// The tutorial's glove over everything on the canvas, its fingertip at the object's origin.
+void AddTutorialHand(Object* ui, MainController* controller) {
+    auto* hand = MakeImage(ui, PLAY_TUTORIAL_HAND, {150, 190}, Sprite::Hexagon(looks::HAND), Color::White());
+    hand->object()->SetPivot({0.46f, 0.97f});
+    hand->object()->SetActive(false);
+    controller->handTutorial = hand->handleAs<engine::Image>();
+}
+
+}  // namespace
+
 void BuildPlayScene() {
     const Stage stage = MakeStage("Canvas");
     FitToScreen(stage);
@@ -162,27 +278,42 @@ void BuildPlayScene() {
     MakeText(ui, "title", "hexfill", 76, {560, 110}, {0, HEADER_Y}, palette::TEXT, true);
     engine::Button* worlds = MakeHeaderButton(ui, "worldsButton", "UI/Worlds");
     worlds->object()->AddComponent<PlaySoundOnButtonClick>();
-    MakeText(ui, "levelText", chosen().title, 40, {900, LEVEL_TITLE_HEIGHT},
-             {0, LEVEL_TITLE_BOTTOM + LEVEL_TITLE_HEIGHT / 2}, palette::TEXT_DIM);
 
     const BoardLayout layout = BuildBoardLayout(ui);
     // The controller's creation step makes the application-wide objects on the first load of a run.
     auto* controller = layout.ownerObject->AddComponent<MainController>(
         BaseController::Setup{ApplicationTemplate(), "Play", Music::Type::MainMusic});
     controller->tileRegion = layout.board->handleAs<TileRegion>();
-    controller->gameLevel = chosen().level;
+    if (chosen()) {
+        // A level asked for on the command line opens once; the levels after it come from the record.
+        controller->request = MainController::LevelRequest{chosen()->level, chosen()->title,
+                                                           chosen()->worldId, chosen()->levelIndex};
+        chosen().reset();
+    }
     worlds->onClick.AddListener({controller, &MainController::OnLevelClick});
     layout.ownerObject->AddComponent<BoardKeys>()->board = layout.board->handleAs<TileRegion>();
     layout.ownerObject->AddComponent<LoadScene0>();
+    layout.ownerObject->AddComponent<LevelGiftTrigger>()->controller = controller->handleAs<MainController>();
+
+    AddLevelRow(ui, controller);
+    AddBottomBar(ui, controller);
+    AddTutorialHand(ui, controller);
 
     // The pause button opens the pause dialog over the board.
     AddPauseButton(ui);
-    AddDialogs(stage.camera);
+    DialogController* dialogs = AddDialogs(stage.camera);
+    // The completion dialog is the scene's own copy, waiting hidden until the level is complete.
+    controller->completeDialog =
+        static_cast<CompleteDialog*>(dialogs->GetDialog(DialogType::Complete))->handleAs<CompleteDialog>();
     MakeSaveNotice(ui);  // last, so it lies over everything
 }
 
 void SetPlaySceneLevel(PlaySceneLevel level) {
     chosen() = std::move(level);
+}
+
+void ClearPlaySceneLevel() {
+    chosen().reset();
 }
 
 }  // namespace hexfill::scenes

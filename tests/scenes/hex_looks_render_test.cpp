@@ -3,6 +3,7 @@
 // rounding of a soft edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -31,6 +32,32 @@ engine::RgbaImage Draw(engine::SdlRenderBackend& backend, const engine::DrawList
     EXPECT_TRUE(backend.ReadPixels(image));
     backend.EndFrame(false);
     return image;
+}
+
+// The summed outline of a look's layers at this size, in pixels.
+float OutlineLength(const engine::HexLook& look, Vec2 size) {
+    float total = 0;
+    for (const engine::HexLayer& layer : look.layers) {
+        const engine::HexShape& s = layer.shape;
+        switch (s.kind) {
+            case engine::HexShape::Kind::Hexagon:
+                total += 6 * s.scale * size.x / 2;
+                break;
+            case engine::HexShape::Kind::Ellipse:
+                total += 2 * 3.14159f * (s.radius.x * size.x + s.radius.y * size.y) / 2;
+                break;
+            case engine::HexShape::Kind::Polygon:
+                for (size_t i = 0; i < s.points.size(); ++i) {
+                    const engine::HexPoint& p = s.points[i];
+                    const engine::HexPoint& q = s.points[(i + 1) % s.points.size()];
+                    const float dx = (q.x - p.x) * size.x + (q.xByHeight - p.xByHeight) * size.y;
+                    const float dy = (q.y - p.y) * size.y;
+                    total += std::sqrt(dx * dx + dy * dy);
+                }
+                break;
+        }
+    }
+    return total;
 }
 
 TEST(HexLooksRender, TexturedQuadsLookLikeTheTrianglesTheyReplace) {
@@ -77,7 +104,9 @@ TEST(HexLooksRender, TexturedQuadsLookLikeTheTrianglesTheyReplace) {
                 // Inside the shapes they agree to the last bit or two; along the soft edges a
                 // few pixels differ by a shade, none by more than a third of the way.
                 EXPECT_LT(sum / double(a.pixels.size()), 1.0);
-                EXPECT_LT(over, int(c.size.x * 6));
+                // Edge pixels grow with the outline of the layers: a hexagon's budget, or more for a
+                // picture of many small parts.
+                EXPECT_LT(over, std::max(int(c.size.x * 6), int(OutlineLength(look, c.size) * 0.7f)));
                 EXPECT_LT(worst, 112);
             }
 }

@@ -190,7 +190,15 @@ TEST_F(OffscreenGame, FadesTheCompletedBoard) {
     }
     EXPECT_GT(partly, 0) << "the fade runs tile by tile";
     EXPECT_GT(opaque, 0) << "the last tiles have not begun yet";
-    Frames(90);
+    // The completion dialog waits until the fade is over: the board shows its own cells first.
+    auto allFaded = [&] {
+        for (const hexfill::Tile* t : board().GetTileOnBoard())
+            if (t->image()->color.a > 0) return false;
+        return true;
+    };
+    for (int i = 0; i < 240 && !allFaded(); ++i) Frames(1);
+    ASSERT_TRUE(allFaded());
+    Frames(2);
     const engine::RgbaImage done = Capture("play_complete_end.png");
     // Every tile has faded: the board's own cells show through again.
     const GridCoord c = piece(0).center;

@@ -115,8 +115,9 @@ class DialogStackTest : public hexfill::test::StoreAndEngineTest {
     }
     static int LiveDialogs() {
         int n = 0;
+        // The completion dialog belongs to the play scene itself, hidden until a level is complete.
         for (Dialog* d : engine::SceneManager::FindObjectsOfType<Dialog>(true))
-            n += !d->object()->destroyRequested();
+            n += !d->object()->destroyRequested() && d->dialogType != DialogType::Complete;
         return n;
     }
     static hexfill::TileRegion& board() { return *hexfill::TileRegion::instance(); }

@@ -198,7 +198,7 @@ double SleepFor(double engineWait, double audioWait, double sinceLastFrame) {
 }
 
 int Loop(EngineHost& host, SdlAudioBackend& audio, SDL_Window* window, SDL_Renderer* renderer, bool vsync,
-         SdlWindowPlacement& placement, InputTape& tape) {
+         SdlWindowPlacement& placement, InputTape& tape, const std::function<bool(EngineHost&)>& onFrame) {
     const double frequency = double(SDL_GetPerformanceFrequency());
     auto seconds = [frequency](Uint64 from, Uint64 to) { return double(to - from) / frequency; };
     // Recorded and replayed input is timed from the first frame.
@@ -240,8 +240,9 @@ int Loop(EngineHost& host, SdlAudioBackend& audio, SDL_Window* window, SDL_Rende
     while (!quit) {
         const Uint64 iterationStart = SDL_GetPerformanceCounter();
         // Nothing moves: sleep until input arrives, the engine, the audio or the replay has
-        // something due, or another thread wakes the loop.
-        const double idle = host.IdleWait();
+        // something due, or another thread wakes the loop. A driver that plays by itself needs every
+        // frame.
+        const double idle = onFrame ? 0 : host.IdleWait();
         // Asked every time round, so a device goes quiet and closes also while the screen moves.
         const double audioWait = audio.CloseWhenQuiet();
         const bool slept = idle > 0;
@@ -269,6 +270,7 @@ int Loop(EngineHost& host, SdlAudioBackend& audio, SDL_Window* window, SDL_Rende
         if (slept && !woken && elapsed < idle && host.IdleWait() > 0) continue;
         last = now;
         if (!firstFrame) firstFrame = now;
+        if (onFrame && !onFrame(host)) break;
         // Time spent asleep was time the engine said it could wait, so it passes in full; only an
         // unexpected stall is cut short.
         const double maxDelta = slept ? std::max(MAX_DELTA, std::min(idle, elapsed)) : MAX_DELTA;
@@ -360,7 +362,7 @@ int RunWindow(const SdlAppOptions& options, const std::function<void(EngineHost&
         if (!options.screenshotFile.empty())
             status = Screenshot(options, host, render, renderer.get(), tape);
         else
-            status = Loop(host, audio, window.get(), renderer.get(), vsync, placement, tape);
+            status = Loop(host, audio, window.get(), renderer.get(), vsync, placement, tape, options.onFrame);
     } catch (const std::exception& e) {
         Log::Error(std::string("hexfill stopped: ") + e.what());
         status = 1;

@@ -36,6 +36,9 @@ struct SdlAppOptions {
     const DeviceProfile* device = nullptr;
     // "--device list": the app prints DeviceProfileList() and ends.
     bool listDevices = false;
+    // When set: called before every frame of the loop, which then never sleeps (a driver that feeds
+    // input by itself); returning false ends the loop.
+    std::function<bool(EngineHost&)> onFrame = nullptr;
     // (The empty initialisers let a brace list of the options above leave the last ones out.)
 };
 

@@ -180,6 +180,15 @@ TEST(ShippedTermTablesTest, EnglishHoldsTheGamesTermsAndGermanTranslatesEachOfTh
         {"UI/Ok", "OK"},
         {"UI/LevelsCleared", "Levels cleared"},
         {"UI/Page", "Page"},
+        {"UI/LevelComplete", "Level complete!"},
+        {"UI/BoxProgress", "Every 4 new levels open a gift box"},
+        {"UI/HintsWon", "Hints won"},
+        {"UI/GiftTitle", "A gift for you!"},
+        {"UI/GiftMessage", "Open the box to see what is inside"},
+        {"UI/Open", "Open"},
+        {"UI/Collect", "Collect"},
+        {"UI/GiftOneHint", "Congratulations! You got a hint"},
+        {"UI/GiftHints", "Congratulations! You got {0} hints"},
     };
     EXPECT_EQ(ShippedTable("en"), english);
 

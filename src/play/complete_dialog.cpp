@@ -1,0 +1,143 @@
+#include "play/complete_dialog.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/c_utils.h"
+#include "framework/data_manager.h"
+#include "framework/sound.h"
+#include "platform/engine/callback.h"
+#include "platform/engine/guard.h"
+#include "platform/engine/image.h"
+#include "platform/engine/object.h"
+#include "platform/engine/random.h"
+#include "platform/engine/text.h"
+#include "platform/engine/tween.h"
+#include "services/ads_manager.h"
+#include "services/application_controller.h"
+#include "services/rate_us_manager.h"
+
+namespace hexfill {
+namespace {
+
+// The world list's build index in the scene table.
+constexpr int WORLD_LIST_SCENE = 1;
+
+void SetShown(const engine::Handle<engine::Object>& o, bool shown) {
+    if (engine::Object* obj = o.get()) obj->SetActive(shown);
+}
+
+// What the box and the gauge change belongs to the player at once: a crash before the next pause
+// must not take the won hints or the counted clear away again.
+void SaveRecord(const engine::Component* owner) {
+    engine::Guard("CompleteDialog.SaveProgress", owner, [] { DataManager::Save(); });
+}
+
+}  // namespace
+
+std::string CompleteDialog::ProgressText(float progress) {
+    // nearbyint rounds in the default mode, to nearest with halves to the even neighbour.
+    const float percent = std::nearbyint(progress * 100.0f);
+    return std::to_string(static_cast<long>(percent)) + "%";
+}
+
+void CompleteDialog::SetProgress(float progress) {
+    if (engine::Text* label = txtBoxProgress.get()) label->text = ProgressText(progress);
+    for (size_t i = 0; i < gaugeCells.size(); ++i)
+        if (engine::Object* cell = gaugeCells[i].get()) {
+            const float fill = std::clamp(progress * float(gaugeCells.size()) - float(i), 0.f, 1.f);
+            cell->SetLocalScale(fill);
+        }
+}
+
+void CompleteDialog::Show(bool isNewMap) {
+    Dialog::Show();
+    leaving_ = false;
+    if (Sound* sound = Sound::instance()) sound->Play(Sound::Others::Complete, 1);
+    StartRoutine(ShowRoutine(isNewMap));
+}
+
+engine::Routine CompleteDialog::ShowRoutine(bool isNewMap) {
+    co_await engine::Wait::Seconds(FIRST_WAIT);
+
+    DataManager& record = DataManager::Instance();
+    SetShown(boxContainer, true);
+    const float startProgress = float(record.numberOfGameForRewardBox) / float(TOTAL_GAME_NEEDED_FOR_REWARD);
+    SetProgress(startProgress);
+    co_await engine::Wait::Seconds(GAUGE_SHOWN_WAIT);
+
+    if (!isNewMap) {
+        co_await engine::Wait::Seconds(REPLAY_BUTTONS_WAIT);
+        SetShown(buttonContainer, true);
+        co_return;
+    }
+
+    record.numberOfGameForRewardBox += 1;
+    SaveRecord(this);
+    const float endProgress = float(record.numberOfGameForRewardBox) / float(TOTAL_GAME_NEEDED_FOR_REWARD);
+    if (engine::Text* label = txtBoxProgress.get()) {
+        engine::Object* o = label->object();
+        const engine::Vec3 rest = o->localScale();
+        engine::Tweens::Scale(o, {rest.x, PULSE_SCALE, rest.z}, PULSE_HALF)
+            .OnComplete([h = o->handle(), rest] {
+                if (engine::Object* obj = h.get())
+                    engine::Tweens::Scale(obj, {rest.x, 1, rest.z}, PULSE_HALF);
+            });
+    }
+    co_await engine::Tweens::Value(token(), startProgress, endProgress, GAUGE_RUN,
+                                   [this](float value) { SetProgress(value); });
+
+    if (endProgress < 1) {
+        SetShown(buttonContainer, true);
+        co_return;
+    }
+
+    // The box opens: it gives a little, then bursts.
+    if (engine::Image* box = imgBox.get()) {
+        co_await engine::Tweens::Scale(box->object(), engine::Vec3::One() * BOX_SQUEEZE_SCALE, BOX_SQUEEZE);
+        if (engine::Image* still = imgBox.get())
+            engine::Tweens::Scale(still->object(), engine::Vec3::One() * BOX_BURST_SCALE, BOX_BURST)
+                .OnComplete([h = boxContainer] { SetShown(h, false); });
+    } else {
+        SetShown(boxContainer, false);
+    }
+
+    hintReward_ = engine::Random::Range(1, 3);  // 1 or 2
+    SetShown(effectOpenBox, true);
+    if (engine::Text* label = txtRewardQuantity.get()) label->text = "+" + std::to_string(hintReward_);
+    record.numberOfHint += hintReward_;
+    SetShown(rewardContainer, true);
+    record.numberOfGameForRewardBox = 0;
+    SaveRecord(this);
+    co_await engine::Wait::Seconds(REWARD_WAIT);
+
+    SetShown(buttonContainer, true);
+}
+
+void CompleteDialog::OnNextClick() {
+    Close();
+}
+
+void CompleteDialog::Close() {
+    // The button and the back key may both ask; the rate prompt must count one leave only.
+    if (leaving_ || !isShowing) return;
+    leaving_ = true;
+    RateUsManager* rate = RateUsManager::Instance();
+    if (!rate ||
+        !rate->CheckIfPromptRateDialogue(engine::Callback<>(this, &CompleteDialog::ReloadForNextLevel))) {
+        if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial();
+        ReloadForNextLevel();
+    }
+    if (ApplicationController* app = ApplicationController::Instance())
+        app->RemoveBackKeyCallback(engine::Callback<>(this, &Dialog::Close));
+}
+
+void CompleteDialog::ReloadForNextLevel() {
+    CUtils::ReloadScene(true);
+}
+
+void CompleteDialog::OnLevelClick() {
+    CUtils::LoadScene(WORLD_LIST_SCENE, true);
+}
+
+}  // namespace hexfill

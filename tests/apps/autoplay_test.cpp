@@ -1,0 +1,129 @@
+// `hexfill --autoplay N` run as a person would run it: a fresh data folder, the built game, a collector
+// of analytics events on 127.0.0.1. The lines it prints, the saved progress it leaves for the next run
+// and the events the collector receives are checked against the game's rules.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/run_program.h"
+#include "support/test_http_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hexfill::testing_support::ProgramResult;
+using hexfill::testing_support::ReadWholeFile;
+using hexfill::testing_support::RunProgram;
+
+class AutoplayTest : public ::testing::Test {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("hexfill-autoplay-" + std::to_string(getpid()) + "-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    ProgramResult Autoplay(int levels, std::vector<std::pair<std::string, std::string>> env = {}) {
+        env.push_back({"HEXFILL_DATA_DIR", (dir / "data").string()});
+        return RunProgram(HEXFILL_GAME, {"--autoplay", std::to_string(levels)}, dir, env);
+    }
+
+    static std::vector<nlohmann::json> Lines(const std::string& out) {
+        std::vector<nlohmann::json> lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    }
+    std::vector<std::string> RecordedEvents() const {
+        std::vector<std::string> names;
+        std::istringstream in(ReadWholeFile(dir / "data" / "events.jsonl"));
+        for (std::string line; std::getline(in, line);)
+            names.push_back(nlohmann::json::parse(line)["name"].get<std::string>());
+        return names;
+    }
+};
+
+std::string Level(int world, int level, const char* what) {
+    return "World_" + std::to_string(world) + "_Level_" + std::to_string(level) + "_" + what;
+}
+
+TEST_F(AutoplayTest, PlaysTwelveLevelsFromANewSaveAndTheCollectorGetsEveryEventInOrder) {
+    hexfill::test::TestHttpServer collector;
+    const ProgramResult run = Autoplay(12, {{"HEXFILL_ANALYTICS_URL", collector.Url("/collect")}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<nlohmann::json> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 12u) << run.out;
+
+    // World 0 has ten levels; after its last one the game goes on two worlds further on.
+    const int worlds[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2};
+    const int levels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1};
+    int hints = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].dump());
+        const nlohmann::json& l = lines[i];
+        EXPECT_EQ(l["worldId"], worlds[i]);
+        EXPECT_EQ(l["levelIndex"], levels[i]);
+        EXPECT_EQ(l["firstClear"], true);
+        EXPECT_GE(l["moves"].get<int>(), 2);
+        // Every fourth first clear opens the box.
+        EXPECT_EQ(l["numberOfGameForRewardBox"], int((i + 1) % 4));
+        // Hints only grow: from the box and the gifts of every fourth level of a world.
+        EXPECT_GE(l["numberOfHint"].get<int>(), hints);
+        if ((i + 1) % 4 == 0) {
+            EXPECT_GT(l["numberOfHint"].get<int>(), hints);
+        }
+        hints = l["numberOfHint"].get<int>();
+        // The prompt comes on the sixth leave, and again six after "later".
+        EXPECT_EQ(l["ratePrompt"], i == 5 || i == 11);
+        EXPECT_EQ(l["interstitial"], false);
+        const std::vector<std::string> events{Level(worlds[i], levels[i], "Start"),
+                                              Level(worlds[i], levels[i], "Complete"),
+                                              Level(worlds[i], levels[i], "Complete")};
+        EXPECT_EQ(l["events"].get<std::vector<std::string>>(), events);
+    }
+    // A wrong drop now and then counts as a move: some level took more moves than others of its size.
+    EXPECT_NE(lines[0]["moves"], lines[1]["moves"]);
+
+    // The collector has every recorded event, in the order recorded, the next level's start included.
+    std::vector<std::string> received;
+    for (const hexfill::test::ReceivedRequest& r : collector.Requests())
+        if (r.target == "/collect") {
+            const nlohmann::json batch = nlohmann::json::parse(r.body);
+            for (const nlohmann::json& e : batch["events"]) received.push_back(e["name"].get<std::string>());
+        }
+    const std::vector<std::string> recorded = RecordedEvents();
+    EXPECT_EQ(recorded.size(), 12u * 3 + 1);
+    EXPECT_EQ(received, recorded);
+
+    // The next run goes on where this one stopped, with the progress it saved.
+    const ProgramResult again = Autoplay(2);
+    ASSERT_EQ(again.status, 0) << again.err;
+    const std::vector<nlohmann::json> more = Lines(again.out);
+    ASSERT_EQ(more.size(), 2u);
+    EXPECT_EQ(more[0]["worldId"], 2);
+    EXPECT_EQ(more[0]["levelIndex"], 2);
+    EXPECT_EQ(more[1]["levelIndex"], 3);
+    EXPECT_EQ(more[0]["numberOfGameForRewardBox"], 1);
+    EXPECT_GE(more[0]["numberOfHint"].get<int>(), hints);
+}
+
+TEST_F(AutoplayTest, ACountThatIsNoWholeNumberOfLevelsIsRefused) {
+    for (const char* count : {"0", "-3", "x", "5x"}) {
+        SCOPED_TRACE(count);
+        const ProgramResult run = RunProgram(HEXFILL_GAME, {"--autoplay", count}, dir,
+                                             {{"HEXFILL_DATA_DIR", (dir / "data").string()}});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("--autoplay"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+}
+
+}  // namespace

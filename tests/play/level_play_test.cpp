@@ -1,0 +1,336 @@
+// A level from start to the next one, in the real play scene started headless as the game starts it:
+// the labels, the start and completion events, the record and what reaches the store, the choice of
+// the next level, the completion dialog's gauge and box, the gift box, the rate prompt on the way out.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/c_prefs.h"
+#include "framework/c_utils.h"
+#include "framework/common_utils.h"
+#include "play/day_action.h"
+#include "play/gift_dialog.h"
+#include "play/play_fixture.h"
+#include "services/alert_panel.h"
+#include "services/application_controller.h"
+#include "services/rate_us_manager.h"
+
+namespace {
+
+using hexfill::CompleteDialog;
+using hexfill::DataManager;
+using hexfill::DialogController;
+using hexfill::DialogType;
+using hexfill::GiftDialog;
+using hexfill::MainController;
+
+class LevelPlayTest : public hexfill::test::PlayTest {};
+
+TEST_F(LevelPlayTest, AFirstClearCountsSavesAndFillsTheGaugeAReplayedClearDoesNeither) {
+    StartGame();  // a new player: no record yet
+    EXPECT_EQ(Label(controller().levelText), "Beginner - 1");
+    EXPECT_EQ(Label(controller().starReceived), "000/28");
+    EXPECT_EQ(Label(controller().txtHint), "0");
+    EXPECT_FALSE(controller().btnHint->interactable);
+    bool hintLine = false;
+    for (const engine::LogLine& line : engine::Log::Lines()) hintLine = hintLine || line.text == "HINT = 0";
+    EXPECT_TRUE(hintLine);
+    EXPECT_EQ(Events(), std::vector<std::string>{"World_0_Level_0_Start"});
+
+    // The first level of the game shows the hand, three seconds in, moving from the piece up.
+    engine::Image* hand = controller().handTutorial.get();
+    EXPECT_FALSE(hand->object()->activeSelf());
+    runner().StepSeconds(3.6f);
+    EXPECT_TRUE(hand->object()->activeSelf());
+    EXPECT_GT(hand->alpha(), 0);
+
+    const int tiles = int(board().slots().size());
+    Solve();
+    EXPECT_FALSE(hexfill::GameState::canPlay);
+    EXPECT_FALSE(hand->object()->activeSelf()) << "completion hides the hand";
+    // The completion opens the dialog after its pause; the clear is in the store already.
+    const float done = engine::Time::time();
+    ASSERT_TRUE(runner().StepUntil([&] { return complete().isShowing; }, 600));
+    EXPECT_NEAR(engine::Time::time() - done, MainController::CompleteDelay(tiles), 2.5f / 60);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"World_0_Level_0_Start", "World_0_Level_0_Complete",
+                                                  "World_0_Level_0_Complete"}));
+    const nlohmann::json saved = StoredRecord();
+    EXPECT_EQ(saved["worldDatas"][0]["numberOfLevelCleared"], 1);
+    EXPECT_EQ(saved["selectedWorldId"], 0);
+    EXPECT_EQ(saved["selectedLevelIndex"], 1);
+    WaitForButtons();
+    EXPECT_EQ(DataManager::Instance().numberOfGameForRewardBox, 1);
+    EXPECT_EQ(Label(complete().txtBoxProgress), "25%");
+    EXPECT_EQ(StoredRecord()["numberOfGameForRewardBox"], 1);
+
+    // The same level again, cleared before: nothing new to count, and the buttons after 3.3 s.
+    SaveRecord(Record(0, 0, {{0, 1}, {1, 0}, {2, 0}, {3, 0}}, 0, 1));
+    std::filesystem::remove(dir() / "events.jsonl");
+    RestartGame();
+    EXPECT_FALSE(controller().handTutorial->object()->activeSelf());
+    Solve();
+    ASSERT_TRUE(runner().StepUntil([&] { return complete().isShowing; }, 600));
+    EXPECT_NEAR(WaitForButtons(), 3.3f, 1.5f / 60);
+    EXPECT_EQ(Label(complete().txtBoxProgress), "25%");
+    EXPECT_FALSE(Shown(complete().rewardContainer));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"World_0_Level_0_Start", "Game_Complete",
+                                                  "World_0_Level_0_Complete"}));
+    EXPECT_EQ(DataManager::Instance().worldDatas[0].numberOfLevelCleared, 1);
+    EXPECT_EQ(DataManager::Instance().numberOfGameForRewardBox, 1);
+    EXPECT_EQ(DataManager::Instance().selectedLevelIndex, 1) << "the level after the replayed one";
+}
+
+TEST_F(LevelPlayTest, TheLastLevelOfAWorldLeadsTwoWorldsOnWhileThereAreTwoMore) {
+    // Four worlds of 10, 6, 6 and 6 levels, at catalogue positions 0 to 3 (their ids are the same).
+    struct Case {
+        int world, lastLevel, nextWorld;
+    };
+    const Case cases[] = {{0, 9, 2}, {1, 5, 3}, {2, 5, 2}, {3, 5, 3}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.world);
+        std::vector<std::pair<int, int>> cleared{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+        cleared[size_t(c.world)].second = c.lastLevel;
+        SaveRecord(Record(c.world, c.lastLevel, cleared));
+        if (first)
+            StartGame();
+        else
+            RestartGame();
+        first = false;
+        EXPECT_EQ(controller().worldId, c.world);
+        EXPECT_EQ(controller().levelIndex, c.lastLevel);
+        Solve();
+        EXPECT_EQ(DataManager::Instance().selectedWorldId, c.nextWorld);
+        EXPECT_EQ(DataManager::Instance().selectedLevelIndex, 0);
+        EXPECT_EQ(StoredRecord()["selectedWorldId"], c.nextWorld);
+    }
+}
+
+TEST_F(LevelPlayTest, TheDelayAndTheTotalsFollowTheirRules) {
+    EXPECT_FLOAT_EQ(MainController::CompleteDelay(0), 0.7f);
+    EXPECT_FLOAT_EQ(MainController::CompleteDelay(30), 1.6f);
+    EXPECT_EQ(MainController::TotalsText(5, 120), "005/120");
+    EXPECT_EQ(MainController::TotalsText(7, 240), "007/240");
+    EXPECT_EQ(MainController::TotalsText(1234, 2000), "1234/2000");
+    // Halves go to the even neighbour.
+    EXPECT_EQ(CompleteDialog::ProgressText(0.125f), "12%");
+    EXPECT_EQ(CompleteDialog::ProgressText(0.135f), "14%");
+    EXPECT_EQ(CompleteDialog::ProgressText(0.75f), "75%");
+    EXPECT_EQ(CompleteDialog::ProgressText(1.25f), "125%");
+
+    // The label adds up the cleared levels of every entry, out of every catalogue level.
+    SaveRecord(Record(1, 3, {{0, 10}, {1, 3}, {2, 0}, {3, 0}}, 6));
+    StartGame();
+    EXPECT_EQ(Label(controller().levelText), "Advanced - 4");
+    EXPECT_EQ(Label(controller().starReceived), "013/28");
+    EXPECT_EQ(Label(controller().txtHint), "6");
+    EXPECT_TRUE(controller().btnHint->interactable);
+}
+
+TEST_F(LevelPlayTest, FromThreeOfFourTheGaugeRunsToFullAndTheBoxGrantsOneOrTwoHints) {
+    SaveRecord(Record(0, 4, {{0, 4}, {1, 0}, {2, 0}, {3, 0}}, 2, 3));
+    StartGame();
+    Solve();
+    ASSERT_TRUE(runner().StepUntil([&] { return complete().isShowing; }, 600));
+    std::vector<std::string> shown;
+    ASSERT_TRUE(runner().StepUntil(
+        [&] {
+            const std::string text = Label(complete().txtBoxProgress);
+            if (Shown(complete().boxContainer) && (shown.empty() || shown.back() != text))
+                shown.push_back(text);
+            return Shown(complete().buttonContainer);
+        },
+        60 * 10));
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.front(), "75%");
+    EXPECT_EQ(shown.back(), "100%");
+    EXPECT_FALSE(Shown(complete().boxContainer)) << "the box burst open";
+    EXPECT_TRUE(Shown(complete().effectOpenBox));
+    EXPECT_TRUE(Shown(complete().rewardContainer));
+    const int won = complete().hintReward();
+    EXPECT_TRUE(won == 1 || won == 2) << won;
+    EXPECT_EQ(Label(complete().txtRewardQuantity), "+" + std::to_string(won));
+    EXPECT_EQ(DataManager::Instance().numberOfHint, 2 + won);
+    EXPECT_EQ(DataManager::Instance().numberOfGameForRewardBox, 0);
+    EXPECT_EQ(StoredRecord()["numberOfHint"], 2 + won) << "won hints are saved at once";
+    for (const engine::Handle<engine::Object>& cell : complete().gaugeCells)
+        EXPECT_FLOAT_EQ(cell->localScale().x, 1);
+}
+
+TEST_F(LevelPlayTest, AGiftLevelOpensTheGiftBoxOnceAndTheHintButtonShowsTheNewStock) {
+    SaveRecord(Record(0, 3, {{0, 3}, {1, 0}, {2, 0}, {3, 0}}, 1));
+    StartGame();
+    DialogController& dialogs = *DialogController::instance();
+    runner().StepSeconds(0.55f);
+    ASSERT_TRUE(dialogs.IsDialogShowing(DialogType::LevelGift));
+    EXPECT_TRUE(hexfill::CommonUtils::IsGiftReceived(0, 3));
+    auto* gift = static_cast<GiftDialog*>(dialogs.current.get());
+    TapObject(gift->object()->FindChild(std::string("panel/before/") + hexfill::scenes::OPEN_BUTTON));
+    TapObject(gift->object()->FindChild(std::string("panel/before/") + hexfill::scenes::OPEN_BUTTON));
+    runner().StepSeconds(1.1f);
+    ASSERT_TRUE(Shown(gift->after));
+    const int n = gift->granted();
+    EXPECT_GE(n, 1);
+    EXPECT_LE(n, 3);
+    EXPECT_EQ(DataManager::Instance().numberOfHint, 1 + n) << "a second press while it opens grants nothing";
+    EXPECT_EQ(StoredRecord()["numberOfHint"], 1 + n);
+    runner().StepSeconds(0.3f);
+    TapObject(gift->object()->FindChild(std::string("panel/after/") + hexfill::scenes::COLLECT_BUTTON));
+    runner().Step(2);
+    EXPECT_FALSE(dialogs.IsDialogShowing());
+    EXPECT_EQ(Label(controller().txtHint), std::to_string(1 + n));
+    // The dimming goes with the last dialog.
+    bool dimmed = false;
+    for (engine::Image* img : engine::SceneManager::FindObjectsOfType<engine::Image>())
+        if (img->object()->name == "dialogOverlay") dimmed = img->enabled();
+    EXPECT_FALSE(dimmed);
+
+    // The same level opened again brings no second gift.
+    const engine::Handle<MainController> before = controller().handleAs<MainController>();
+    hexfill::CUtils::ReloadScene(false);
+    ASSERT_TRUE(runner().StepUntil([&] { return LevelOpen() && !before; }, 120));
+    runner().StepSeconds(1);
+    EXPECT_FALSE(DialogController::instance()->IsDialogShowing());
+    EXPECT_EQ(DataManager::Instance().numberOfHint, 1 + n);
+}
+
+TEST_F(LevelPlayTest, TheGiftBoxShowsOneHintOrSeveralAsItsRangeSays) {
+    struct Case {
+        int minHint, maxHint;
+    };
+    StartGame();
+    for (const Case& c : {Case{1, 1}, Case{2, 3}}) {
+        SCOPED_TRACE(c.minHint);
+        DialogController& dialogs = *DialogController::instance();
+        dialogs.ShowDialog(DialogType::LevelGift, hexfill::DialogShow::REPLACE_CURRENT);
+        auto* gift = static_cast<GiftDialog*>(dialogs.current.get());
+        gift->minHint = c.minHint;
+        gift->maxHint = c.maxHint;
+        const int before = DataManager::Instance().numberOfHint;
+        runner().Step(20);
+        TapObject(gift->object()->FindChild(std::string("panel/before/") + hexfill::scenes::OPEN_BUTTON));
+        runner().StepSeconds(1.1f);
+        const int n = gift->granted();
+        EXPECT_EQ(DataManager::Instance().numberOfHint, before + n);
+        if (c.maxHint == 1) {
+            EXPECT_EQ(n, 1);
+            EXPECT_TRUE(Shown(gift->oneHint));
+            EXPECT_FALSE(Shown(gift->multipleHints));
+        } else {
+            EXPECT_TRUE(n == 2 || n == 3) << n;
+            EXPECT_FALSE(Shown(gift->oneHint));
+            EXPECT_EQ(Label(gift->multipleHintText),
+                      "Congratulations! You got " + std::to_string(n) + " hints");
+            EXPECT_EQ(Label(gift->multipleHintNumberText), std::to_string(n) + " x");
+        }
+        gift->Close();
+        runner().Step(2);
+    }
+}
+
+TEST_F(LevelPlayTest, ASelectionOfNoWorldOrAWorldWithoutProgressStillOpensALevel) {
+    // A world id the catalogue does not have: the first world, with one line.
+    SaveRecord(Record(42, 5, {{0, 2}, {1, 0}, {2, 0}, {3, 0}}));
+    StartGame();
+    EXPECT_EQ(controller().worldId, 0);
+    EXPECT_EQ(controller().levelIndex, 0);
+    EXPECT_FALSE(board().slots().empty());
+    EXPECT_EQ(Warnings("selected world 42"), 1);
+
+    // A world the record has no entry for (the save was cleared since): the entry is made, and the
+    // clear counts in it.
+    hexfill::ApplicationController::Instance()->ClearSave();
+    DataManager::Instance().selectedWorldId = 1;
+    DataManager::Instance().selectedLevelIndex = 0;
+    hexfill::CUtils::ReloadScene(false);
+    ASSERT_TRUE(
+        runner().StepUntil([] { return LevelOpen() && MainController::instance()->worldId == 1; }, 120));
+    EXPECT_EQ(Warnings("no entry for world 1"), 1);
+    runner().StepSeconds(3.5f);
+    EXPECT_FALSE(controller().handTutorial->object()->activeSelf()) << "the hand is for the first world only";
+    Solve();
+    ASSERT_EQ(DataManager::Instance().worldDatas.size(), 1u);
+    EXPECT_EQ(DataManager::Instance().worldDatas[0].worldId, 1);
+    EXPECT_EQ(DataManager::Instance().worldDatas[0].numberOfLevelCleared, 1);
+}
+
+TEST_F(LevelPlayTest, HintsAreSpentOneAtATimeAndOnlyWhileThereAreAny) {
+    SaveRecord(Record(0, 5, {{0, 5}, {1, 0}, {2, 0}, {3, 0}}, 1));
+    StartGame();
+    engine::Object* button = controller().btnHint->object();
+    TapObject(button);
+    runner().Step(2);
+    EXPECT_EQ(DataManager::Instance().numberOfHint, 0);
+    EXPECT_EQ(Label(controller().txtHint), "0");
+    EXPECT_FALSE(controller().btnHint->interactable);
+    EXPECT_FALSE(board().hintPieces.empty()) << "the board shows where a piece belongs";
+    const size_t shown = board().hintPieces.size();
+    controller().ShowHint();  // nothing left to spend
+    EXPECT_EQ(board().hintPieces.size(), shown);
+    EXPECT_EQ(DataManager::Instance().numberOfHint, 0);
+}
+
+TEST_F(LevelPlayTest, TheSixthLeaveAsksForARatingAndLaterReloadsTheNextLevel) {
+    store().SetInt(hexfill::RateUsManager::COUNTER_KEY, 5);
+    SaveRecord(Record(0, 1, {{0, 1}, {1, 0}, {2, 0}, {3, 0}}));
+    StartGame();
+    Solve();
+    WaitForButtons();
+    TapObject(NextButton());
+    runner().Step(2);
+    ASSERT_TRUE(hexfill::AlertPanel::isShowing());
+    EXPECT_EQ(controller().levelIndex, 1) << "the scene waits for the answer";
+    TapObject(hexfill::AlertPanel::instance()->_buttonCancel->object());
+    ASSERT_TRUE(
+        runner().StepUntil([] { return LevelOpen() && MainController::instance()->levelIndex == 2; }, 240));
+    EXPECT_EQ(store().GetInt(hexfill::RateUsManager::COUNTER_KEY, -5), 0);
+}
+
+TEST_F(LevelPlayTest, TheBackKeyOnTheCompletionDialogLeavesOnceForTheNextLevel) {
+    SaveRecord(Record(0, 1, {{0, 1}, {1, 0}, {2, 0}, {3, 0}}));
+    StartGame();
+    Solve();
+    WaitForButtons();
+    runner().KeyPress(engine::KEY_BACK);
+    TapObject(NextButton());  // the button in the same moment
+    ASSERT_TRUE(
+        runner().StepUntil([] { return LevelOpen() && MainController::instance()->levelIndex == 2; }, 240));
+    EXPECT_EQ(store().GetInt(hexfill::RateUsManager::COUNTER_KEY, -5), 1) << "one leave counted";
+}
+
+TEST_F(LevelPlayTest, ADayActionFiresOnceADayAtMost) {
+    using namespace std::chrono;
+    struct Case {
+        int interval;
+        int daysLater;
+        bool fires;
+    };
+    // A first start fires (no day stored); then, counted from that day:
+    const Case cases[] = {{1, 0, false}, {1, 1, true}, {3, 2, false}, {3, 3, true}};
+    const system_clock::time_point today = system_clock::now();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.interval << " " << c.daysLater);
+        hexfill::CPrefs::SetInt("day_action_daily", -1);
+        int fired = 0;
+        auto make = [&](int days) {
+            engine::Object* o = engine::Object::Create("day");
+            auto* action = o->AddComponent<hexfill::DayAction>();
+            action->actionName = "daily";
+            action->dayInterval = c.interval;
+            action->clock = [today, days] { return today + hours(24 * days); };
+            action->onActionReached.AddListener([&] { ++fired; });
+            runner().Step();
+        };
+        make(0);
+        EXPECT_EQ(fired, 1);
+        make(c.daysLater);
+        EXPECT_EQ(fired, c.fires ? 2 : 1);
+    }
+    EXPECT_EQ(hexfill::DayAction::LocalDayNumber(system_clock::from_time_t(0) + hours(12)), 0);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// Level play drawn by the real SDL front end under the offscreen driver, from a saved record: the
+// first level with the tutorial hand, the completion dialog with its gauge and with the opened box,
+// and the gift box. Each frame is checked where it matters and kept as a PNG in the build's
+// screenshots folder (docs/screenshots holds the ones shown in the README).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "framework/data_manager.h"
+#include "framework/screen_fader.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/engine_host.h"
+#include "platform/engine/image.h"
+#include "platform/engine/object.h"
+#include "platform/engine/text.h"
+#include "platform/headless/headless_audio.h"
+#include "platform/sdl/sdl_device.h"
+#include "platform/sdl/sdl_render_backend.h"
+#include "platform/store/key_value_store.h"
+#include "play/complete_dialog.h"
+#include "play/gift_dialog.h"
+#include "play/main_controller.h"
+#include "puzzle/piece.h"
+#include "puzzle/tile.h"
+#include "puzzle/tile_region.h"
+#include "rules/layout_strings.h"
+#include "scenes/game_setup.h"
+#include "scenes/play_dialogs.h"
+#include "scenes/scene_kit.h"
+#include "screens/dialog_controller.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+using hexfill::MainController;
+using hexfill::Piece;
+
+class PlayRender : public ::testing::Test {
+  protected:
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<engine::SdlRenderBackend> render;
+    std::unique_ptr<engine::SdlDevice> device;
+    engine::HeadlessAudio audio;
+    std::unique_ptr<engine::EngineHost> host;
+    std::filesystem::path dataDir;
+
+    void SetUp() override {
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("hexfill-play-render-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dataDir);
+        setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("hexfill test", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        sdlRenderer = SDL_CreateRenderer(window, -1, 0);
+        ASSERT_NE(sdlRenderer, nullptr) << SDL_GetError();
+        render = std::make_unique<engine::SdlRenderBackend>(sdlRenderer);
+        device = std::make_unique<engine::SdlDevice>(window, sdlRenderer);
+        host = std::make_unique<engine::EngineHost>(render.get(), &audio, device.get());
+        engine::KeyValueStore::SetCurrent(
+            engine::KeyValueStore::Open((dataDir / engine::STORE_FILE_NAME).string()));
+    }
+
+    void TearDown() override {
+        host.reset();
+        engine::KeyValueStore::ResetCurrent();
+        render.reset();
+        device.reset();
+        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+        unsetenv("HEXFILL_DATA_DIR");
+        std::filesystem::remove_all(dataDir);
+    }
+
+    // The game on a saved record: world 0 at `level`, that many levels cleared.
+    void Start(int level, int hints, int box) {
+        nlohmann::json worlds = nlohmann::json::array();
+        for (int id = 0; id < 4; ++id)
+            worlds.push_back({{"worldId", id}, {"numberOfLevelCleared", id ? 0 : level}});
+        const nlohmann::json record{{"selectedWorldId", 0},
+                                    {"selectedLevelIndex", level},
+                                    {"worldDatas", worlds},
+                                    {"numberOfHint", hints},
+                                    {"numberOfGameForRewardBox", box}};
+        engine::KeyValueStore::Current().SetString("Data", record.dump());
+        hexfill::scenes::PrepareGame({});
+        hexfill::scenes::StartGame(*host, {});
+        Frames(3);
+        ASSERT_NE(MainController::instance(), nullptr);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            audio.Advance(1.0 / 60);
+            host->Frame(1.f / 60, true);
+        }
+    }
+    void Seconds(float s) { Frames(int(s * 60 + 0.5f)); }
+    static Vec2 Screen(Vec3 world) { return engine::Camera::main()->WorldToScreenPoint(world); }
+
+    static MainController& controller() { return *MainController::instance(); }
+    static hexfill::TileRegion& board() { return *controller().tileRegion.get(); }
+    static hexfill::CompleteDialog& complete() { return *controller().completeDialog.get(); }
+
+    // Every piece the solution needs, dragged onto its cells with the pointer.
+    void Solve() {
+        const std::vector<hexfill::PieceEntry> solution = hexfill::ParsePieces(controller().gameLevel.pieces);
+        for (const engine::Handle<Piece>& h : std::vector<engine::Handle<Piece>>(board().pieces)) {
+            Piece& p = *h.get();
+            if (solution.at(size_t(p.id)).isRedundant) continue;
+            host->PostPointer({engine::PointerPhase::Down, Screen(p.tileCenter()->object()->position())});
+            Frames(6);
+            const Vec3 home = board().SlotAt(solution[size_t(p.id)].cells.front())->object()->position();
+            const Vec3 target = home - p.beginPosition - p.upDelta + p.beginTouchPosition;
+            const Vec2 from = Screen(p.beginTouchPosition), to = Screen(target);
+            for (int i = 1; i <= 8; ++i) {
+                const float t = float(i) / 8;
+                host->PostPointer({engine::PointerPhase::Move,
+                                   {engine::Lerp(from.x, to.x, t), engine::Lerp(from.y, to.y, t)}});
+                Frames(1);
+            }
+            host->PostPointer({engine::PointerPhase::Up, to});
+            Frames(40);
+            ASSERT_EQ(p.status, Piece::Status::OnBoard);
+        }
+    }
+    bool WaitFor(const std::function<bool()>& condition, float seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            if (condition()) return true;
+            Frames(1);
+        }
+        return condition();
+    }
+    static bool Shown(const engine::Handle<engine::Object>& o) {
+        return o.get() && o.get()->activeInHierarchy();
+    }
+
+    engine::Color PixelAt(const engine::RgbaImage& img, Vec2 screen) {
+        const int x = int(screen.x), y = img.height - 1 - int(screen.y);
+        const uint8_t* p = &img.pixels[size_t(y * img.width + x) * 4];
+        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+    }
+    static Vec2 ScreenOf(const engine::Object* o) { return Screen(o->position()); }
+    engine::RgbaImage Capture(const std::string& name) {
+        host->DrawFrame(std::nullopt, false);
+        engine::RgbaImage img;
+        EXPECT_TRUE(render->ReadPixels(img));
+        std::filesystem::create_directories(HEXFILL_SCREENSHOT_DIR);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
+                                                            img.width * 4, SDL_PIXELFORMAT_RGBA32);
+        IMG_SavePNG(s, (std::filesystem::path(HEXFILL_SCREENSHOT_DIR) / name).c_str());
+        SDL_FreeSurface(s);
+        return img;
+    }
+};
+
+void ExpectNear(engine::Color got, engine::Color want, float tolerance = 14 / 255.f) {
+    EXPECT_NEAR(got.r, want.r, tolerance);
+    EXPECT_NEAR(got.g, want.g, tolerance);
+    EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+TEST_F(PlayRender, TheFirstLevelShowsTheHandOverTheTray) {
+    Start(0, 0, 0);
+    Seconds(3.5f + 0.5f + 0.7f);  // the wait, the fade in, a third of the way up
+    engine::Image* hand = controller().handTutorial.get();
+    ASSERT_TRUE(hand->object()->activeInHierarchy());
+    const engine::RgbaImage img = Capture("level_start_hand.png");
+    // The glove is white where its palm is, a little below the fingertip.
+    ExpectNear(PixelAt(img, Screen(hand->object()->position() + Vec3{0, -1.2f, 0})), engine::Color::White());
+}
+
+TEST_F(PlayRender, TheCompletionDialogShowsTheGaugeAndTheOpenedBox) {
+    struct Case {
+        int box;
+        const char* file;
+        const char* progress;
+    };
+    for (const Case& c : {Case{2, "complete_gauge.png", "75%"}, Case{3, "complete_box_open.png", "100%"}}) {
+        SCOPED_TRACE(c.file);
+        if (c.box == 3) {
+            TearDown();
+            SetUp();
+        }
+        Start(4, 3, c.box);
+        Solve();
+        ASSERT_TRUE(WaitFor([] { return Shown(complete().buttonContainer); }, 12));
+        Seconds(0.4f);
+        const engine::RgbaImage img = Capture(c.file);
+        EXPECT_EQ(complete().txtBoxProgress->text, c.progress);
+        // The next button wears the accent colour.
+        const engine::Object* next = complete().buttonContainer->FindChild(hexfill::scenes::NEXT_BUTTON);
+        ExpectNear(PixelAt(img, ScreenOf(next) + Vec2{-60, 0}), hexfill::scenes::palette::ACCENT);
+        if (c.box == 3) {
+            EXPECT_TRUE(Shown(complete().rewardContainer));
+            EXPECT_FALSE(Shown(complete().boxContainer));
+        } else {
+            // Three of the gauge's four cells are full, the last one still empty.
+            ASSERT_EQ(complete().gaugeCells.size(), 4u);
+            ExpectNear(PixelAt(img, ScreenOf(complete().gaugeCells[2].get())),
+                       hexfill::scenes::palette::ACCENT, 40 / 255.f);
+            EXPECT_FLOAT_EQ(complete().gaugeCells[3]->localScale().x, 0);
+        }
+    }
+}
+
+TEST_F(PlayRender, AGiftLevelOpensTheGiftBox) {
+    Start(3, 0, 3);
+    Seconds(0.5f + 0.5f);
+    auto* dialogs = hexfill::DialogController::instance();
+    ASSERT_TRUE(dialogs->IsDialogShowing(hexfill::DialogType::LevelGift));
+    const engine::RgbaImage img = Capture("gift_box.png");
+    auto* gift = static_cast<hexfill::GiftDialog*>(dialogs->current.get());
+    const engine::Object* box = gift->boxAnimator->object();
+    // The box's wrapping, coral, a little left of its ribbon.
+    ExpectNear(PixelAt(img, ScreenOf(box) + Vec2{-40, -30}), engine::Color::Rgb(0xff5d7a), 40 / 255.f);
+}
+
+}  // namespace
