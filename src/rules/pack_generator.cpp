@@ -362,6 +362,14 @@ std::string TwoDigits(int n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
+// A level file in the form the maker writes: both strings, indented, and a closing new line.
+std::string LevelText(const GameLevel& level) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    json["positions"] = level.positions;
+    json["pieces"] = level.pieces;
+    return json.dump(2) + "\n";
+}
+
 }  // namespace
 
 const std::vector<WorldPlan>& PackWorlds() {
@@ -462,13 +470,6 @@ std::vector<GeneratedWorld> GeneratePack(const PackOptions& options) {
     return worlds;
 }
 
-std::string LevelFileText(const GameLevel& level) {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["positions"] = level.positions;
-    json["pieces"] = level.pieces;
-    return json.dump(2) + "\n";
-}
-
 std::vector<PackFile> PackFiles(const std::vector<GeneratedWorld>& worlds) {
     std::vector<PackFile> files;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -480,7 +481,7 @@ std::vector<PackFile> PackFiles(const std::vector<GeneratedWorld>& worlds) {
         for (std::size_t i = 0; i < world.levels.size(); ++i) {
             const std::string path = "levels/world_" + std::to_string(world.plan.worldId) + "/level_" +
                                      TwoDigits(static_cast<int>(i) + 1) + ".json";
-            files.push_back({path, LevelFileText(world.levels[i].level)});
+            files.push_back({path, LevelText(world.levels[i].level)});
             levels.push_back(path);
         }
         entry["levels"] = std::move(levels);

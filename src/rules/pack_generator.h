@@ -95,7 +95,5 @@ struct PackFile {
 // Every level file ("levels/world_N/level_MM.json", MM from 01) and the catalogue ("catalogue.json")
 // that lists them.
 std::vector<PackFile> PackFiles(const std::vector<GeneratedWorld>& worlds);
-// The text of one level file.
-std::string LevelFileText(const GameLevel& level);
 
 }  // namespace hexfill
