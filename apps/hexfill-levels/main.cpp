@@ -24,6 +24,7 @@
 #include "rules/level_file.h"
 #include "rules/level_limits.h"
 #include "rules/level_solver.h"
+#include "rules/pack_generator.h"
 #include "rules/random_partition.h"
 
 namespace {
@@ -40,6 +41,7 @@ constexpr const char* USAGE =
     "  hexfill-levels check FILE...\n"
     "  hexfill-levels random --positions TEXT --pieces N [--seed S]\n"
     "  hexfill-levels solve [--limit N] [--max-nodes N] [--dump-matrix DIR] FILE...\n"
+    "  hexfill-levels generate --seed S --out DIR [--levels N]\n"
     "  hexfill-levels --help\n";
 
 constexpr const char* HELP =
@@ -61,6 +63,12 @@ constexpr const char* HELP =
     "          none) bounds the search of each level: beyond it the level is a fault. --dump-matrix\n"
     "          also writes each level's exact-cover matrix to DIR/matrix_NNN.json (one row per\n"
     "          piece and anchor, pieces told apart), numbered in the order of the files\n"
+    "  generate  make the level pack: four worlds of N levels (default 60) written to\n"
+    "          DIR/levels/world_W/level_MM.json and DIR/catalogue.json, every level proven by the\n"
+    "          solver and each world ordered by difficulty; level files of that naming in those\n"
+    "          folders that the new pack does not hold are removed. The same seed (a whole number\n"
+    "          from 0) writes the same files. The shipped pack is `generate --seed 1 --out assets`.\n"
+    "          Answers with a summary of each world\n"
     "Answers are JSON on stdout. Levels beyond the size limits (board cells, pieces, piece cells,\n"
     "string length) are refused before they are read.\n";
 
@@ -224,6 +232,12 @@ std::vector<std::optional<std::string>> ReadOptionalOptions(std::vector<std::str
     return values;
 }
 
+std::uint64_t ReadSeed(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19)
+        throw UsageError("--seed \"" + text + "\" is not a whole number from 0 to 10^19 - 1");
+    return std::stoull(text);
+}
+
 Json RandomCommand(const std::vector<std::string>& args) {
     const auto values = ReadOptionalOptions(args, {"positions", "pieces"}, {"seed"});
     const auto positions = hexfill::ReadLevelLayout({*values[0], ""}).positions;
@@ -232,10 +246,7 @@ Json RandomCommand(const std::vector<std::string>& args) {
         throw UsageError("--pieces \"" + *values[1] + "\" is not a number");
     std::uint64_t seed = 0;
     if (values[2]) {
-        const std::string& text = *values[2];
-        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19)
-            throw UsageError("--seed \"" + text + "\" is not a whole number from 0 to 10^19 - 1");
-        seed = std::stoull(text);
+        seed = ReadSeed(*values[2]);
     } else {
         seed = (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
     }
@@ -361,6 +372,78 @@ std::optional<std::vector<Json>> SolveCommand(const std::vector<std::string>& ar
     return lines;
 }
 
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+    stream << text;
+    stream.close();
+    if (!stream) throw std::runtime_error(path.string() + ": cannot write the file");
+}
+
+// Whether a file name is one the pack writes: level_MM.json.
+bool IsPackLevelName(const std::string& name) {
+    return name.size() == 13 && name.rfind("level_", 0) == 0 &&
+           std::isdigit(static_cast<unsigned char>(name[6])) &&
+           std::isdigit(static_cast<unsigned char>(name[7])) && name.substr(8) == ".json";
+}
+
+Json GenerateCommand(const std::vector<std::string>& args) {
+    const auto values = ReadOptionalOptions(args, {"seed", "out"}, {"levels"});
+    hexfill::PackOptions options;
+    options.seed = ReadSeed(*values[0]);
+    const std::filesystem::path out = *values[1];
+    if (values[2]) {
+        const std::uint64_t levels = ReadCount("--levels", *values[2], false);
+        if (levels > 99) throw UsageError("--levels \"" + *values[2] + "\" is more than 99");
+        options.levelsPerWorld = static_cast<int>(levels);
+    }
+    const std::vector<hexfill::GeneratedWorld> worlds = hexfill::GeneratePack(options);
+    const std::vector<hexfill::PackFile> files = hexfill::PackFiles(worlds);
+    // Level files left from a larger pack would stay on disk beside a catalogue that no longer
+    // lists them.
+    for (const hexfill::GeneratedWorld& world : worlds) {
+        const std::filesystem::path folder = out / "levels" / ("world_" + std::to_string(world.plan.worldId));
+        if (!std::filesystem::is_directory(folder)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            const std::string relative = "levels/world_" + std::to_string(world.plan.worldId) + "/" + name;
+            const bool kept = std::any_of(files.begin(), files.end(),
+                                          [&](const hexfill::PackFile& f) { return f.path == relative; });
+            if (!kept && entry.is_regular_file() && IsPackLevelName(name))
+                std::filesystem::remove(entry.path());
+        }
+    }
+    for (const hexfill::PackFile& file : files) WriteFile(out / file.path, file.text);
+
+    Json summary = Json::array();
+    for (const hexfill::GeneratedWorld& world : worlds) {
+        int minCells = 0, maxCells = 0, minPieces = 0, maxPieces = 0, withStones = 0, withRedundant = 0;
+        for (std::size_t i = 0; i < world.levels.size(); ++i) {
+            const hexfill::GeneratedLevel& level = world.levels[i];
+            if (i == 0 || level.grade.cells < minCells) minCells = level.grade.cells;
+            if (i == 0 || level.grade.cells > maxCells) maxCells = level.grade.cells;
+            if (i == 0 || level.grade.pieces < minPieces) minPieces = level.grade.pieces;
+            if (i == 0 || level.grade.pieces > maxPieces) maxPieces = level.grade.pieces;
+            withStones += level.stones > 0;
+            withRedundant += level.decoys > 0;
+        }
+        Json item = Json::object();
+        item["worldId"] = world.plan.worldId;
+        item["levels"] = world.levels.size();
+        item["cells"] = Json::array({minCells, maxCells});
+        item["pieces"] = Json::array({minPieces, maxPieces});
+        item["levelsWithStones"] = withStones;
+        item["levelsWithRedundantPieces"] = withRedundant;
+        item["grades"] = Json::array({world.levels.front().grade.value, world.levels.back().grade.value});
+        summary.push_back(std::move(item));
+    }
+    Json result = Json::object();
+    result["seed"] = options.seed;
+    result["files"] = files.size();
+    result["worlds"] = std::move(summary);
+    return result;
+}
+
 int Run(const std::vector<std::string>& argv) {
     if (argv.empty()) throw UsageError("no command given");
     const std::string& command = argv[0];
@@ -381,6 +464,8 @@ int Run(const std::vector<std::string>& argv) {
         out = CheckCommand(args);
     } else if (command == "random") {
         out = RandomCommand(args);
+    } else if (command == "generate") {
+        out = GenerateCommand(args);
     } else if (command == "solve") {
         const std::optional<std::vector<Json>> lines = SolveCommand(args);
         if (!lines) return EXIT_FAILURE;

@@ -1,5 +1,6 @@
 #include "framework/data_manager.h"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -70,7 +71,24 @@ void DataManager::Init() {
         saveFailure = std::current_exception();
     }
     AddMissingWorlds(*InstanceSlot());
+    FitToCatalogue(*InstanceSlot());
     if (saveFailure) std::rethrow_exception(saveFailure);
+}
+
+void DataManager::FitToCatalogue(DataManager& record) {
+    const GameInformation* catalogue = GameInformation::Instance();
+    if (!catalogue) return;
+    for (WorldData& entry : record.worldDatas) {
+        const WorldInfo* world = catalogue->FindWorld(entry.worldId);
+        if (!world) continue;  // a world that left the catalogue keeps its entry untouched
+        const auto levels = static_cast<int32_t>(world->gameLevels.size());
+        entry.numberOfLevelCleared = std::clamp(entry.numberOfLevelCleared, int32_t{0}, levels);
+    }
+    if (const WorldInfo* selected = catalogue->FindWorld(record.selectedWorldId)) {
+        const auto levels = static_cast<int32_t>(selected->gameLevels.size());
+        record.selectedLevelIndex =
+            std::clamp(record.selectedLevelIndex, int32_t{0}, std::max(levels - 1, int32_t{0}));
+    }
 }
 
 void DataManager::AddMissingWorlds(DataManager& record) {

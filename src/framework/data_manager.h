@@ -31,8 +31,9 @@ class DataManager {
     // The record; on the first use, Init runs (which reads the catalogue, so it needs the engine and
     // the store).
     static DataManager& Instance();
-    // Load, then one entry for every catalogue world that has none, appended in catalogue order.
-    // The entries added here are not written until the next save. When Load's save fails, the
+    // Load, then one entry for every catalogue world that has none, appended in catalogue order,
+    // then the record fitted to the catalogue (FitToCatalogue). The changes made here are not
+    // written until the next save. When Load's save fails, the
     // record is completed all the same and the store's error is raised afterwards.
     static void Init();
     // Reads "Data", or makes and saves a new record when there is none. A text that cannot be read
@@ -59,6 +60,11 @@ class DataManager {
 
   private:
     static void AddMissingWorlds(DataManager& record);
+    // A record saved with another catalogue (worlds that had more or fewer levels) may count more
+    // cleared levels than a world now holds, or select a level beyond its end: each cleared count
+    // is clamped to 0..the world's level count, and the selected level index to the selected
+    // world's levels. Entries of worlds no longer in the catalogue stay as they are.
+    static void FitToCatalogue(DataManager& record);
 };
 
 }  // namespace hexfill

@@ -36,7 +36,12 @@ using hexfill::Piece;
 using hexfill::TileRegion;
 using Result = hexfill::testing_support::ProgramResult;
 
-constexpr const char* LEVEL = "levels/world_0/level_10.json";
+// A level of the test's own, so that the shipped pack can change: 40 cells, a stone, ten pieces.
+constexpr const char* LEVEL =
+    R"({"positions": "0,2|0,3|0,4|0,5|1,0|1,1|1,2|1,3|1,4|1,5|2,0|2,1|2,2|2,3|2,4|2,5|2,6|3,0|3,1|3,2|3,3,s|3,4|3,5|3,6|4,0|4,1|4,2|4,3|4,4|4,5|4,6|5,0|5,1|5,2|5,3|5,4|5,5|6,2|6,3|6,4|6,5|",)"
+    R"("pieces": "1,5-2,4-2,5-2,6-3,4-3,6-0,2|0,2-1,0-1,1-1,2-2,2-3,1-0,6|0,3-0,4-0,5-1,4-4,0|2,0-2,1-3,0-4,0-5,0-5,3|)"
+    R"(5,3-6,3-6,4-6,6|1,3-2,3-3,2-4,3-4,4-7,1|5,4-5,5-6,5-9,5|7,2-7,3-8,4-9,4-11,3-r|4,1-4,2-5,1-5,2-6,2-12,0|)"
+    R"(3,5-4,5-4,6-13,3|"})";
 // Frames for a piece's flight onto the board to end after its release.
 constexpr int LANDING_FRAMES = 40;
 
@@ -45,7 +50,7 @@ class InputReplayTest : public hexfill::test::StoreAndEngineTest {
     void StartPlay(int width, int height) {
         runner().device().SetScreen(width, height);
         hexfill::scenes::GameOptions options;
-        options.levelFile = engine::Resources::PathOf(LEVEL);
+        options.levelFile = Write("level.json", LEVEL).string();
         hexfill::scenes::PrepareGame(options);
         hexfill::scenes::StartGame(runner().host(), options);
     }
@@ -136,7 +141,7 @@ TEST_F(InputReplayTest, TheGameReplaysADragInAScreenshotRunAndRecordsItAgain) {
     const fs::path shot = dir() / "shot.png";
     const fs::path again = dir() / "again.jsonl";
     const Result r =
-        RunGame({"--level", engine::Resources::PathOf(LEVEL), "--replay", file.string(), "--record",
+        RunGame({"--level", Write("level.json", LEVEL).string(), "--replay", file.string(), "--record",
                  again.string(), "--screenshot", shot.string(), "--frames", std::to_string(frames)});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(shot));

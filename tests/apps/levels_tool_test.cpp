@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -293,7 +296,7 @@ TEST_F(LevelsTool, HelpListsEveryCommand) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     for (const char* command :
-         {"parse FILE", "parse --positions", "shape", "board", "check", "solve", "--help"})
+         {"parse FILE", "parse --positions", "shape", "board", "check", "solve", "generate", "--help"})
         EXPECT_NE(r.out.find(command), std::string::npos) << command;
 }
 
@@ -353,6 +356,68 @@ TEST_F(LevelsTool, RandomGivesTheSameSeededPiecesAsOftenAsAsked) {
     ExpectError(Run({"random", "--positions", "0,0|0,1|", "--pieces", "3"}), "cannot make 3 pieces of 2");
     ExpectError(Run({"random", "--positions", "0,0|", "--pieces", "x"}), "is not a number");
     ExpectError(Run({"random", "--positions", "0,0|", "--pieces", "1", "--seed", "-4"}), "--seed");
+}
+
+// A small pack, as the shipped one is made: twice with one seed gives the same bytes, the written
+// levels pass the check and the solver, and level files of the pack's naming that the new catalogue
+// does not list are removed (others are left alone).
+TEST_F(LevelsTool, GenerateWritesTheSameCheckedPackForTheSameSeed) {
+    auto readAll = [](const fs::path& root) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[fs::relative(entry.path(), root).generic_string()] =
+                std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
+    };
+    const fs::path out = dir_ / "pack";
+    fs::create_directories(out / "levels" / "world_0");
+    std::ofstream(out / "levels" / "world_0" / "level_07.json") << "{}";
+    std::ofstream(out / "levels" / "world_0" / "notes.txt") << "kept";
+
+    const Result first = Run({"generate", "--seed", "4", "--out", out.string(), "--levels", "2"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const json summary = json::parse(first.out);
+    EXPECT_EQ(summary["seed"], 4);
+    EXPECT_EQ(summary["files"], 9);
+    ASSERT_EQ(summary["worlds"].size(), 4u);
+    EXPECT_EQ(summary["worlds"][3]["levels"], 2);
+    const auto written = readAll(out);
+    EXPECT_EQ(written.size(), 10u) << "eight levels, the catalogue and the notes";
+    EXPECT_FALSE(written.contains("levels/world_0/level_07.json"));
+    EXPECT_EQ(written.at("levels/world_0/notes.txt"), "kept");
+
+    const Result again = Run({"generate", "--seed", "4", "--out", out.string(), "--levels", "2"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, first.out);
+    EXPECT_EQ(readAll(out), written);
+
+    std::vector<std::string> levels;
+    for (const auto& [path, text] : written)
+        if (path.ends_with(".json") && path != "catalogue.json") levels.push_back((out / path).string());
+    ASSERT_EQ(levels.size(), 8u);
+    std::vector<std::string> check = {"check"};
+    check.insert(check.end(), levels.begin(), levels.end());
+    const Result checked = Run(check);
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    std::vector<std::string> solve = {"solve"};
+    solve.insert(solve.end(), levels.begin(), levels.end());
+    const Result solved = Run(solve);
+    ASSERT_EQ(solved.status, 0) << solved.err;
+    std::istringstream lines(solved.out);
+    for (std::string line; std::getline(lines, line);) {
+        const json answer = json::parse(line);
+        EXPECT_GE(answer["solutions"].get<int>(), 1) << line;
+        if (answer["file"].get<std::string>().find("world_0") == std::string::npos) {
+            EXPECT_TRUE(answer["unique"].get<bool>()) << line;
+        }
+    }
+
+    ExpectError(Run({"generate", "--seed", "4"}), "--out");
+    ExpectError(Run({"generate", "--seed", "x", "--out", out.string()}), "--seed");
+    ExpectError(Run({"generate", "--seed", "4", "--out", out.string(), "--levels", "100"}), "--levels");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(ProgressTest, StoredRecordKeepsItsEntriesAndGetsMissingWorldsAppendedInCa
         R"({"worldId":9,"numberOfLevelCleared":7},{"worldId":0,"numberOfLevelCleared":3}],"numberOfHint":6,)"
         R"("numberOfGameForRewardBox":2})";
     store().SetString("Data", stored);
-    PlaceCatalogue({World(0), World(1), World(2), World(3)});
+    PlaceCatalogue({World(0, "World/Beginner", 3), World(1), World(2, "World/Master", 6), World(3)});
 
     DataManager& record = DataManager::Instance();
     EXPECT_EQ(record.selectedWorldId, 2);
@@ -68,6 +68,55 @@ TEST_F(ProgressTest, StoredRecordKeepsItsEntriesAndGetsMissingWorldsAppendedInCa
     const DataManager back = DataManager::FromJson(store().GetString("Data"));
     EXPECT_EQ(back.worldDatas, record.worldDatas);
     EXPECT_EQ(back.ToJson(), record.ToJson());
+}
+
+// A record saved with another catalogue: the pack before this one had 10, 6, 6 and 6 levels, and a
+// later one may have fewer. Cleared counts are clamped to each world's levels and the selected level
+// to its world's, in memory, until the next save; worlds no longer listed keep their entries.
+TEST_F(ProgressTest, ARecordSavedWithAnotherCatalogueLoadsFittedToItsWorlds) {
+    const std::string everythingClearedBefore =
+        R"({"selectedWorldId":3,"selectedLevelIndex":5,"worldDatas":[{"worldId":0,"numberOfLevelCleared":10},)"
+        R"({"worldId":1,"numberOfLevelCleared":6},{"worldId":2,"numberOfLevelCleared":6},)"
+        R"({"worldId":3,"numberOfLevelCleared":6}],"numberOfHint":2,"numberOfGameForRewardBox":1})";
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::vector<WorldInfo> catalogue;  // empty: the shipped one
+        std::vector<WorldData> worlds;
+        int32_t selectedLevel;
+    };
+    const std::vector<Case> cases = {
+        {"the shipped, longer catalogue", everythingClearedBefore, {}, {{0, 10}, {1, 6}, {2, 6}, {3, 6}}, 5},
+        {"a shorter catalogue",
+         everythingClearedBefore,
+         {World(0, "World/Beginner", 4), World(1, "World/Advanced", 6), World(3, "World/Expert", 2)},
+         {{0, 4}, {1, 6}, {2, 6}, {3, 2}},
+         1},
+        {"counts out of any range",
+         R"({"selectedWorldId":0,"selectedLevelIndex":-3,"worldDatas":[{"worldId":0,"numberOfLevelCleared":-5},)"
+         R"({"worldId":1,"numberOfLevelCleared":2147483647}]})",
+         {World(0, "World/Beginner", 3), World(1, "World/Advanced", 3)},
+         {{0, 0}, {1, 3}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().DeleteAll();
+        engine::Statics::ResetAll();
+        store().SetString("Data", c.stored);
+        GameInformation* catalogue =
+            PlaceCatalogue(c.catalogue.empty() ? GameInformation::LoadCatalogue() : c.catalogue);
+
+        DataManager& record = DataManager::Instance();
+        EXPECT_EQ(record.worldDatas, c.worlds);
+        EXPECT_EQ(record.selectedLevelIndex, c.selectedLevel);
+        EXPECT_EQ(store().GetString("Data"), c.stored) << "fitted in memory only";
+        EXPECT_TRUE(Log::Texts(LogLevel::Error).empty());
+        DataManager::Save();
+        EXPECT_EQ(DataManager::FromJson(store().GetString("Data")).worldDatas, c.worlds);
+        engine::Object::Destroy(catalogue->object());
+        runner().Step();
+    }
 }
 
 TEST_F(ProgressTest, RecordReadsMissingMembersAsNewAndIgnoresUnknownOnes) {

@@ -227,7 +227,7 @@ TEST(LevelSolver, EveryShippedLevelHasItsDesignedSolutionAmongFewSolutions) {
         EXPECT_TRUE(designedFound) << name;
         EXPECT_EQ(distinct.size(), result.found.size()) << name << ": a solution is counted twice";
     }
-    EXPECT_EQ(levels, 28u);
+    EXPECT_EQ(levels, 240u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -147,9 +148,18 @@ engine::Color Dimmed(engine::Color c, float alpha) {
 
 }  // namespace
 
+// A level of the test's own, so that the shipped pack can change: 40 cells, a stone, ten pieces.
+constexpr const char* LEVEL =
+    R"({"positions": "0,2|0,3|0,4|0,5|1,0|1,1|1,2|1,3|1,4|1,5|2,0|2,1|2,2|2,3|2,4|2,5|2,6|3,0|3,1|3,2|3,3,s|3,4|3,5|3,6|4,0|4,1|4,2|4,3|4,4|4,5|4,6|5,0|5,1|5,2|5,3|5,4|5,5|6,2|6,3|6,4|6,5|",)"
+    R"("pieces": "1,5-2,4-2,5-2,6-3,4-3,6-0,2|0,2-1,0-1,1-1,2-2,2-3,1-0,6|0,3-0,4-0,5-1,4-4,0|2,0-2,1-3,0-4,0-5,0-5,3|)"
+    R"(5,3-6,3-6,4-6,6|1,3-2,3-3,2-4,3-4,4-7,1|5,4-5,5-6,5-9,5|7,2-7,3-8,4-9,4-11,3-r|4,1-4,2-5,1-5,2-6,2-12,0|)"
+    R"(3,5-4,5-4,6-13,3|"})";
+
 TEST_F(PauseDialogRender, ThePauseDialogDimsTheBoardAndTheBackKeyClosesIt) {
+    const std::filesystem::path file = dataDir / "level.json";
+    std::ofstream(file, std::ios::binary) << LEVEL;
     hexfill::scenes::GameOptions options;
-    options.levelFile = engine::Resources::PathOf("levels/world_0/level_10.json");
+    options.levelFile = file.string();
     hexfill::scenes::PrepareGame(options);
     hexfill::scenes::StartGame(*host, options);
     Frames(3);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 
@@ -34,6 +35,16 @@ using engine::Vec3;
 using hexfill::GridCoord;
 using hexfill::Piece;
 using hexfill::TileRegion;
+
+// Levels of the test's own, so that the shipped pack can change: a board of 40 cells and a stone with
+// ten pieces (one redundant), and a board of ten cells with three.
+constexpr const char* BOARD_LEVEL =
+    R"({"positions": "0,2|0,3|0,4|0,5|1,0|1,1|1,2|1,3|1,4|1,5|2,0|2,1|2,2|2,3|2,4|2,5|2,6|3,0|3,1|3,2|3,3,s|3,4|3,5|3,6|4,0|4,1|4,2|4,3|4,4|4,5|4,6|5,0|5,1|5,2|5,3|5,4|5,5|6,2|6,3|6,4|6,5|",)"
+    R"("pieces": "1,5-2,4-2,5-2,6-3,4-3,6-0,2|0,2-1,0-1,1-1,2-2,2-3,1-0,6|0,3-0,4-0,5-1,4-4,0|2,0-2,1-3,0-4,0-5,0-5,3|)"
+    R"(5,3-6,3-6,4-6,6|1,3-2,3-3,2-4,3-4,4-7,1|5,4-5,5-6,5-9,5|7,2-7,3-8,4-9,4-11,3-r|4,1-4,2-5,1-5,2-6,2-12,0|)"
+    R"(3,5-4,5-4,6-13,3|"})";
+constexpr const char* SMALL_LEVEL = R"({"positions": "0,0|0,1|0,2|0,3|1,0|1,1|1,2|2,1|2,2|3,1|",)"
+                                    R"("pieces": "0,0-0,1-1,0-2,1-2,2|1,2-2,2-3,1-8,3|0,2-0,3-1,1-14,3|"})";
 
 class OffscreenGame : public ::testing::Test {
   protected:
@@ -72,9 +83,11 @@ class OffscreenGame : public ::testing::Test {
         std::filesystem::remove_all(dataDir);
     }
 
-    void Start(const std::string& level) {
+    void Start(const char* levelText) {
+        const std::filesystem::path file = dataDir / "level.json";
+        std::ofstream(file, std::ios::binary) << levelText;
         hexfill::scenes::GameOptions options;
-        options.levelFile = engine::Resources::PathOf(level);
+        options.levelFile = file.string();
         hexfill::scenes::PrepareGame(options);
         hexfill::scenes::StartGame(*host, options);
         Frames(3);
@@ -145,7 +158,7 @@ void ExpectColourNear(engine::Color got, engine::Color want, float tolerance = 6
 }  // namespace
 
 TEST_F(OffscreenGame, DrawsTheBoardAndAPlayersDrag) {
-    Start("levels/world_0/level_10.json");
+    Start(BOARD_LEVEL);
     namespace palette = hexfill::scenes::palette;
     const engine::RgbaImage start = Capture("play_start.png");
     ExpectColourNear(PixelAt(start, {3, 3}), palette::BACKGROUND);
@@ -173,7 +186,7 @@ TEST_F(OffscreenGame, DrawsTheBoardAndAPlayersDrag) {
 }
 
 TEST_F(OffscreenGame, FadesTheCompletedBoard) {
-    Start("levels/world_0/level_03.json");
+    Start(SMALL_LEVEL);
     for (size_t i = 0; i < board().pieces.size(); ++i) {
         Piece& p = piece(i);
         if (p.isRedundant) continue;
@@ -208,7 +221,7 @@ TEST_F(OffscreenGame, FadesTheCompletedBoard) {
 }
 
 TEST_F(OffscreenGame, FadesToTheWorldListAndBack) {
-    Start("levels/world_0/level_10.json");
+    Start(BOARD_LEVEL);
     namespace palette = hexfill::scenes::palette;
     auto find = [](const std::string& path) -> engine::Object* {
         for (const auto& root : engine::SceneManager::GetActiveScene().roots())

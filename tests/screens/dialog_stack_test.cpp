@@ -2,6 +2,9 @@
 // starts it, the pause button and the dialogs' buttons tapped with the pointer, the back key pressed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -60,8 +63,13 @@ class DialogStackTest : public hexfill::test::StoreAndEngineTest {
     void SetUp() override {
         StoreAndEngineTest::SetUp();
         runner().device().SetScreen(540, 960);
+        // A level of the test's own, so that the shipped pack can change.
+        const std::filesystem::path file = dir() / "level.json";
+        std::ofstream(file, std::ios::binary)
+            << R"({"positions": "0,0|0,1|0,2|0,3|1,0|1,1|1,2|2,1|2,2|3,1|",)"
+               R"("pieces": "0,0-0,1-1,0-2,1-2,2|1,2-2,2-3,1-8,3|0,2-0,3-1,1-14,3|"})";
         scenes::GameOptions options;
-        options.levelFile = engine::Resources::PathOf("levels/world_0/level_03.json");
+        options.levelFile = file.string();
         scenes::PrepareGame(options);
         scenes::StartGame(runner().host(), options);
         runner().Step(2);

@@ -59,9 +59,13 @@ class WorldListTest : public SceneFlowTest {
 };
 
 TEST_F(WorldListTest, RowsAndTotalsComeFromTheProgressRecordAndComeInOneAfterAnother) {
+    // A catalogue of its own, so that the shipped pack can change: the four worlds with 10, 6, 6 and
+    // 6 levels.
+    PlaceCatalogue({World(0, "World/Beginner", 10), World(1, "World/Advanced", 6),
+                    World(2, "World/Master", 6), World(3, "World/Expert", 6)});
     Open(scenes::PLAY_SCENE);
     DataManager& record = DataManager::Instance();
-    ASSERT_EQ(record.worldDatas.size(), 4u);  // the shipped catalogue: 10, 6, 6 and 6 levels
+    ASSERT_EQ(record.worldDatas.size(), 4u);
     const int cleared[] = {3, 6, 0, 2};
     for (size_t i = 0; i < 4; ++i) record.worldDatas[i].numberOfLevelCleared = cleared[i];
     runner().audio().ClearPlays();
