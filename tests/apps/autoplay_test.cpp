@@ -62,9 +62,9 @@ TEST_F(AutoplayTest, PlaysTwelveLevelsFromANewSaveAndTheCollectorGetsEveryEventI
     const std::vector<nlohmann::json> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 12u) << run.out;
 
-    // World 0 has ten levels; after its last one the game goes on two worlds further on.
-    const int worlds[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2};
-    const int levels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1};
+    // A new player goes through world 0 in order (its 60 levels outlast these twelve).
+    const int worlds[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const int levels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     int hints = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(lines[i].dump());
@@ -108,9 +108,9 @@ TEST_F(AutoplayTest, PlaysTwelveLevelsFromANewSaveAndTheCollectorGetsEveryEventI
     ASSERT_EQ(again.status, 0) << again.err;
     const std::vector<nlohmann::json> more = Lines(again.out);
     ASSERT_EQ(more.size(), 2u);
-    EXPECT_EQ(more[0]["worldId"], 2);
-    EXPECT_EQ(more[0]["levelIndex"], 2);
-    EXPECT_EQ(more[1]["levelIndex"], 3);
+    EXPECT_EQ(more[0]["worldId"], 0);
+    EXPECT_EQ(more[0]["levelIndex"], 12);
+    EXPECT_EQ(more[1]["levelIndex"], 13);
     EXPECT_EQ(more[0]["numberOfGameForRewardBox"], 1);
     EXPECT_GE(more[0]["numberOfHint"].get<int>(), hints);
 }

@@ -73,7 +73,10 @@ class StoreAndEngineTest : public ::testing::Test {
         WorldInfo w;
         w.worldId = id;
         w.worldNameTerm = std::move(term);
-        for (int i = 0; i < levels; ++i) w.gameLevels.push_back({"0,0", "level " + std::to_string(i)});
+        // Small playable levels, told apart by their piece's tray place, so that a scene may open them.
+        for (int i = 0; i < levels; ++i)
+            w.gameLevels.push_back({"0,0|0,1|", "0,0-0,1-" + std::to_string(1 + i % 15) + "," +
+                                                    std::to_string(2 + (i / 15) % 3) + "|"});
         return w;
     }
 

@@ -33,7 +33,7 @@ class LevelPlayTest : public hexfill::test::PlayTest {};
 TEST_F(LevelPlayTest, AFirstClearCountsSavesAndFillsTheGaugeAReplayedClearDoesNeither) {
     StartGame();  // a new player: no record yet
     EXPECT_EQ(Label(controller().levelText), "Beginner - 1");
-    EXPECT_EQ(Label(controller().starReceived), "000/28");
+    EXPECT_EQ(Label(controller().starReceived), "000/240");
     EXPECT_EQ(Label(controller().txtHint), "0");
     EXPECT_FALSE(controller().btnHint->interactable);
     bool hintLine = false;
@@ -85,17 +85,19 @@ TEST_F(LevelPlayTest, AFirstClearCountsSavesAndFillsTheGaugeAReplayedClearDoesNe
 }
 
 TEST_F(LevelPlayTest, TheLastLevelOfAWorldLeadsTwoWorldsOnWhileThereAreTwoMore) {
-    // Four worlds of 10, 6, 6 and 6 levels, at catalogue positions 0 to 3 (their ids are the same).
+    // Four worlds of 60 levels, at catalogue positions 0 to 3 (their ids are the same).
     struct Case {
         int world, lastLevel, nextWorld;
     };
-    const Case cases[] = {{0, 9, 2}, {1, 5, 3}, {2, 5, 2}, {3, 5, 3}};
+    const Case cases[] = {{0, 59, 2}, {1, 59, 3}, {2, 59, 2}, {3, 59, 3}};
     bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.world);
         std::vector<std::pair<int, int>> cleared{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
         cleared[size_t(c.world)].second = c.lastLevel;
         SaveRecord(Record(c.world, c.lastLevel, cleared));
+        // The last level is a gift level (every fourth): its gift taken already, so no box covers it.
+        hexfill::CommonUtils::ReceiveGift(c.world, c.lastLevel);
         if (first)
             StartGame();
         else
@@ -126,7 +128,7 @@ TEST_F(LevelPlayTest, TheDelayAndTheTotalsFollowTheirRules) {
     SaveRecord(Record(1, 3, {{0, 10}, {1, 3}, {2, 0}, {3, 0}}, 6));
     StartGame();
     EXPECT_EQ(Label(controller().levelText), "Advanced - 4");
-    EXPECT_EQ(Label(controller().starReceived), "013/28");
+    EXPECT_EQ(Label(controller().starReceived), "013/240");
     EXPECT_EQ(Label(controller().txtHint), "6");
     EXPECT_TRUE(controller().btnHint->interactable);
 }
