@@ -21,9 +21,11 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     const auto levels = hexfill::bench::MakeSyntheticLevels(20, {}, 3);
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        const std::string name = std::string("synthetic_") + (i < 10 ? "0" : "") + std::to_string(i) + ".json";
+        const std::string name =
+            std::string("synthetic_") + (i < 10 ? "0" : "") + std::to_string(i) + ".json";
         std::ofstream out(dir / name);
-        out << nlohmann::ordered_json{{"positions", levels[i].positions}, {"pieces", levels[i].pieces}}.dump() << "\n";
+        out << nlohmann::ordered_json{{"positions", levels[i].positions}, {"pieces", levels[i].pieces}}.dump()
+            << "\n";
         if (!out) {
             std::cerr << "hexfill_write_synthetic_levels: cannot write " << (dir / name).string() << "\n";
             return EXIT_FAILURE;
