@@ -19,6 +19,11 @@ int Bits(std::uint64_t x) {
     return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
 }
 
+[[noreturn]] void OutOfRange(const char* kind, int column, std::size_t count) {
+    throw std::out_of_range(std::string(kind) + " column " + std::to_string(column) + " is not among the " +
+                            std::to_string(count) + " of the matrix");
+}
+
 // Sorts the columns just appended to `columns` (from `from` on), drops repeats, and checks them.
 void KeepDistinct(std::vector<int>& columns, std::size_t from, std::size_t count, const char* kind) {
     const auto first = columns.begin() + static_cast<std::ptrdiff_t>(from);
@@ -28,18 +33,37 @@ void KeepDistinct(std::vector<int>& columns, std::size_t from, std::size_t count
         if (*it < 0 || static_cast<std::size_t>(*it) >= count) {
             const int c = *it;
             columns.resize(from);
-            throw std::out_of_range(std::string(kind) + " column " + std::to_string(c) +
-                                    " is not among the " + std::to_string(count) + " of the matrix");
+            OutOfRange(kind, c, count);
         }
     }
+}
+
+// The columns as a mask of at most 64 bits, checked.
+std::uint64_t Mask(std::span<const int> columns, std::size_t count, const char* kind) {
+    std::uint64_t mask = 0;
+    for (const int c : columns) {
+        if (c < 0 || static_cast<std::size_t>(c) >= count) OutOfRange(kind, c, count);
+        mask |= std::uint64_t{1} << c;
+    }
+    return mask;
 }
 
 }  // namespace
 
 ExactCover::ExactCover(std::size_t primaryColumns, std::vector<int> secondaryCapacities)
-    : primaryCount_(primaryColumns), capacities_(std::move(secondaryCapacities)) {}
+    : primaryCount_(primaryColumns),
+      capacities_(std::move(secondaryCapacities)),
+      masked_(primaryCount_ <= 64 && capacities_.size() <= 64) {}
 
 std::size_t ExactCover::AddRow(std::span<const int> primary, std::span<const int> secondary) {
+    if (masked_) {
+        // Straight into masks: no sorting, and a repeated column is the same bit.
+        const RowMasks row{Mask(primary, primaryCount_, "primary"),
+                           Mask(secondary, capacities_.size(), "secondary")};
+        rowMasks_.push_back(row);
+        prepared_ = false;
+        return rows_++;
+    }
     const std::size_t from = rowColumns_.size();
     rowColumns_.insert(rowColumns_.end(), primary.begin(), primary.end());
     KeepDistinct(rowColumns_, from, primaryCount_, "primary");
@@ -54,11 +78,25 @@ std::size_t ExactCover::AddRow(std::span<const int> primary, std::span<const int
     rowPrimaryEnd_.push_back(primaryEnd);
     rowStart_.push_back(rowColumns_.size());
     prepared_ = false;
-    return rowPrimaryEnd_.size() - 1;
+    return rows_++;
+}
+
+void ExactCover::ListsFromMasks() {
+    rowStart_.assign(1, 0);
+    rowPrimaryEnd_.clear();
+    rowColumns_.clear();
+    for (const RowMasks& row : rowMasks_) {
+        for (std::uint64_t p = row.primary; p != 0; p &= p - 1) rowColumns_.push_back(std::countr_zero(p));
+        rowPrimaryEnd_.push_back(rowColumns_.size());
+        for (std::uint64_t sec = row.secondary; sec != 0; sec &= sec - 1)
+            rowColumns_.push_back(std::countr_zero(sec));
+        rowStart_.push_back(rowColumns_.size());
+    }
 }
 
 void ExactCover::Prepare() {
     if (prepared_) return;
+    if (masked_) ListsFromMasks();
     const std::size_t columns = primaryCount_ + capacities_.size();
     columnStart_.assign(columns + 1, 0);
     const std::size_t rows = Rows();
@@ -203,14 +241,14 @@ void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
     for (std::size_t w = 0; w < words; ++w) {
         for (std::uint64_t bits = live[w]; bits != 0; bits &= bits - 1) {
             const std::size_t e = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            const std::uint64_t m = maskPrimary_[e];
+            const std::uint64_t m = masks_[e].primary;
             const std::uint64_t carry0 = count0 & m;
             count0 ^= m;
             const std::uint64_t carry1 = count1 & carry0;
             count1 ^= carry0;
             many |= count2 & carry1;
             count2 ^= carry1;
-            inPlay |= maskSecondary_[e];
+            inPlay |= masks_[e].secondary;
         }
     }
     // What the capacities left can still cover: at most `left` rows of each secondary column with
@@ -247,12 +285,12 @@ void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
             // The child keeps the rows that share no primary column with this one (which drops the
             // earlier branches too: they hold the branching column) and no secondary column it fills.
             std::copy(live, live + words, child);
-            for (std::uint64_t p = maskPrimary_[e]; p != 0; p &= p - 1) {
+            for (std::uint64_t p = masks_[e].primary; p != 0; p &= p - 1) {
                 const std::uint64_t* rows =
                     &columnBits_[static_cast<std::size_t>(std::countr_zero(p)) * words];
                 for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
             }
-            for (std::uint64_t sec = maskSecondary_[e]; sec != 0; sec &= sec - 1) {
+            for (std::uint64_t sec = masks_[e].secondary; sec != 0; sec &= sec - 1) {
                 const auto j = static_cast<std::size_t>(std::countr_zero(sec));
                 if (--left_[j] > 0) continue;
                 const std::uint64_t* rows = &secondaryRows_[j * words];
@@ -261,10 +299,10 @@ void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
             chosen_.push_back(maskRow_[e]);
             const std::uint8_t needed = needOneOf_.empty() ? 0 : needOneOf_[maskRow_[e]];
             chosenNeeded_ += needed != 0 ? 1 : 0;
-            DescendMasks(depth + 1, covered | maskPrimary_[e]);
+            DescendMasks(depth + 1, covered | masks_[e].primary);
             chosenNeeded_ -= needed != 0 ? 1 : 0;
             chosen_.pop_back();
-            for (std::uint64_t sec = maskSecondary_[e]; sec != 0; sec &= sec - 1)
+            for (std::uint64_t sec = masks_[e].secondary; sec != 0; sec &= sec - 1)
                 ++left_[static_cast<std::size_t>(std::countr_zero(sec))];
             if (stop_) return;
         }
@@ -277,19 +315,12 @@ void ExactCover::SearchMasks() {
     for (std::size_t j = 0; j < capacities_.size(); ++j)
         if (left_[j] <= 0) full |= std::uint64_t{1} << j;
     // The rows that can take part: those with a primary column and none without capacity.
-    maskPrimary_.clear();
-    maskSecondary_.clear();
+    masks_.clear();
     maskRow_.clear();
-    for (std::size_t r = 0; r < Rows(); ++r) {
-        std::uint64_t primary = 0;
-        std::uint64_t secondary = 0;
-        for (std::size_t k = rowStart_[r]; k < rowPrimaryEnd_[r]; ++k)
-            primary |= std::uint64_t{1} << rowColumns_[k];
-        for (std::size_t k = rowPrimaryEnd_[r]; k < rowStart_[r + 1]; ++k)
-            secondary |= std::uint64_t{1} << rowColumns_[k];
-        if (primary == 0 || (secondary & full) != 0) continue;
-        maskPrimary_.push_back(primary);
-        maskSecondary_.push_back(secondary);
+    for (std::size_t r = 0; r < rows_; ++r) {
+        const RowMasks& row = rowMasks_[r];
+        if (row.primary == 0 || (row.secondary & full) != 0) continue;
+        masks_.push_back(row);
         maskRow_.push_back(r);
     }
     const std::size_t rows = maskRow_.size();
@@ -302,14 +333,15 @@ void ExactCover::SearchMasks() {
     for (std::size_t e = 0; e < rows; ++e) {
         const std::uint64_t bit = std::uint64_t{1} << (e % 64);
         const std::size_t w = e / 64;
-        for (std::uint64_t p = maskPrimary_[e]; p != 0; p &= p - 1)
+        for (std::uint64_t p = masks_[e].primary; p != 0; p &= p - 1)
             columnBits_[static_cast<std::size_t>(std::countr_zero(p)) * words + w] |= bit;
-        for (std::uint64_t sec = maskSecondary_[e]; sec != 0; sec &= sec - 1) {
+        const int width = masks_[e].secondary != 0 ? Bits(masks_[e].primary) : 0;
+        for (std::uint64_t sec = masks_[e].secondary; sec != 0; sec &= sec - 1) {
             const auto j = static_cast<std::size_t>(std::countr_zero(sec));
             secondaryRows_[j * words + w] |= bit;
-            secondaryWidest_[j] = std::max(secondaryWidest_[j], Bits(maskPrimary_[e]));
+            secondaryWidest_[j] = std::max(secondaryWidest_[j], width);
         }
-        if (maskSecondary_[e] == 0) everyRowCapped_ = false;
+        if (masks_[e].secondary == 0) everyRowCapped_ = false;
         if (!needOneOf_.empty() && needOneOf_[maskRow_[e]] != 0) neededRows_[w] |= bit;
     }
     // Every level covers at least one more primary column, so the search is at most that deep.
@@ -321,7 +353,7 @@ void ExactCover::SearchMasks() {
 ExactCover::Result ExactCover::Search(const Options& options) {
     if (!options.needOneOf.empty() && options.needOneOf.size() != Rows())
         throw std::invalid_argument("needOneOf must hold one flag per row");
-    const bool fitsMasks = primaryCount_ <= 64 && capacities_.size() <= 64;
+    const bool fitsMasks = masked_;
     if (options.engine == Engine::Bitmask && !fitsMasks)
         throw std::invalid_argument("the bitmask engine takes at most 64 primary and 64 secondary columns");
     if (options.engine != Engine::Tables && fitsMasks) {

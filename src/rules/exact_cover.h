@@ -39,7 +39,7 @@ class ExactCover {
 
     std::size_t PrimaryColumns() const { return primaryCount_; }
     std::size_t SecondaryColumns() const { return capacities_.size(); }
-    std::size_t Rows() const { return rowPrimaryEnd_.size(); }
+    std::size_t Rows() const { return rows_; }
 
     enum class Engine {
         Auto,     // Bitmask when the matrix fits it, else Tables
@@ -67,6 +67,7 @@ class ExactCover {
 
   private:
     void Prepare();
+    void ListsFromMasks();
     void Kill(std::size_t row);
     void Choose(std::size_t row);
     void Unchoose(std::size_t row, std::size_t trailMark);
@@ -78,6 +79,16 @@ class ExactCover {
 
     std::size_t primaryCount_;
     std::vector<int> capacities_;
+    std::size_t rows_ = 0;
+
+    // A matrix of at most 64 primary and 64 secondary columns keeps each row as two masks; the
+    // tables below are then made from them when the table engine is asked for.
+    struct RowMasks {
+        std::uint64_t primary = 0;
+        std::uint64_t secondary = 0;
+    };
+    bool masked_;
+    std::vector<RowMasks> rowMasks_;
 
     // Rows: their primary columns, then their secondary columns (numbered from 0 among those).
     std::vector<std::size_t> rowStart_{0};
@@ -104,8 +115,7 @@ class ExactCover {
     // Bitmask engine: the rows that can take part, as masks of their columns, and per column the
     // set of those rows, `words_` words each. Each level of the search holds its rows in play as
     // such a set in liveStack_; going back is dropping it.
-    std::vector<std::uint64_t> maskPrimary_;
-    std::vector<std::uint64_t> maskSecondary_;
+    std::vector<RowMasks> masks_;
     std::vector<std::size_t> maskRow_;
     std::size_t words_ = 1;
     std::vector<std::uint64_t> columnBits_;
