@@ -99,7 +99,7 @@ class CrossPromotionTest : public ServicesTest {
         return true;
     }
     bool StepUntilShown() {
-        return StepUntilReal([this] { return alpha() > 0.99f; });
+        return StepUntilReal([] { return alpha() > 0.99f; });
     }
 
     static CrossPromotionController& banner() {
