@@ -103,7 +103,9 @@ TEST(SaveCrashTest, AfterEveryKillTheFileIsIntactAndHoldsEveryReportedFrame) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     // From before the store is open to well into the writing.
-    std::uniform_int_distribution<int> microseconds(0, 60000);
+    // A slow build (a sanitizer's) may take longer than that to start writing: while no kill has
+    // fallen inside the writing yet, the window widens, up to two seconds.
+    int window = 60000;
 
     constexpr int KILLS = 40;
     // What the file held after the previous kill: no value ever goes back.
@@ -111,10 +113,12 @@ TEST(SaveCrashTest, AfterEveryKillTheFileIsIntactAndHoldsEveryReportedFrame) {
     int killsWhileWriting = 0;
     for (int round = 0; round < KILLS; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round));
-        const ChildRun run = RunChildAndKill(file, std::chrono::microseconds(microseconds(random)));
+        const int wait = std::uniform_int_distribution<int>(0, window)(random);
+        const ChildRun run = RunChildAndKill(file, std::chrono::microseconds(wait));
         ASSERT_TRUE(run.killed) << "the child ended before the kill:\n" << run.output;
         const int32_t reported = LastReportedFrame(run.output);
         if (reported > 0) ++killsWhileWriting;
+        if (killsWhileWriting == 0) window = std::min(window * 3 / 2, 2'000'000);
 
         ASSERT_EQ(IntegrityCheck(file), "ok");
         engine::Log::Clear();
@@ -135,7 +139,12 @@ TEST(SaveCrashTest, AfterEveryKillTheFileIsIntactAndHoldsEveryReportedFrame) {
         EXPECT_LE(hints, moves);
         const std::string placement = CommonUtils::GetLevelData(CRASH_WORLD, CRASH_LEVEL);
         int32_t placed = 0;
-        if (moves > 1 || !placement.empty()) {
+        // No placement yet only while no frame has got as far as writing one: every child so far was
+        // killed early in its first frame (counting goes on from the file, so moves may be above 1).
+        if (placement.empty()) {
+            EXPECT_EQ(reported, 0) << "the placement of a reported frame is gone";
+            EXPECT_EQ(placedBefore, 0) << "a placement the file held is gone";
+        } else {
             placed = std::stoi(placement.substr(placement.find(' ') + 1));
             EXPECT_GE(placed, std::max(reported, placedBefore));
             EXPECT_LE(placed, hints);
