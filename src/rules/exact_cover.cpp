@@ -53,15 +53,64 @@ std::uint64_t Mask(std::span<const int> columns, std::size_t count, const char* 
 ExactCover::ExactCover(std::size_t primaryColumns, std::vector<int> secondaryCapacities)
     : primaryCount_(primaryColumns),
       capacities_(std::move(secondaryCapacities)),
-      masked_(primaryCount_ <= 64 && capacities_.size() <= 64) {}
+      masked_(primaryCount_ <= 64 && capacities_.size() <= 64) {
+    if (!masked_) return;
+    // The first word of every column's set of rows; AddRow adds the later ones.
+    std::fill_n(columnBits_.Grow(64), primaryCount_, 0);
+    std::fill_n(secondaryRows_.Grow(64), capacities_.size(), 0);
+    std::fill_n(secondaryWidest_, capacities_.size(), 0);
+    for (std::size_t j = 0; j < capacities_.size(); ++j)
+        if (capacities_[j] <= 0) shut_ |= std::uint64_t{1} << j;
+}
 
 std::size_t ExactCover::AddRow(std::span<const int> primary, std::span<const int> secondary) {
     if (masked_) {
         // Straight into masks: no sorting, and a repeated column is the same bit.
-        const RowMasks row{Mask(primary, primaryCount_, "primary"),
-                           Mask(secondary, capacities_.size(), "secondary")};
-        rowMasks_.push_back(row);
+        const std::uint64_t secondaryMask = Mask(secondary, capacities_.size(), "secondary");
         prepared_ = false;
+        // Only rows with a primary column and none without capacity can take part in a cover.
+        if (primary.empty() || (secondaryMask & shut_) != 0) {
+            const RowMasks row{Mask(primary, primaryCount_, "primary"), secondaryMask};
+            if (!rowMasksKept_) {
+                std::copy(masks_.data(), masks_.data() + masks_.size(), rowMasks_.Grow(masks_.size()));
+                rowMasksKept_ = true;
+            }
+            rowMasks_.push_back(row);
+            return rows_++;
+        }
+        // The row goes into the sets of its columns as its columns are read.
+        const std::size_t e = masks_.size();
+        const std::size_t w = e / 64;
+        if (columnBits_.size() <= w * 64) {
+            std::fill_n(columnBits_.Grow(64), primaryCount_, 0);
+            std::fill_n(secondaryRows_.Grow(64), capacities_.size(), 0);
+        }
+        const std::uint64_t bit = std::uint64_t{1} << (e % 64);
+        std::uint64_t* columns = columnBits_.data() + w * 64;
+        std::uint64_t primaryMask = 0;
+        for (const int c : primary) {
+            if (c < 0 || static_cast<std::size_t>(c) >= primaryCount_) {
+                for (std::size_t k = 0; k < primaryCount_; ++k) columns[k] &= ~bit;
+                OutOfRange("primary", c, primaryCount_);
+            }
+            primaryMask |= std::uint64_t{1} << c;
+            columns[c] |= bit;
+        }
+        const RowMasks row{primaryMask, secondaryMask};
+        masks_.push_back(row);
+        maskRow_.push_back(rows_);
+        if (rowMasksKept_) rowMasks_.push_back(row);
+        if (secondaryMask == 0) {
+            everyRowCapped_ = false;
+        } else {
+            const int width = Bits(primaryMask);
+            std::uint64_t* secondaryRows = secondaryRows_.data() + w * 64;
+            for (std::uint64_t sec = secondaryMask; sec != 0; sec &= sec - 1) {
+                const auto j = static_cast<std::size_t>(std::countr_zero(sec));
+                secondaryRows[j] |= bit;
+                secondaryWidest_[j] = std::max(secondaryWidest_[j], width);
+            }
+        }
         return rows_++;
     }
     const std::size_t from = rowColumns_.size();
@@ -85,7 +134,9 @@ void ExactCover::ListsFromMasks() {
     rowStart_.assign(1, 0);
     rowPrimaryEnd_.clear();
     rowColumns_.clear();
-    for (const RowMasks& row : rowMasks_) {
+    const RowMasks* all = rowMasksKept_ ? rowMasks_.data() : masks_.data();
+    for (std::size_t r = 0; r < rows_; ++r) {
+        const RowMasks& row = all[r];
         for (std::uint64_t p = row.primary; p != 0; p &= p - 1) rowColumns_.push_back(std::countr_zero(p));
         rowPrimaryEnd_.push_back(rowColumns_.size());
         for (std::uint64_t sec = row.secondary; sec != 0; sec &= sec - 1)
@@ -221,7 +272,7 @@ void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
     if (covered == allPrimary_) {
         if (!needOneOf_.empty() && chosenNeeded_ == 0) return;
         ++result_.covers;
-        if (options_->onCover) options_->onCover(chosen_);
+        if (options_->onCover) options_->onCover(std::span<const std::size_t>(maskChosen_, depth));
         if (options_->limit != 0 && result_.covers >= options_->limit) {
             result_.capped = true;
             stop_ = true;
@@ -229,9 +280,10 @@ void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
         return;
     }
     const std::size_t words = words_;
-    const std::uint64_t* live = &liveStack_[depth * words];
-    if (!needOneOf_.empty() && chosenNeeded_ == 0 && !AnyLive(live, neededRows_.data())) return;
+    const std::uint64_t* live = searchLive_ + depth * words;
+    if (!needOneOf_.empty() && chosenNeeded_ == 0 && !AnyLive(live, searchNeeded_)) return;
     const std::uint64_t open = allPrimary_ & ~covered;
+    const RowMasks* masks = searchMasks_;
 
     // Rows in play per open column, counted for all columns at once, bit-sliced: bit c of count0,
     // count1 and count2 is column c's count in binary, and `many` marks the columns that reached 8.
@@ -241,14 +293,14 @@ void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
     for (std::size_t w = 0; w < words; ++w) {
         for (std::uint64_t bits = live[w]; bits != 0; bits &= bits - 1) {
             const std::size_t e = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            const std::uint64_t m = masks_[e].primary;
+            const std::uint64_t m = masks[e].primary;
             const std::uint64_t carry0 = count0 & m;
             count0 ^= m;
             const std::uint64_t carry1 = count1 & carry0;
             count1 ^= carry0;
             many |= count2 & carry1;
             count2 ^= carry1;
-            inPlay |= masks_[e].secondary;
+            inPlay |= masks[e].secondary;
         }
     }
     // What the capacities left can still cover: at most `left` rows of each secondary column with
@@ -258,7 +310,7 @@ void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
         int reach = 0;
         for (std::uint64_t sec = inPlay; sec != 0; sec &= sec - 1) {
             const auto j = static_cast<std::size_t>(std::countr_zero(sec));
-            reach += left_[j] * secondaryWidest_[j];
+            reach += maskLeft_[j] * secondaryWidest_[j];
         }
         if (reach < Bits(open)) return;
     }
@@ -269,12 +321,13 @@ void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
                ((k & 4) ? count2 : ~count2);
     }
     if (pick == 0) pick = open;
-    const std::uint64_t* branchRows = &columnBits_[static_cast<std::size_t>(std::countr_zero(pick)) * words];
+    // Word w of a column's set is 64 entries after word w - 1.
+    const std::uint64_t* branchRows = searchColumns_ + std::countr_zero(pick);
 
-    std::uint64_t* child = &liveStack_[(depth + 1) * words];
+    std::uint64_t* child = searchLive_ + (depth + 1) * words;
     for (std::size_t bw = 0; bw < words; ++bw) {
         // Re-read each word: a deeper level never writes this level's rows.
-        for (std::uint64_t branch = live[bw] & branchRows[bw]; branch != 0; branch &= branch - 1) {
+        for (std::uint64_t branch = live[bw] & branchRows[bw * 64]; branch != 0; branch &= branch - 1) {
             const std::size_t e = bw * 64 + static_cast<std::size_t>(std::countr_zero(branch));
             if (options_->maxNodes != 0 && result_.nodes >= options_->maxNodes) {
                 result_.outOfNodes = true;
@@ -285,25 +338,24 @@ void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
             // The child keeps the rows that share no primary column with this one (which drops the
             // earlier branches too: they hold the branching column) and no secondary column it fills.
             std::copy(live, live + words, child);
-            for (std::uint64_t p = masks_[e].primary; p != 0; p &= p - 1) {
-                const std::uint64_t* rows =
-                    &columnBits_[static_cast<std::size_t>(std::countr_zero(p)) * words];
-                for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
+            for (std::uint64_t p = masks[e].primary; p != 0; p &= p - 1) {
+                const std::uint64_t* rows = searchColumns_ + std::countr_zero(p);
+                for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w * 64];
             }
-            for (std::uint64_t sec = masks_[e].secondary; sec != 0; sec &= sec - 1) {
+            for (std::uint64_t sec = masks[e].secondary; sec != 0; sec &= sec - 1) {
                 const auto j = static_cast<std::size_t>(std::countr_zero(sec));
-                if (--left_[j] > 0) continue;
-                const std::uint64_t* rows = &secondaryRows_[j * words];
-                for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
+                if (--maskLeft_[j] > 0) continue;
+                const std::uint64_t* rows = searchSecondary_ + j;
+                for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w * 64];
             }
-            chosen_.push_back(maskRow_[e]);
-            const std::uint8_t needed = needOneOf_.empty() ? 0 : needOneOf_[maskRow_[e]];
-            chosenNeeded_ += needed != 0 ? 1 : 0;
-            DescendMasks(depth + 1, covered | masks_[e].primary);
-            chosenNeeded_ -= needed != 0 ? 1 : 0;
-            chosen_.pop_back();
-            for (std::uint64_t sec = masks_[e].secondary; sec != 0; sec &= sec - 1)
-                ++left_[static_cast<std::size_t>(std::countr_zero(sec))];
+            const std::size_t row = searchRow_[e];
+            maskChosen_[depth] = row;
+            const std::size_t needed = !needOneOf_.empty() && needOneOf_[row] != 0 ? 1 : 0;
+            chosenNeeded_ += needed;
+            DescendMasks(depth + 1, covered | masks[e].primary);
+            chosenNeeded_ -= needed;
+            for (std::uint64_t sec = masks[e].secondary; sec != 0; sec &= sec - 1)
+                ++maskLeft_[static_cast<std::size_t>(std::countr_zero(sec))];
             if (stop_) return;
         }
     }
@@ -311,42 +363,27 @@ void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
 
 void ExactCover::SearchMasks() {
     allPrimary_ = primaryCount_ == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << primaryCount_) - 1;
-    std::uint64_t full = 0;
-    for (std::size_t j = 0; j < capacities_.size(); ++j)
-        if (left_[j] <= 0) full |= std::uint64_t{1} << j;
-    // The rows that can take part: those with a primary column and none without capacity.
-    masks_.clear();
-    maskRow_.clear();
-    for (std::size_t r = 0; r < rows_; ++r) {
-        const RowMasks& row = rowMasks_[r];
-        if (row.primary == 0 || (row.secondary & full) != 0) continue;
-        masks_.push_back(row);
-        maskRow_.push_back(r);
-    }
-    const std::size_t rows = maskRow_.size();
+    std::copy(capacities_.begin(), capacities_.end(), maskLeft_);
+    const std::size_t rows = masks_.size();
     const std::size_t words = words_ = std::max<std::size_t>(1, (rows + 63) / 64);
-    columnBits_.assign(primaryCount_ * words, 0);
-    secondaryRows_.assign(capacities_.size() * words, 0);
-    secondaryWidest_.assign(capacities_.size(), 0);
-    neededRows_.assign(needOneOf_.empty() ? 0 : words, 0);
-    everyRowCapped_ = true;
-    for (std::size_t e = 0; e < rows; ++e) {
-        const std::uint64_t bit = std::uint64_t{1} << (e % 64);
-        const std::size_t w = e / 64;
-        for (std::uint64_t p = masks_[e].primary; p != 0; p &= p - 1)
-            columnBits_[static_cast<std::size_t>(std::countr_zero(p)) * words + w] |= bit;
-        const int width = masks_[e].secondary != 0 ? Bits(masks_[e].primary) : 0;
-        for (std::uint64_t sec = masks_[e].secondary; sec != 0; sec &= sec - 1) {
-            const auto j = static_cast<std::size_t>(std::countr_zero(sec));
-            secondaryRows_[j * words + w] |= bit;
-            secondaryWidest_[j] = std::max(secondaryWidest_[j], width);
-        }
-        if (masks_[e].secondary == 0) everyRowCapped_ = false;
-        if (!needOneOf_.empty() && needOneOf_[maskRow_[e]] != 0) neededRows_[w] |= bit;
+    searchMasks_ = masks_.data();
+    searchRow_ = maskRow_.data();
+    searchColumns_ = columnBits_.data();
+    searchSecondary_ = secondaryRows_.data();
+    searchNeeded_ = nullptr;
+    if (!needOneOf_.empty()) {
+        std::uint64_t* needed = neededRows_.Room(words);
+        std::fill_n(needed, words, 0);
+        for (std::size_t e = 0; e < rows; ++e)
+            if (needOneOf_[searchRow_[e]] != 0) needed[e / 64] |= std::uint64_t{1} << (e % 64);
+        searchNeeded_ = needed;
     }
     // Every level covers at least one more primary column, so the search is at most that deep.
-    liveStack_.assign((primaryCount_ + 1) * words, 0);
-    for (std::size_t e = 0; e < rows; ++e) liveStack_[e / 64] |= std::uint64_t{1} << (e % 64);
+    searchLive_ = liveStack_.Room((primaryCount_ + 1) * words);
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::size_t inWord = std::min<std::size_t>(64, rows - std::min(rows, w * 64));
+        searchLive_[w] = inWord == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inWord) - 1;
+    }
     DescendMasks(0, 0);
 }
 
@@ -357,8 +394,6 @@ ExactCover::Result ExactCover::Search(const Options& options) {
     if (options.engine == Engine::Bitmask && !fitsMasks)
         throw std::invalid_argument("the bitmask engine takes at most 64 primary and 64 secondary columns");
     if (options.engine != Engine::Tables && fitsMasks) {
-        left_ = capacities_;
-        chosen_.clear();
         needOneOf_ = options.needOneOf;
         chosenNeeded_ = 0;
         result_ = {};

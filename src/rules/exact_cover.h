@@ -77,18 +77,64 @@ class ExactCover {
     void DescendMasks(std::size_t depth, std::uint64_t covered);
     bool AnyLive(const std::uint64_t* live, const std::uint64_t* rows) const;
 
+    // Storage that lives inside the object up to N entries and moves to the heap beyond, so that
+    // building and searching a level-sized matrix allocates nothing. Entries are left unset.
+    template <class T, std::size_t N>
+    class InlineBuffer {
+      public:
+        T* data() { return onHeap_ ? heap_.data() : inline_; }
+        const T* data() const { return onHeap_ ? heap_.data() : inline_; }
+        std::size_t size() const { return size_; }
+        T& operator[](std::size_t i) { return data()[i]; }
+        const T& operator[](std::size_t i) const { return data()[i]; }
+        void push_back(const T& value) { *Grow(1) = value; }
+        // Appends n unset entries and returns the first of them.
+        T* Grow(std::size_t n) {
+            if (!onHeap_ && size_ + n <= N) {
+                T* first = inline_ + size_;
+                size_ += n;
+                return first;
+            }
+            if (!onHeap_) {
+                heap_.assign(inline_, inline_ + size_);
+                onHeap_ = true;
+            }
+            heap_.resize(size_ + n);
+            T* first = heap_.data() + size_;
+            size_ += n;
+            return first;
+        }
+        // Room for n entries, unset, in place of what was held.
+        T* Room(std::size_t n) {
+            size_ = 0;
+            return Grow(n);
+        }
+
+      private:
+        T inline_[N];
+        std::vector<T> heap_;
+        std::size_t size_ = 0;
+        bool onHeap_ = false;
+    };
+    static constexpr std::size_t kInlineRows = 256;
+    static constexpr std::size_t kInlineWords = kInlineRows / 64;
+
     std::size_t primaryCount_;
     std::vector<int> capacities_;
     std::size_t rows_ = 0;
 
     // A matrix of at most 64 primary and 64 secondary columns keeps each row as two masks; the
     // tables below are then made from them when the table engine is asked for.
+    // No member initialisers: the in-object buffers of them are left unset, not cleared.
     struct RowMasks {
-        std::uint64_t primary = 0;
-        std::uint64_t secondary = 0;
+        std::uint64_t primary;
+        std::uint64_t secondary;
     };
     bool masked_;
-    std::vector<RowMasks> rowMasks_;
+    // Every row, kept only once some row cannot take part in a cover (until then masks_ holds them
+    // all, in order).
+    InlineBuffer<RowMasks, kInlineRows> rowMasks_;
+    bool rowMasksKept_ = false;
 
     // Rows: their primary columns, then their secondary columns (numbered from 0 among those).
     std::vector<std::size_t> rowStart_{0};
@@ -100,7 +146,7 @@ class ExactCover {
     std::vector<std::size_t> columnStart_;
     std::vector<std::size_t> columnRows_;
 
-    // Search state.
+    // Table engine search state.
     std::vector<std::uint8_t> alive_;
     std::vector<int> liveCount_;  // per primary column: live rows that hold it
     std::vector<int> left_;       // per secondary column: capacity not yet used
@@ -112,19 +158,31 @@ class ExactCover {
     std::span<const std::uint8_t> needOneOf_;
     std::size_t liveNeeded_ = 0;  // live flagged rows
     std::size_t chosenNeeded_ = 0;
-    // Bitmask engine: the rows that can take part, as masks of their columns, and per column the
-    // set of those rows, `words_` words each. Each level of the search holds its rows in play as
-    // such a set in liveStack_; going back is dropping it.
-    std::vector<RowMasks> masks_;
-    std::vector<std::size_t> maskRow_;
+    // Bitmask engine, kept up to date by AddRow: the rows that can take part, as masks of their
+    // columns, and per column the set of those rows. Sets are `words_` words; word w of column c's
+    // set is entry w * 64 + c, so a new word of rows adds a block of 64 entries and nothing moves.
+    // Each level of the search holds its rows in play as such a set in liveStack_; going back is
+    // dropping it.
+    InlineBuffer<RowMasks, kInlineRows> masks_;
+    InlineBuffer<std::size_t, kInlineRows> maskRow_;
     std::size_t words_ = 1;
-    std::vector<std::uint64_t> columnBits_;
-    std::vector<std::uint64_t> secondaryRows_;
-    std::vector<int> secondaryWidest_;  // per secondary column: the most primary columns of one row
-    std::vector<std::uint64_t> neededRows_;
+    InlineBuffer<std::uint64_t, kInlineWords * 64> columnBits_;
+    InlineBuffer<std::uint64_t, kInlineWords * 64> secondaryRows_;
+    std::uint64_t shut_ = 0;   // secondary columns without capacity: their rows never take part
+    int secondaryWidest_[64];  // per secondary column: the most primary columns of one row
+    int maskLeft_[64];         // per secondary column: capacity not yet used
+    std::size_t maskChosen_[64];
+    InlineBuffer<std::uint64_t, kInlineWords> neededRows_;
     bool everyRowCapped_ = true;  // every row holds a secondary column
-    std::vector<std::uint64_t> liveStack_;
+    InlineBuffer<std::uint64_t, kInlineWords * 65> liveStack_;
     std::uint64_t allPrimary_ = 0;
+    // Where the sets above stand during a search (none of them grows while it runs).
+    const RowMasks* searchMasks_ = nullptr;
+    const std::size_t* searchRow_ = nullptr;
+    const std::uint64_t* searchColumns_ = nullptr;
+    const std::uint64_t* searchSecondary_ = nullptr;
+    const std::uint64_t* searchNeeded_ = nullptr;
+    std::uint64_t* searchLive_ = nullptr;
     const Options* options_ = nullptr;
     Result result_;
     bool stop_ = false;
