@@ -72,34 +72,42 @@ std::size_t ExactCover::AddRow(std::span<const int> primary, std::span<const int
         if (primary.empty() || (secondaryMask & shut_) != 0) {
             const RowMasks row{Mask(primary, primaryCount_, "primary"), secondaryMask};
             if (!rowMasksKept_) {
-                std::copy(masks_.data(), masks_.data() + masks_.size(), rowMasks_.Grow(masks_.size()));
+                const std::size_t taking = masks_.size();
+                std::copy(masks_.data(), masks_.data() + taking, rowMasks_.Grow(taking));
+                std::size_t* index = maskRow_.Grow(taking);
+                for (std::size_t k = 0; k < taking; ++k) index[k] = k;
                 rowMasksKept_ = true;
             }
             rowMasks_.push_back(row);
             return rows_++;
         }
-        // The row goes into the sets of its columns as its columns are read.
+        // The row goes into the sets of its columns as its columns are read. (Members are read into
+        // locals first: the stores into the sets could otherwise alias them.)
+        const std::size_t primaryCount = primaryCount_;
         const std::size_t e = masks_.size();
         const std::size_t w = e / 64;
         if (columnBits_.size() <= w * 64) {
-            std::fill_n(columnBits_.Grow(64), primaryCount_, 0);
+            std::fill_n(columnBits_.Grow(64), primaryCount, 0);
             std::fill_n(secondaryRows_.Grow(64), capacities_.size(), 0);
         }
         const std::uint64_t bit = std::uint64_t{1} << (e % 64);
-        std::uint64_t* columns = columnBits_.data() + w * 64;
+        std::uint64_t* const columns = columnBits_.data() + w * 64;
         std::uint64_t primaryMask = 0;
         for (const int c : primary) {
-            if (c < 0 || static_cast<std::size_t>(c) >= primaryCount_) {
-                for (std::size_t k = 0; k < primaryCount_; ++k) columns[k] &= ~bit;
-                OutOfRange("primary", c, primaryCount_);
+            // A negative column turns into a huge one here.
+            if (static_cast<std::size_t>(c) >= primaryCount) {
+                for (std::size_t k = 0; k < primaryCount; ++k) columns[k] &= ~bit;
+                OutOfRange("primary", c, primaryCount);
             }
             primaryMask |= std::uint64_t{1} << c;
             columns[c] |= bit;
         }
         const RowMasks row{primaryMask, secondaryMask};
         masks_.push_back(row);
-        maskRow_.push_back(rows_);
-        if (rowMasksKept_) rowMasks_.push_back(row);
+        if (rowMasksKept_) {
+            rowMasks_.push_back(row);
+            maskRow_.push_back(rows_);
+        }
         if (secondaryMask == 0) {
             everyRowCapped_ = false;
         } else {
@@ -348,7 +356,7 @@ void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
                 const std::uint64_t* rows = searchSecondary_ + j;
                 for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w * 64];
             }
-            const std::size_t row = searchRow_[e];
+            const std::size_t row = searchRow_ != nullptr ? searchRow_[e] : e;
             maskChosen_[depth] = row;
             const std::size_t needed = !needOneOf_.empty() && needOneOf_[row] != 0 ? 1 : 0;
             chosenNeeded_ += needed;
@@ -367,7 +375,7 @@ void ExactCover::SearchMasks() {
     const std::size_t rows = masks_.size();
     const std::size_t words = words_ = std::max<std::size_t>(1, (rows + 63) / 64);
     searchMasks_ = masks_.data();
-    searchRow_ = maskRow_.data();
+    searchRow_ = rowMasksKept_ ? maskRow_.data() : nullptr;  // else row e is mask e
     searchColumns_ = columnBits_.data();
     searchSecondary_ = secondaryRows_.data();
     searchNeeded_ = nullptr;
@@ -375,7 +383,8 @@ void ExactCover::SearchMasks() {
         std::uint64_t* needed = neededRows_.Room(words);
         std::fill_n(needed, words, 0);
         for (std::size_t e = 0; e < rows; ++e)
-            if (needOneOf_[searchRow_[e]] != 0) needed[e / 64] |= std::uint64_t{1} << (e % 64);
+            if (needOneOf_[searchRow_ != nullptr ? searchRow_[e] : e] != 0)
+                needed[e / 64] |= std::uint64_t{1} << (e % 64);
         searchNeeded_ = needed;
     }
     // Every level covers at least one more primary column, so the search is at most that deep.

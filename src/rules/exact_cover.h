@@ -87,7 +87,13 @@ class ExactCover {
         std::size_t size() const { return size_; }
         T& operator[](std::size_t i) { return data()[i]; }
         const T& operator[](std::size_t i) const { return data()[i]; }
-        void push_back(const T& value) { *Grow(1) = value; }
+        void push_back(const T& value) {
+            if (!onHeap_ && size_ < N) [[likely]] {
+                inline_[size_++] = value;
+                return;
+            }
+            *Grow(1) = value;
+        }
         // Appends n unset entries and returns the first of them.
         T* Grow(std::size_t n) {
             if (!onHeap_ && size_ + n <= N) {
@@ -132,7 +138,7 @@ class ExactCover {
     };
     bool masked_;
     // Every row, kept only once some row cannot take part in a cover (until then masks_ holds them
-    // all, in order).
+    // all, in order, and maskRow_ is not needed either).
     InlineBuffer<RowMasks, kInlineRows> rowMasks_;
     bool rowMasksKept_ = false;
 
