@@ -156,12 +156,15 @@ TEST(ExactCover, BothEnginesCountTheSameOnRandomMatrices) {
         state = state * 1664525u + 1013904223u;
         return (state >> 8) % n;
     };
-    for (int trial = 0; trial < 300; ++trial) {
+    // The last trials are taller than a level ever is: past 64 rows, and past the rows a solver keeps
+    // in itself (256), where it moves them to the heap; there the count stops at 3.
+    for (int trial = 0; trial < 330; ++trial) {
+        const bool tall = trial >= 300;
         const std::size_t primary = 1 + next(12);
         std::vector<int> capacities(next(4));
         for (int& c : capacities) c = static_cast<int>(1 + next(3));
         ExactCover cover(primary, capacities);
-        const std::size_t rows = 1 + next(40);
+        const std::size_t rows = tall ? 65 + next(400) : 1 + next(40);
         for (std::size_t r = 0; r < rows; ++r) {
             std::vector<int> p;
             std::vector<int> s;
@@ -172,6 +175,7 @@ TEST(ExactCover, BothEnginesCountTheSameOnRandomMatrices) {
             cover.AddRow(p, s);
         }
         for (std::uint64_t limit : {0u, 1u, 3u}) {
+            if (tall && limit == 0) continue;
             ExactCover::Options options;
             options.limit = limit;
             options.engine = Engine::Bitmask;
