@@ -175,7 +175,8 @@ uint64_t AdNetworkSimulator::Present(AdFormat format, const std::string& unitId,
         if (onOpened) onOpened();
         if (!onPresent.HasHandlers()) {
             Log::Warning("Ad network: nothing draws full-screen ads; the ad closes at once");
-            Close(ad.id);
+            // In this same task: whoever waits for the tasks posted so far sees it closed.
+            CloseOnWorker(ad.id);
             return;
         }
         onPresent.Raise(ad);
@@ -184,17 +185,19 @@ uint64_t AdNetworkSimulator::Present(AdFormat format, const std::string& unitId,
 }
 
 void AdNetworkSimulator::Close(uint64_t presentedId) {
-    Post([this, presentedId] {
-        std::optional<State::Presentation> closing;
-        {
-            std::lock_guard lock(state_->mutex);
-            if (!state_->presented || state_->presented->ad.id != presentedId) return;
-            closing = std::move(state_->presented);
-            state_->presented.reset();
-        }
-        onDismiss.Raise(closing->ad);
-        if (closing->onClosed) closing->onClosed();
-    });
+    Post([this, presentedId] { CloseOnWorker(presentedId); });
+}
+
+void AdNetworkSimulator::CloseOnWorker(uint64_t presentedId) {
+    std::optional<State::Presentation> closing;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->presented || state_->presented->ad.id != presentedId) return;
+        closing = std::move(state_->presented);
+        state_->presented.reset();
+    }
+    onDismiss.Raise(closing->ad);
+    if (closing->onClosed) closing->onClosed();
 }
 
 void AdNetworkSimulator::Watched(uint64_t presentedId) {

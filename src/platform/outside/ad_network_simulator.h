@@ -212,6 +212,8 @@ class AdNetworkSimulator {
     // (a rewarded video), `onClosed` as it goes. 0 when another one is up already.
     uint64_t Present(AdFormat format, const std::string& unitId, std::function<void()> onOpened,
                      std::function<void()> onWatched, std::function<void()> onClosed);
+    // Takes the ad down and tells its listeners; on the worker.
+    void CloseOnWorker(uint64_t presentedId);
     void Post(std::function<void()> task);
 
     std::shared_ptr<State> state_;
