@@ -32,6 +32,7 @@
 #include "scenes/scene_kit.h"
 #include "screens/dialog_controller.h"
 #include "screens/quit_game.h"
+#include "support/sdl_game_window.h"
 
 namespace {
 
@@ -39,49 +40,12 @@ using engine::Vec2;
 using engine::Vec3;
 namespace palette = hexfill::scenes::palette;
 
-class PauseDialogRender : public ::testing::Test {
+class PauseDialogRender : public ::testing::Test, protected hexfill::test::SdlGameWindow {
   protected:
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdlRenderer = nullptr;
-    std::unique_ptr<engine::SdlRenderBackend> render;
-    std::unique_ptr<engine::SdlDevice> device;
-    engine::HeadlessAudio audio;
-    std::unique_ptr<engine::EngineHost> host;
-    std::filesystem::path dataDir;
+    void SetUp() override { OpenWindow("hexfill-pause"); }
 
-    void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("hexfill-pause-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dataDir);
-        setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("hexfill test", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        sdlRenderer = SDL_CreateRenderer(window, -1, 0);
-        ASSERT_NE(sdlRenderer, nullptr) << SDL_GetError();
-        render = std::make_unique<engine::SdlRenderBackend>(sdlRenderer);
-        device = std::make_unique<engine::SdlDevice>(window, sdlRenderer);
-        host = std::make_unique<engine::EngineHost>(render.get(), &audio, device.get());
-    }
+    void TearDown() override { CloseWindow(); }
 
-    void TearDown() override {
-        host.reset();
-        engine::KeyValueStore::ResetCurrent();
-        render.reset();
-        device.reset();
-        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-        unsetenv("HEXFILL_DATA_DIR");
-        std::filesystem::remove_all(dataDir);
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            audio.Advance(1.0 / 60);
-            host->Frame(1.f / 60, true);
-        }
-    }
     static engine::Object* Named(const std::string& name) {
         for (engine::Graphic* g : engine::SceneManager::FindObjectsOfType<engine::Graphic>())
             if (g->object()->name == name) return g->object();

@@ -35,6 +35,7 @@
 #include "scenes/play_dialogs.h"
 #include "scenes/scene_kit.h"
 #include "screens/dialog_controller.h"
+#include "support/sdl_game_window.h"
 
 namespace {
 
@@ -43,44 +44,15 @@ using engine::Vec3;
 using hexfill::MainController;
 using hexfill::Piece;
 
-class PlayRender : public ::testing::Test {
+class PlayRender : public ::testing::Test, protected hexfill::test::SdlGameWindow {
   protected:
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdlRenderer = nullptr;
-    std::unique_ptr<engine::SdlRenderBackend> render;
-    std::unique_ptr<engine::SdlDevice> device;
-    engine::HeadlessAudio audio;
-    std::unique_ptr<engine::EngineHost> host;
-    std::filesystem::path dataDir;
-
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("hexfill-play-render-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dataDir);
-        setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("hexfill test", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        sdlRenderer = SDL_CreateRenderer(window, -1, 0);
-        ASSERT_NE(sdlRenderer, nullptr) << SDL_GetError();
-        render = std::make_unique<engine::SdlRenderBackend>(sdlRenderer);
-        device = std::make_unique<engine::SdlDevice>(window, sdlRenderer);
-        host = std::make_unique<engine::EngineHost>(render.get(), &audio, device.get());
+        OpenWindow("hexfill-play-render");
         engine::KeyValueStore::SetCurrent(
             engine::KeyValueStore::Open((dataDir / engine::STORE_FILE_NAME).string()));
     }
 
-    void TearDown() override {
-        host.reset();
-        engine::KeyValueStore::ResetCurrent();
-        render.reset();
-        device.reset();
-        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-        unsetenv("HEXFILL_DATA_DIR");
-        std::filesystem::remove_all(dataDir);
-    }
+    void TearDown() override { CloseWindow(); }
 
     // The game on a saved record: world 0 at `level`, that many levels cleared.
     void Start(int level, int hints, int box) {
@@ -97,12 +69,6 @@ class PlayRender : public ::testing::Test {
         hexfill::scenes::StartGame(*host, {});
         Frames(3);
         ASSERT_NE(MainController::instance(), nullptr);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            audio.Advance(1.0 / 60);
-            host->Frame(1.f / 60, true);
-        }
     }
     void Seconds(float s) { Frames(int(s * 60 + 0.5f)); }
     static Vec2 Screen(Vec3 world) { return engine::Camera::main()->WorldToScreenPoint(world); }

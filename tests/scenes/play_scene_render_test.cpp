@@ -27,6 +27,7 @@
 #include "scenes/game_setup.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scene_table.h"
+#include "support/sdl_game_window.h"
 
 namespace {
 
@@ -46,42 +47,11 @@ constexpr const char* BOARD_LEVEL =
 constexpr const char* SMALL_LEVEL = R"({"positions": "0,0|0,1|0,2|0,3|1,0|1,1|1,2|2,1|2,2|3,1|",)"
                                     R"("pieces": "0,0-0,1-1,0-2,1-2,2|1,2-2,2-3,1-8,3|0,2-0,3-1,1-14,3|"})";
 
-class OffscreenGame : public ::testing::Test {
+class OffscreenGame : public ::testing::Test, protected hexfill::test::SdlGameWindow {
   protected:
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdlRenderer = nullptr;
-    std::unique_ptr<engine::SdlRenderBackend> render;
-    std::unique_ptr<engine::SdlDevice> device;
-    engine::HeadlessAudio audio;
-    std::unique_ptr<engine::EngineHost> host;
-    std::filesystem::path dataDir;
+    void SetUp() override { OpenWindow("hexfill-render"); }
 
-    void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("hexfill-render-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dataDir);
-        setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("hexfill test", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        sdlRenderer = SDL_CreateRenderer(window, -1, 0);
-        ASSERT_NE(sdlRenderer, nullptr) << SDL_GetError();
-        render = std::make_unique<engine::SdlRenderBackend>(sdlRenderer);
-        device = std::make_unique<engine::SdlDevice>(window, sdlRenderer);
-        host = std::make_unique<engine::EngineHost>(render.get(), &audio, device.get());
-    }
-
-    void TearDown() override {
-        host.reset();
-        engine::KeyValueStore::ResetCurrent();
-        render.reset();
-        device.reset();
-        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-        unsetenv("HEXFILL_DATA_DIR");
-        std::filesystem::remove_all(dataDir);
-    }
+    void TearDown() override { CloseWindow(); }
 
     void Start(const char* levelText) {
         const std::filesystem::path file = dataDir / "level.json";
@@ -91,12 +61,6 @@ class OffscreenGame : public ::testing::Test {
         hexfill::scenes::PrepareGame(options);
         hexfill::scenes::StartGame(*host, options);
         Frames(3);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            audio.Advance(1.0 / 60);
-            host->Frame(1.f / 60, true);
-        }
     }
     static Vec2 Screen(Vec3 world) { return engine::Camera::main()->WorldToScreenPoint(world); }
     Vec2 lastPointer;

@@ -31,6 +31,7 @@
 #include "scenes/scene_table.h"
 #include "screens/world_controller.h"
 #include "screens/world_row_controller.h"
+#include "support/sdl_game_window.h"
 
 namespace {
 
@@ -45,54 +46,18 @@ struct WindowSize {
     const char* suffix;  // of the screenshots' names
 };
 
-class SelectionScreens : public ::testing::TestWithParam<WindowSize> {
+class SelectionScreens : public ::testing::TestWithParam<WindowSize>, protected hexfill::test::SdlGameWindow {
   protected:
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdlRenderer = nullptr;
-    std::unique_ptr<engine::SdlRenderBackend> render;
-    std::unique_ptr<engine::SdlDevice> device;
-    engine::HeadlessAudio audio;
-    std::unique_ptr<engine::EngineHost> host;
-    std::filesystem::path dataDir;
-
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("hexfill-selection-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dataDir);
-        setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window =
-            SDL_CreateWindow("hexfill test", 0, 0, GetParam().width, GetParam().height, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        sdlRenderer = SDL_CreateRenderer(window, -1, 0);
-        ASSERT_NE(sdlRenderer, nullptr) << SDL_GetError();
-        render = std::make_unique<engine::SdlRenderBackend>(sdlRenderer);
-        device = std::make_unique<engine::SdlDevice>(window, sdlRenderer);
-        host = std::make_unique<engine::EngineHost>(render.get(), &audio, device.get());
+        OpenWindow("hexfill-selection", GetParam().width, GetParam().height);
         // A run starts in the play scene, which makes the application-wide objects.
         scenes::PrepareGame({});
         scenes::StartGame(*host, {});
         Frames(3);
     }
 
-    void TearDown() override {
-        host.reset();
-        engine::KeyValueStore::ResetCurrent();
-        render.reset();
-        device.reset();
-        if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-        unsetenv("HEXFILL_DATA_DIR");
-        std::filesystem::remove_all(dataDir);
-    }
+    void TearDown() override { CloseWindow(); }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            audio.Advance(1.0 / 60);
-            host->Frame(1.f / 60, true);
-        }
-    }
     void Open(int scene) {
         hexfill::CUtils::LoadScene(scene, false);
         Frames(2);
