@@ -118,10 +118,6 @@ class SwitchKnob : public engine::Component {
     }
 };
 
-std::string Term(const char* term) {
-    return engine::Localization::Instance().Translate(term);
-}
-
 Object* DialogRoot(Object* parent, const std::string& name) {
     return MakeDialogRoot(parent, name);
 }

@@ -30,10 +30,6 @@ using engine::Object;
 using engine::Sprite;
 using engine::Vec2;
 
-std::string Term(const std::string& term) {
-    return engine::Localization::Instance().Translate(term);
-}
-
 // The framework's world names are the catalogue's terms; a world beyond them shows its number.
 std::string WorldNameOf(int32_t world) {
     if (world >= 1 && world <= int32_t(Const::WORLD_NAME.size()))

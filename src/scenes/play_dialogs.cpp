@@ -33,10 +33,6 @@ constexpr Color GIFT_COLOUR = Color::Rgb(0xff5d7a);
 constexpr Color GLOW = Color::Rgb(0xfff3b0);
 constexpr Vec2 CELL{WIDTH, HEIGHT};
 
-std::string Term(const char* term) {
-    return engine::Localization::Instance().Translate(term);
-}
-
 void Glyph(Object* badge, const char* glyph) {
     MakeText(badge, "glyph", glyph, 76, {120, 110}, {0, -2, 0}, palette::BACKGROUND, true);
 }

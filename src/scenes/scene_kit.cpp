@@ -7,6 +7,7 @@
 #include "platform/engine/image.h"
 #include "platform/engine/object.h"
 #include "platform/engine/text.h"
+#include "platform/i18n/localization.h"
 #include "scenes/application_template.h"
 #include "services/attach_to_main_camera_on_enable.h"
 #include "services/auto_load_singleton_objects.h"
@@ -78,6 +79,10 @@ engine::Text* MakeText(engine::Object* parent, const std::string& name, const st
     t->font = bold ? "DejaVuSans-Bold" : "DejaVuSans";
     t->alignment = align;
     return t;
+}
+
+std::string Term(std::string_view term) {
+    return engine::Localization::Instance().Translate(term);
 }
 
 }  // namespace hexfill::scenes

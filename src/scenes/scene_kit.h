@@ -1,6 +1,7 @@
 #pragma once
 // Small builders the scenes use to lay out their objects: the scene code reads like a layout.
 #include <string>
+#include <string_view>
 
 #include "platform/engine/backend.h"
 #include "platform/engine/math.h"
@@ -59,5 +60,8 @@ engine::Text* MakeText(engine::Object* parent, const std::string& name, const st
                        float fontSize, engine::Vec2 size, engine::Vec3 local = {},
                        engine::Color color = palette::TEXT, bool bold = false,
                        engine::TextAlign align = engine::TextAlign::MiddleCenter);
+
+// A term of the player's language ("UI/Back" -> "Back").
+std::string Term(std::string_view term);
 
 }  // namespace hexfill::scenes

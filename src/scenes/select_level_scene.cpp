@@ -64,10 +64,6 @@ constexpr int32_t SNAP_SPEED = 120;
 constexpr float SIDE_PAGE_SCALE = 0.86f;
 constexpr float PAGE_SCALE_SECONDS = 0.25f;
 
-std::string Term(const char* term) {
-    return engine::Localization::Instance().Translate(term);
-}
-
 Color Lighter(Color c, float amount) {
     return {c.r + (1 - c.r) * amount, c.g + (1 - c.g) * amount, c.b + (1 - c.b) * amount, c.a};
 }

@@ -52,10 +52,6 @@ constexpr float ROW_RADIUS = 40;
 constexpr Vec2 BANNER_SIZE{900, 200};
 constexpr float BANNER_Y = -815;
 
-std::string Term(const char* term) {
-    return engine::Localization::Instance().Translate(term);
-}
-
 // A rounded card with a hairline edge: the edge is the returned object's image, the face its child.
 Object* MakeCard(Object* parent, const std::string& name, Vec2 size, float radius, Vec3 at, bool touchable) {
     Object* card = MakeImage(parent, name, {size.x + 2 * EDGE, size.y + 2 * EDGE},
