@@ -202,14 +202,14 @@ void AddLevelRow(Object* ui, MainController* controller) {
     engine::Text* level =
         MakeText(ui, PLAY_LEVEL_TEXT, "", 44, {620, LEVEL_TITLE_HEIGHT}, {-SIDE + 310, ROW_Y, 0},
                  palette::TEXT, true, engine::TextAlign::MiddleLeft);
-    constexpr Vec2 PILL{250, 70};
+    constexpr Vec2 PILL{280, 70};  // room for "000/240" beside the icon
     Object* pill = MakeImage(ui, "totals", PILL, Sprite::Rounded(PILL.y / 2), palette::PANEL,
                              {SIDE - PILL.x / 2, ROW_Y, 0})
                        ->object();
     MakeImage(pill, "icon", Vec2{WIDTH, HEIGHT} * 0.52f, Sprite::Hexagon(looks::PIECE), palette::ACCENT,
               {-PILL.x / 2 + 40, 0, 0});
     engine::Text* totals =
-        MakeText(pill, PLAY_TOTALS_TEXT, "", 38, {170, 56}, {22, 0, 0}, palette::TEXT, true);
+        MakeText(pill, PLAY_TOTALS_TEXT, "", 38, {200, 56}, {30, 0, 0}, palette::TEXT, true);
     controller->levelText = level->handleAs<engine::Text>();
     controller->starReceived = totals->handleAs<engine::Text>();
 }
