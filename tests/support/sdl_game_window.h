@@ -31,7 +31,8 @@ class SdlGameWindow {
 
     // A fresh data folder named after `folder`, the window at this size, the host on it.
     void OpenWindow(const std::string& folder, int width = 540, int height = 960) {
-        dataDir = std::filesystem::temp_directory_path() / (folder + "-" + std::to_string(std::random_device{}()));
+        dataDir =
+            std::filesystem::temp_directory_path() / (folder + "-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dataDir);
         setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
