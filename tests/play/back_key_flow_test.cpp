@@ -37,7 +37,8 @@ class BackKeyFlowTest : public hexfill::test::PlayTest {
     // Steps until the next level of this index is open and the screen is live.
     bool AwaitLevel(int levelIndex) {
         return runner().StepUntil(
-            [levelIndex] { return LevelOpen() && MainController::instance()->levelIndex == levelIndex; }, 240);
+            [levelIndex] { return LevelOpen() && MainController::instance()->levelIndex == levelIndex; },
+            240);
     }
     static void ExpectOnlyTheQuitWarningRegistered() {
         EXPECT_FALSE(AlertPanel::isShowing());
@@ -82,7 +83,8 @@ TEST_F(BackKeyFlowTest, ABackPressAsNextIsTappedReachesNothingBeneathTheCompleti
         bool sameFrame;  // else a few frames into the fade after the tap
     };
     bool first = true;
-    for (const Case c : {Case{"released in the frame of the tap", 1, true}, Case{"during the fade", 5, false}}) {
+    for (const Case c :
+         {Case{"released in the frame of the tap", 1, true}, Case{"during the fade", 5, false}}) {
         SCOPED_TRACE(c.what);
         SaveRecord(Record(0, c.level, {{0, c.level}, {1, 0}, {2, 0}, {3, 0}}));
         if (first)
