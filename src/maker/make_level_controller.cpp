@@ -92,7 +92,14 @@ void MakeLevelController::Start() {
 
     levelPrefs = ReadLevelPrefs(CommonUtils::GetLevelData(GameState::chosenWorld, GameState::chosenLevel));
     if (TileRegion2* b = board()) {
-        b->LoadTopBoard();
+        try {
+            b->LoadTopBoard();
+        } catch (...) {
+            // A saved cell beyond the top board stops the drawing there, with every cell made and
+            // those before it lit: the status line and "save board" must see the board as it is.
+            LoadListSlots();
+            throw;
+        }
         b->LoadBottomBoard();
         if (!gameLevel->pieces.empty()) b->LoadPieces(*gameLevel);
     }

@@ -220,6 +220,7 @@ void MainController::ShowHint() {
 }
 
 void MainController::Replay() {
+    if (complete_) return;
     GameState::canPlay = true;
     if (TileRegion* board = tileRegion.get())
         for (const engine::Handle<Piece>& piece : board->pieces)
@@ -228,6 +229,7 @@ void MainController::Replay() {
 }
 
 void MainController::OnComplete(int numTile) {
+    complete_ = true;
     GameState::canPlay = false;
     bool isNewMap = false;
     DataManager& record = DataManager::Instance();

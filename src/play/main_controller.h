@@ -79,8 +79,10 @@ class MainController : public BaseController, public BoardOwner, public LevelRep
 
     // Spends one hint when the board has one to give.
     void ShowHint();
-    // Sends every piece back to the tray and lets the player play again.
+    // Sends every piece back to the tray and lets the player play again; nothing once the board is
+    // covered, since the completion dialog is on its way.
     void Replay() override;
+    bool IsComplete() const override { return complete_; }
     // The board is covered: records the clear, chooses the next level, saves the record and opens
     // the completion dialog a little later.
     void OnComplete(int numTile) override;
@@ -112,6 +114,7 @@ class MainController : public BaseController, public BoardOwner, public LevelRep
 
     std::shared_ptr<LevelPrefs> levelPrefs_;
     bool loose_ = false;
+    bool complete_ = false;
     std::string looseTitle_;
 };
 

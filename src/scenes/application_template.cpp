@@ -1,7 +1,5 @@
 #include "scenes/application_template.h"
 
-#include "scenes/services_objects.h"
-
 #include "framework/audio_players.h"
 #include "framework/job_worker.h"
 #include "framework/main_thread_dispatcher.h"
@@ -12,8 +10,8 @@
 
 namespace hexfill::scenes {
 
-engine::Template<DonotDestroyOnLoad> ApplicationTemplate() {
-    return {"Application", [](engine::Object* parent) {
+engine::Template<DonotDestroyOnLoad> ApplicationTemplate(OutsideServicesUse outside) {
+    return {"Application", [outside](engine::Object* parent) {
                 engine::Object* root = engine::Object::Create("Application", parent);
                 auto* keeper = root->AddComponent<DonotDestroyOnLoad>();
                 // A second copy destroys itself as it wakes: nothing below it is worth building.
@@ -24,7 +22,7 @@ engine::Template<DonotDestroyOnLoad> ApplicationTemplate() {
                 engine::Object::Create("JobWorker", root)->AddComponent<JobWorker>();
                 engine::Object::Create("MainThreadDispatcher", root)->AddComponent<MainThreadDispatcher>();
                 // The application controller, the services start-up and the alert panel.
-                BuildApplicationServices(root);
+                BuildApplicationServices(root, outside);
                 // The advertising manager with the card its full-screen ads show on, and the rate prompt.
                 engine::Object::Create("AdsManager", root)->AddComponent<AdsManager>();
                 BuildAdCard(root);

@@ -4,9 +4,11 @@
 // dispatcher, all under one root that survives scene loads.
 #include "framework/donot_destroy_on_load.h"
 #include "platform/engine/object.h"
+#include "scenes/services_objects.h"
 
 namespace hexfill::scenes {
 
-engine::Template<DonotDestroyOnLoad> ApplicationTemplate();
+engine::Template<DonotDestroyOnLoad> ApplicationTemplate(
+    OutsideServicesUse outside = OutsideServicesUse::Started);
 
 }  // namespace hexfill::scenes

@@ -238,7 +238,7 @@ void BuildMakerScene() {
 
     Object* controllerObj = MakeNode(ui, "controller");
     auto* controller = controllerObj->AddComponent<MakeLevelController>(
-        BaseController::Setup{ApplicationTemplate(), "Maker", Music::Type::None});
+        BaseController::Setup{ApplicationTemplate(OutsideServicesUse::None), "Maker", Music::Type::None});
     controller->tileRegion = board->handleAs<TileRegion2>();
     controller->txtWorldAndLevel = levelLabel->handleAs<engine::Text>();
     controller->inputNumberOfPieces = field->handleAs<engine::NumberField>();

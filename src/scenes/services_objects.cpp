@@ -95,10 +95,10 @@ void BuildAlertPanel(Object* parent) {
 
 }  // namespace
 
-void BuildApplicationServices(Object* parent) {
+void BuildApplicationServices(Object* parent, OutsideServicesUse outside) {
     Object* services = Object::Create("ApplicationServices", parent);
     services->AddComponent<ApplicationController>();
-    services->AddComponent<ServicesInit>();
+    if (outside == OutsideServicesUse::Started) services->AddComponent<ServicesInit>();
     BuildAlertPanel(parent);
 }
 

@@ -13,8 +13,13 @@ namespace hexfill::scenes {
 // The canvas order of the alert panel: above every scene and dialog.
 inline constexpr int ALERT_PANEL_SORT_ORDER = 1000;
 
-// Adds the controller, the services start-up and the alert panel under `parent` (a root object
-// when null).
-void BuildApplicationServices(engine::Object* parent);
+// Whether a program starts the outside services (analytics and remote values): the game does, the
+// level maker opens none and must not try.
+enum class OutsideServicesUse { Started, None };
+
+// Adds the controller, the services start-up (unless the program uses none) and the alert panel
+// under `parent` (a root object when null).
+void BuildApplicationServices(engine::Object* parent,
+                              OutsideServicesUse outside = OutsideServicesUse::Started);
 
 }  // namespace hexfill::scenes

@@ -1,6 +1,7 @@
 #include "screens/dialog_controller.h"
 
 #include <utility>
+#include <vector>
 
 #include "platform/engine/log.h"
 #include "platform/engine/statics.h"
@@ -119,7 +120,13 @@ bool DialogController::IsDialogShowing(DialogType type) const {
 void DialogController::OnOneDialogOpened(Dialog* /*dialog*/) {}
 
 void DialogController::OnOneDialogClosed(Dialog* dialog) {
-    if (!(current == dialog)) return;
+    if (!(current == dialog)) {
+        // One below the top closed (under a dialog shown over it): it leaves the stack now, or the top
+        // closing later would show it again, closed and on its way out, and the stack would never
+        // tell that its last dialog has gone.
+        std::erase_if(dialogs, [dialog](const engine::Handle<Dialog>& d) { return d == dialog; });
+        return;
+    }
     current.reset();
     if (!dialogs.empty()) dialogs.pop_back();
     // A dialog destroyed without closing has nothing left to show.

@@ -55,7 +55,8 @@ void AdCardPresenter::Present(const PresentedAd& ad) {
     if (engine::Object* c = card.get()) c->SetActive(true);
     if (!backRegistered_)
         if (ApplicationController* app = ApplicationController::Instance()) {
-            app->RegisterBackKeyCallback(engine::Callback<>(this, &AdCardPresenter::OnCloseClick));
+            app->RegisterBackKeyCallback(engine::Callback<>(this, &AdCardPresenter::OnCloseClick),
+                                         BackKeyLayer::AdCard);
             backRegistered_ = true;
         }
     StopRoutine(video_);

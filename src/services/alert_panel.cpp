@@ -66,7 +66,8 @@ void AlertPanel::SelfShow() {
     // second registration would outlive the hide and swallow a later press.
     if (!backHandlerRegistered_)
         if (ApplicationController* app = ApplicationController::Instance()) {
-            app->RegisterBackKeyCallback(engine::Callback<>(this, &AlertPanel::OnBackClicked));
+            app->RegisterBackKeyCallback(engine::Callback<>(this, &AlertPanel::OnBackClicked),
+                                         BackKeyLayer::Alert);
             backHandlerRegistered_ = true;
         }
     if (engine::Canvas* c = canvas.get()) c->renderMode = engine::RenderMode::ScreenSpaceOverlay;
@@ -123,6 +124,10 @@ void AlertPanel::OnBackClicked() {
 bool AlertPanel::isShowing() {
     const AlertPanel* panel = instance();
     return panel && panel->object()->activeSelf();
+}
+
+bool AlertPanel::IsShowingFor(const OnAlertDidClosed& callBack) const {
+    return object()->activeSelf() && callBack_ == callBack;
 }
 
 }  // namespace hexfill

@@ -57,6 +57,8 @@ class AlertPanel : public engine::Singleton<AlertPanel> {
     void Inactive();
 
     static bool isShowing();
+    // Whether the panel is up with this callback's question (the one shown last).
+    bool IsShowingFor(const OnAlertDidClosed& callBack) const;
     // True when a button leaves the panel shown (the last show's willNotCloseOnclick).
     bool willCloseOnButtonClick() const { return willCloseOnButtonClick_; }
 

@@ -4,11 +4,15 @@
 #include <utility>
 
 #include "framework/data_manager.h"
+#include "framework/screen_fader.h"
 #include "platform/engine/application.h"
 #include "platform/engine/guard.h"
+#include "platform/engine/image.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene.h"
 #include "platform/engine/statics.h"
+#include "platform/engine/time.h"
 #include "platform/i18n/localization.h"
 #include "platform/outside/outside_services.h"
 #include "platform/store/key_value_store.h"
@@ -46,26 +50,43 @@ void ApplicationController::Start() {
         quitWarningRegistered() = true;
         RegisterBackKeyCallback(engine::Callback<>(this, &ApplicationController::ShowQuitWarning));
     }
+    sceneLoadedListener_ = engine::SceneManager::AddSceneLoaded(
+        [self = handleAs<ApplicationController>()](const engine::Scene&) {
+            if (ApplicationController* app = self.get()) app->CloseQuitWarning();
+        });
     // The record is taken at the first frame, when every object of the first scene exists (the
     // catalogue among them, which completes the record with its worlds). A store that cannot be read
     // is logged, and must not take the back key with it.
     engine::Guard("ApplicationController.InitData", this, [this] { InitData(); });
 }
 
-void ApplicationController::RegisterBackKeyCallback(engine::Callback<> cb) {
-    onKeyBackClicked_.push_back(std::move(cb));
+void ApplicationController::OnDestroy() {
+    if (sceneLoadedListener_ >= 0) engine::SceneManager::RemoveSceneLoaded(sceneLoadedListener_);
+    sceneLoadedListener_ = -1;
+}
+
+void ApplicationController::RegisterBackKeyCallback(engine::Callback<> cb, BackKeyLayer layer) {
+    size_t at = layers_.size();
+    while (at > 0 && layers_[at - 1] > layer) --at;
+    if (at == layers_.size()) topChangedFrame_ = engine::Time::frameCount();
+    onKeyBackClicked_.insert(onKeyBackClicked_.begin() + std::ptrdiff_t(at), std::move(cb));
+    layers_.insert(layers_.begin() + std::ptrdiff_t(at), layer);
 }
 
 void ApplicationController::RemoveBackKeyCallback(const engine::Callback<>& cb) {
-    for (auto it = onKeyBackClicked_.begin(); it != onKeyBackClicked_.end(); ++it)
-        if (*it == cb) {
-            onKeyBackClicked_.erase(it);
+    for (size_t i = 0; i < onKeyBackClicked_.size(); ++i)
+        if (onKeyBackClicked_[i] == cb) {
+            if (i + 1 == onKeyBackClicked_.size()) topChangedFrame_ = engine::Time::frameCount();
+            onKeyBackClicked_.erase(onKeyBackClicked_.begin() + std::ptrdiff_t(i));
+            layers_.erase(layers_.begin() + std::ptrdiff_t(i));
             return;
         }
 }
 
 void ApplicationController::ClearAllCallback() {
     onKeyBackClicked_.clear();
+    layers_.clear();
+    topChangedFrame_ = engine::Time::frameCount();
 }
 
 engine::Routine ApplicationController::DoActionCheckPressBackKey() {
@@ -83,7 +104,21 @@ engine::Routine ApplicationController::DoActionCheckPressBackKey() {
     }
 }
 
+bool ApplicationController::TopMayAnswer() const {
+    if (onKeyBackClicked_.empty()) return false;
+    // The press was meant for what was on top when the player pressed: when that answer came or went
+    // earlier in this frame (a tap on Next closed its dialog, code opened a dialog), the press is
+    // spent on it, and what it uncovered or covered does not hear it.
+    if (topChangedFrame_ == engine::Time::frameCount()) return false;
+    // A scene change under way: the fader covers the screens and their dialogs, which belong to a
+    // scene that is leaving or not yet shown; only what is drawn above the cover may answer.
+    const ScreenFader* fader = ScreenFader::instance();
+    const engine::Image* cover = fader ? fader->image.get() : nullptr;
+    return !(cover && cover->enabled()) || layers_.back() != BackKeyLayer::Screen;
+}
+
 void ApplicationController::CallTopBackKeyCallback() {
+    if (!TopMayAnswer()) return;
     // A copy: the callback may register or remove callbacks while it runs.
     const engine::Callback<> top = onKeyBackClicked_.back();
     // A callback whose owner is gone cannot answer; like one that fails, it leaves the top so that
@@ -115,6 +150,12 @@ void ApplicationController::ShowQuitWarning() {
 
 void ApplicationController::OnQuitWarningClosed(AlertPanel* /*panel*/, int selectedButtonIndex) {
     if (selectedButtonIndex == 0) engine::Application::Quit();
+}
+
+void ApplicationController::CloseQuitWarning() {
+    // The warning asks about leaving the screen the player was on; it does not outlive that screen.
+    AlertPanel* panel = AlertPanel::instance();
+    if (panel && panel->IsShowingFor({this, &ApplicationController::OnQuitWarningClosed})) panel->Hide();
 }
 
 void ApplicationController::LogEvent(const std::string& name) {

@@ -50,6 +50,18 @@ TEST_F(Maker, AFirstStartOpensWorldOneLevelOneAsANewEmptyLevel) {
     EXPECT_TRUE(CommonUtils::IsMakingLevel());
     EXPECT_EQ(board().bottomSlots().size(), 119u);
     EXPECT_NE(StatusLine().find("the board has no playable cell"), std::string::npos) << StatusLine();
+    // The maker has no outside services to start, so a start logs no error at all.
+    EXPECT_EQ(engine::Log::Texts(engine::LogLevel::Error), std::vector<std::string>{});
+}
+
+TEST_F(Maker, ALevelWithACellBeyondTheTopBoardShowsTheCellsItCouldDraw) {
+    WriteMakerLevel(1, 1, {"0,0|0,1|40,3|2,2|", ""});
+    Open();
+    EXPECT_TRUE(engine::Log::Contains("lies outside the maker's top board"));
+    ASSERT_TRUE(cell({0, 1}).isActive);
+    EXPECT_EQ(controller().DrawnPositions(), "0,0|0,1|");
+    EXPECT_EQ(StatusLine().find("the board has no playable cell"), std::string::npos) << StatusLine();
+    EXPECT_NE(StatusLine().find("board not saved"), std::string::npos) << StatusLine();
 }
 
 TEST_F(Maker, TheTopBoardIsMadeColumnByColumnAndLeavesStonesOff) {

@@ -357,6 +357,31 @@ TEST_F(DialogStackTest, ThePauseDialogsSwitchesTurnSoundAndMusicOff) {
     EXPECT_FALSE(Named(scenes::MUSIC_TOGGLE)->GetComponent<hexfill::TButton>()->IsOn());
 }
 
+TEST_F(DialogStackTest, ADialogOverAnotherAndTheOneBelowClosingInOneFrameLeaveTheBoardLive) {
+    TapNamed(scenes::PAUSE_BUTTON);
+    const engine::Handle<Dialog> lower = controller().current;
+    controller().ShowOkDialog("Note", "Over the pause", nullptr, DialogShow::OVER_CURRENT);
+    const engine::Handle<Dialog> upper = controller().current;
+    runner().Step();
+    ASSERT_TRUE(lower->IsShowing());
+    // The one below first (its close button under the other), then the one on top.
+    lower->Close();
+    upper->Close();
+    runner().Step();
+    EXPECT_FALSE(controller().IsDialogShowing());
+    EXPECT_TRUE(controller().dialogs.empty());
+    EXPECT_EQ(LiveDialogs(), 0) << "the closed one below is not shown again";
+    EXPECT_FALSE(OverlayShown());
+    EXPECT_EQ(events, (std::vector<std::string>{"opened", "opened", "closed"}));
+    EXPECT_EQ(hexfill::ApplicationController::Instance()->backKeyCallbacks().size(), baseline);
+
+    // The board takes the touch again: a piece lifts.
+    Piece& p = *board().pieces.front().get();
+    runner().PointerDown(runner().ScreenOfWorld(p.tileCenter()->object()->position()));
+    runner().Step(6);
+    EXPECT_EQ(p.status, Piece::Status::Dragging);
+}
+
 TEST_F(DialogStackTest, TheQuitDialogsYesQuitsTheGame) {
     ASSERT_NE(hexfill::QuitGame::instance(), nullptr);
     hexfill::QuitGame::instance()->ShowConfirmDialog();

@@ -68,6 +68,28 @@ TEST_F(ApplicationControllerTest, TheBackKeyCallsOnlyTheTopAndRemovalTakesOneEqu
     EXPECT_TRUE(Log::Texts(LogLevel::Warning).empty());
 }
 
+TEST_F(ApplicationControllerTest, AnswersDrawnAboveTheDialogsStayOnTopOfLaterDialogs) {
+    StartScene();
+    Probe* older = PlaceProbe("older dialog");
+    Probe* ad = PlaceProbe("ad");
+    Probe* alert = PlaceProbe("alert");
+    Probe* newer = PlaceProbe("newer dialog");
+    app().RegisterBackKeyCallback(Callback<>(older, &Probe::Close));
+    app().RegisterBackKeyCallback(Callback<>(ad, &Probe::Close), BackKeyLayer::AdCard);
+    app().RegisterBackKeyCallback(Callback<>(alert, &Probe::Close), BackKeyLayer::Alert);
+    app().RegisterBackKeyCallback(Callback<>(newer, &Probe::Close));
+    // Each press answers the top one, which then goes, as a closing dialog's entry does.
+    for (Probe* expected : {ad, alert, newer, older}) {
+        SCOPED_TRACE(expected->object()->name);
+        PressBackAndRest();
+        EXPECT_EQ(expected->closes, 1);
+        app().RemoveBackKeyCallback(Callback<>(expected, &Probe::Close));
+        runner().Step();
+    }
+    EXPECT_EQ(older->closes + ad->closes + alert->closes + newer->closes, 4);
+    EXPECT_EQ(Registered(), 1u);
+}
+
 TEST_F(ApplicationControllerTest, PressesDuringTheCoolDownAreIgnoredInRealTime) {
     StartScene();
     Probe* dialog = PlaceProbe();
