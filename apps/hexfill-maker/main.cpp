@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hexfill/version.h"
 #include "maker/maker_controls.h"
 #include "platform/engine/engine_host.h"
 #include "platform/sdl/sdl_app.h"
@@ -17,7 +18,8 @@
 namespace {
 
 std::string UsageText() {
-    return "usage: hexfill-maker [--world N] [--level M] [--screenshot FILE [--frames N]] [--help]\n"
+    return "usage: hexfill-maker [--world N] [--level M] [--screenshot FILE [--frames N]] [--help | "
+           "--version]\n"
            "  --world N, --level M  edit this level (MakeLevels/World_N/Level_M under assets/); without\n"
            "                        them the maker opens the level it was closed on (World 1 Level 1 at\n"
            "                        first). A level with no file yet opens empty.\n"
@@ -25,6 +27,7 @@ std::string UsageText() {
            "                        and exit\n"
            "  --frames N            with --screenshot: the number of frames to run first (default 1)\n"
            "  --help, -h            print this text and exit\n"
+           "  --version             print the version and exit\n"
            "\n"
            "Click top-board cells to switch them on, make pieces, drag them on the bottom board, save,\n"
            "then write the file; play it with: hexfill --level assets/MakeLevels/World_N/Level_M.json\n"
@@ -72,6 +75,7 @@ MakerLine Parse(int argc, const char* const* argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (hexfill::AsksForVersion(argc, argv)) return hexfill::PrintVersion("hexfill-maker");
     MakerLine line;
     try {
         line = Parse(argc, argv);
