@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hexfill/version.h"
 #include "platform/engine/input_recording.h"
 #include "platform/engine/input_replay.h"
 #include "platform/engine/log.h"
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr int DEFAULT_FRAMES = 300;
-constexpr const char* USAGE = "usage: hexfill-headless [--frames N] [--replay FILE]\n";
+constexpr const char* USAGE = "usage: hexfill-headless [--frames N] [--replay FILE] | --version\n";
 
 int Usage(const char* why) {
     std::fprintf(stderr, "hexfill-headless: %s\n%s", why, USAGE);
@@ -62,6 +63,7 @@ void PrintNewLines(size_t& printed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (hexfill::AsksForVersion(argc, argv)) return hexfill::PrintVersion("hexfill-headless");
     long frames = DEFAULT_FRAMES;
     bool framesGiven = false;
     std::string replayFile;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hexfill/version.h"
 #include "platform/engine/number_text.h"
 #include "rules/game_level.h"
 #include "rules/grid_coord.h"
@@ -42,7 +43,8 @@ constexpr const char* USAGE =
     "  hexfill-levels random --positions TEXT --pieces N [--seed S]\n"
     "  hexfill-levels solve [--limit N] [--max-nodes N] [--dump-matrix DIR] FILE...\n"
     "  hexfill-levels generate --seed S --out DIR [--levels N]\n"
-    "  hexfill-levels --help\n";
+    "  hexfill-levels --help\n"
+    "  hexfill-levels --version\n";
 
 constexpr const char* HELP =
     "\n"
@@ -484,6 +486,7 @@ int Run(const std::vector<std::string>& argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (hexfill::AsksForVersion(argc, argv)) return hexfill::PrintVersion("hexfill-levels");
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return Run(args);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "hexfill/version.h"
+#include "maker/make_level_controller.h"
 #include "maker/maker_controls.h"
 #include "platform/engine/engine_host.h"
 #include "platform/sdl/sdl_app.h"
@@ -17,17 +19,23 @@
 namespace {
 
 std::string UsageText() {
-    return "usage: hexfill-maker [--world N] [--level M] [--screenshot FILE [--frames N]] [--help]\n"
-           "  --world N, --level M  edit this level (MakeLevels/World_N/Level_M under assets/); without\n"
-           "                        them the maker opens the level it was closed on (World 1 Level 1 at\n"
+    return "usage: hexfill-maker [--world N] [--level M] [--levels DIR] [--screenshot FILE [--frames N]]\n"
+           "                     [--help | --version]\n"
+           "  --world N, --level M  edit this level (MakeLevels/World_N/Level_M.json in the levels\n"
+           "                        folder, or a shipped one of that name under assets/); without them\n"
+           "                        the maker opens the level it was closed on (World 1 Level 1 at\n"
            "                        first). A level with no file yet opens empty.\n"
+           "  --levels DIR          the folder \"write file\" writes the levels and their catalogue.json\n"
+           "                        to (default: levels/ in the maker's data folder); the shipped\n"
+           "                        assets/ change only when DIR names them\n"
            "  --screenshot FILE     run without waiting for input, write the last frame to FILE as a PNG\n"
            "                        and exit\n"
            "  --frames N            with --screenshot: the number of frames to run first (default 1)\n"
            "  --help, -h            print this text and exit\n"
+           "  --version             print the version and exit\n"
            "\n"
            "Click top-board cells to switch them on, make pieces, drag them on the bottom board, save,\n"
-           "then write the file; play it with: hexfill --level assets/MakeLevels/World_N/Level_M.json\n"
+           "then write the file (its path is logged); play it with: hexfill --level FILE\n"
            "\n"
            "Keys (each presses its button):\n" +
            hexfill::MakerShortcutsHelp();
@@ -36,6 +44,7 @@ std::string UsageText() {
 struct MakerLine {
     engine::SdlAppOptions app;
     std::optional<int32_t> world, level;
+    std::optional<std::string> levels;
     bool help = false;
 };
 
@@ -60,6 +69,11 @@ MakerLine Parse(int argc, const char* const* argv) {
             if (slot) throw arg + " is given twice";
             slot = value;
             ++i;
+        } else if (arg == "--levels") {
+            if (i + 1 >= rest.size() || rest[i + 1].empty() || rest[i + 1].starts_with("--"))
+                throw std::string("--levels needs a folder");
+            if (line.levels) throw std::string("--levels is given twice");
+            line.levels = rest[++i];
         } else {
             throw "unknown argument " + arg;
         }
@@ -72,6 +86,7 @@ MakerLine Parse(int argc, const char* const* argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (hexfill::AsksForVersion(argc, argv)) return hexfill::PrintVersion("hexfill-maker");
     MakerLine line;
     try {
         line = Parse(argc, argv);
@@ -88,6 +103,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "hexfill-maker: %s\n", data.message.c_str());
         return 3;
     }
+    if (line.levels) hexfill::MakeLevelController::SetLevelsFolder(*line.levels);
     hexfill::scenes::ChooseMakerLevel(line.world, line.level);
     const int status =
         engine::RunSdlApp(line.app, [](engine::EngineHost& host) { hexfill::scenes::StartMaker(host); });

@@ -104,7 +104,7 @@ void CheckAutoplayOptions(const CommandLine& line) {
 
 std::string UsageText() {
     return "usage: hexfill [--level FILE | --showcase] [--device NAME] [--screenshot FILE [--frames N]]\n"
-           "               [--record FILE] [--replay FILE] [--autoplay N [--window]] [--help]\n"
+           "               [--record FILE] [--replay FILE] [--autoplay N [--window]] [--help | --version]\n"
            "  --level FILE        play this level file instead of the first level of the catalogue\n"
            "  --showcase          open the showcase of every widget and style\n"
            "  --device NAME       pose as a phone: its shape, platform and safe area; a screenshot is\n"
@@ -120,7 +120,8 @@ std::string UsageText() {
            "printing\n"
            "                      one JSON line per level; exits 0 once all N are done\n"
            "  --window            with --autoplay: play in the window\n"
-           "  --help, -h          print this text and exit\n";
+           "  --help, -h          print this text and exit\n"
+           "  --version           print the version and exit\n";
 }
 
 std::optional<int> HandleCommandLine(int argc, const char* const* argv, engine::SdlAppOptions& options,

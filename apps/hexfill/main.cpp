@@ -7,6 +7,7 @@
 
 #include "autoplay.h"
 #include "command_line.h"
+#include "hexfill/version.h"
 #include "platform/engine/engine_host.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
@@ -16,6 +17,7 @@
 #include "scenes/game_setup.h"
 
 int main(int argc, char** argv) {
+    if (hexfill::AsksForVersion(argc, argv)) return hexfill::PrintVersion("hexfill");
     engine::SdlAppOptions options;
     hexfill::scenes::GameOptions game;
     hexfill::AutoplayOptions autoplay;

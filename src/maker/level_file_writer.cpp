@@ -92,15 +92,18 @@ std::string LevelFileText(const GameLevel& level) {
 }
 
 bool AddToCatalogue(const fs::path& catalogueFile, int32_t worldId, const std::string& levelPath) {
-    std::ifstream in(catalogueFile, std::ios::binary);
-    if (!in) throw LevelWriteError("Could not read the catalogue " + catalogueFile.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    Json root;
-    try {
-        root = Json::parse(text.str());
-    } catch (const nlohmann::json::exception& e) {
-        throw LevelWriteError("The catalogue " + catalogueFile.string() + " is not JSON: " + e.what());
+    Json root = {{"worlds", Json::array()}};
+    std::error_code ec;
+    if (fs::exists(catalogueFile, ec) || ec) {
+        std::ifstream in(catalogueFile, std::ios::binary);
+        if (!in) throw LevelWriteError("Could not read the catalogue " + catalogueFile.string());
+        std::ostringstream text;
+        text << in.rdbuf();
+        try {
+            root = Json::parse(text.str());
+        } catch (const nlohmann::json::exception& e) {
+            throw LevelWriteError("The catalogue " + catalogueFile.string() + " is not JSON: " + e.what());
+        }
     }
     if (!root.is_object() || !root.contains("worlds") || !root["worlds"].is_array())
         throw LevelWriteError("The catalogue " + catalogueFile.string() + " has no \"worlds\" array");

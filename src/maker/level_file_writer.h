@@ -1,5 +1,5 @@
 #pragma once
-// Writing the maker's levels to their files under assets/, and listing them in the catalogue.
+// Writing the maker's levels to their files in its levels folder, and listing them in its catalogue.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -26,10 +26,10 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view tex
 // A level file's text in the shipped levels' form: {"positions": "...", "pieces": "..."}, indented.
 std::string LevelFileText(const GameLevel& level);
 
-// Lists `levelPath` (relative to assets/) at the end of the world with id `worldId` in the catalogue
-// file, adding that world at the end when there is none. False, leaving the file alone, when some
-// world already lists the level. Written with WriteFileAtomically; throws LevelWriteError when the
-// catalogue cannot be read or written.
+// Lists `levelPath` (relative to the catalogue's folder) at the end of the world with id `worldId` in
+// the catalogue file, adding that world at the end when there is none, and the file when there is
+// none yet. False, leaving the file alone, when some world already lists the level. Written with
+// WriteFileAtomically; throws LevelWriteError when the catalogue cannot be read or written.
 bool AddToCatalogue(const std::filesystem::path& catalogueFile, int32_t worldId,
                     const std::string& levelPath);
 

@@ -10,6 +10,7 @@
 #include "maker/level_file_writer.h"
 #include "maker/piece2.h"
 #include "maker/tile_region2.h"
+#include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/random.h"
@@ -32,6 +33,11 @@ engine::Handle<MakeLevelController>& live() {
     return h.value;
 }
 
+std::string& levelsFolder() {
+    static engine::Resettable<std::string> folder;
+    return folder.value;
+}
+
 engine::KeyValueStore& Store() {
     return engine::KeyValueStore::Current();
 }
@@ -52,6 +58,16 @@ std::string MakeLevelController::LevelPath(int32_t world, int32_t level) {
 
 std::string MakeLevelController::LevelFile(int32_t world, int32_t level) {
     return LevelPath(world, level) + ".json";
+}
+
+void MakeLevelController::SetLevelsFolder(const std::string& folder) {
+    levelsFolder() = folder;
+}
+
+std::filesystem::path MakeLevelController::LevelsFolder() {
+    if (!levelsFolder().empty()) return levelsFolder();
+    // Unset only when something other than the maker's start-up opened the scene: the data folder.
+    return std::filesystem::path(engine::Application::dataDirectory()) / "levels";
 }
 
 TileRegion2* MakeLevelController::board() const {
@@ -82,10 +98,14 @@ void MakeLevelController::Start() {
     // a new, empty level that "write file" can then create.
     const std::string file = LevelFile(world, level);
     gameLevel = std::make_shared<GameLevel>();
-    levelFileFound_ = engine::Resources::Exists(file);
+    std::error_code ec;
+    const std::filesystem::path own = LevelsFolder() / file;
+    const bool ownFile = std::filesystem::is_regular_file(own, ec);
+    levelFileFound_ = ownFile || engine::Resources::Exists(file);
     if (levelFileFound_) {
-        *gameLevel = ReadLevelFile(engine::Resources::PathOf(file));
-        engine::Log::Info("Editing " + file);
+        const std::string path = ownFile ? own.string() : engine::Resources::PathOf(file);
+        *gameLevel = ReadLevelFile(path);
+        engine::Log::Info("Editing " + path);
     } else {
         engine::Log::Info("No level at " + file + ": a new, empty level");
     }
@@ -277,12 +297,12 @@ void MakeLevelController::OnWriteFileClick() {
         engine::Log::Warning("The drawn board differs from the saved one; the file gets the saved board");
     if (TrayPieces() != gameLevel->pieces)
         engine::Log::Warning("The tray differs from the saved pieces; the file gets the saved pieces");
-    const fs::path assets(engine::Resources::AssetsDirectory());
+    const fs::path folder = LevelsFolder();
     const std::string file = LevelFile(world, level);
-    WriteFileAtomically(assets / file, LevelFileText(*gameLevel));
+    WriteFileAtomically(folder / file, LevelFileText(*gameLevel));
     levelFileFound_ = true;
-    engine::Log::Info("Level written to " + (assets / file).string());
-    if (AddToCatalogue(assets / GameInformation::CATALOGUE_FILE, world, file))
+    engine::Log::Info("Level written to " + (folder / file).string());
+    if (AddToCatalogue(folder / GameInformation::CATALOGUE_FILE, world, file))
         engine::Log::Info("Added " + file + " to world " + std::to_string(world) + " of the catalogue");
     const std::vector<std::string> problems = CheckLevel(*gameLevel);
     if (!problems.empty())

@@ -7,6 +7,7 @@
 //
 // Every layout string it writes goes to the diagnostic log as well.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,9 +36,17 @@ class MakeLevelController : public BaseController {
 
     static MakeLevelController* instance();
 
-    // Where the maker's levels live, inside assets/: "MakeLevels/World_1/Level_7", and its file.
+    // Where the maker's levels live, inside its levels folder: "MakeLevels/World_1/Level_7", and its
+    // file.
     static std::string LevelPath(int32_t world, int32_t level);
     static std::string LevelFile(int32_t world, int32_t level);
+
+    // The folder "write file" writes to: the levels and a catalogue of its own (catalogue.json) that
+    // lists them. The maker sets it to its data folder's levels/ or to the folder the designer names;
+    // the shipped assets/ change only when the designer names that folder. A level not found there is
+    // opened from assets/ (a shipped level to start from), and written back to the levels folder.
+    static void SetLevelsFolder(const std::string& folder);
+    static std::filesystem::path LevelsFolder();
 
     engine::Handle<TileRegion2> tileRegion;
     std::shared_ptr<GameLevel> gameLevel;

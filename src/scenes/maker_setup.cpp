@@ -34,6 +34,7 @@ MakerStart OpenMakerData(const std::string& platformDataDir) {
     if (!attempt.lock) engine::Log::Warning("No guard against a second level maker: " + attempt.problem);
     Data().lock = std::move(attempt.lock);
     Data().folder = dir.string() + "/";
+    MakeLevelController::SetLevelsFolder((dir / "levels").string());
     try {
         engine::KeyValueStore::SetCurrent(
             engine::KeyValueStore::Open((dir / engine::STORE_FILE_NAME).string()));

@@ -28,6 +28,8 @@ void MakerFixture::SetUp() {
     fs::create_directories(dataDir);
     fs::copy(HEXFILL_TEST_ASSETS_DIR, assetsDir, fs::copy_options::recursive);
     engine::Resources::SetAssetsDirectory(assetsDir.string());
+    levelsDir = root / "levels";
+    MakeLevelController::SetLevelsFolder(levelsDir.string());
     engine::KeyValueStore::SetCurrent(engine::KeyValueStore::Open((dataDir / "hexfill.db").string()));
     runner.device().SetScreen(scenes::MAKER_WINDOW_WIDTH, scenes::MAKER_WINDOW_HEIGHT);
     runner.device().dataDirectory = dataDir.string() + "/";
@@ -41,7 +43,7 @@ void MakerFixture::TearDown() {
 }
 
 void MakerFixture::WriteMakerLevel(int world, int level, const GameLevel& content) {
-    WriteFileAtomically(assetsDir / MakeLevelController::LevelFile(world, level), LevelFileText(content));
+    WriteFileAtomically(levelsDir / MakeLevelController::LevelFile(world, level), LevelFileText(content));
 }
 
 void MakerFixture::Open(const std::function<void()>& beforeStart) {

@@ -22,6 +22,7 @@ class MakerFixture : public ::testing::Test {
     engine::HeadlessRunner runner;
     std::filesystem::path dataDir;
     std::filesystem::path assetsDir;
+    std::filesystem::path levelsDir;  // where "write file" writes
 
     void SetUp() override;
     void TearDown() override;

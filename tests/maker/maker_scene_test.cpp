@@ -242,7 +242,8 @@ TEST_F(Maker, CompleteWritesTheSavedPlacementRecordBack) {
     EXPECT_TRUE(engine::Log::Contains("On Complete"));
 }
 
-TEST_F(Maker, WriteFileMakesAPlayableLevelFileAndListsItInTheCatalogue) {
+TEST_F(Maker, WriteFileMakesAPlayableLevelFileAndListsItInItsOwnCatalogue) {
+    const std::string shippedCatalogue = ReadAll(assetsDir / "catalogue.json");
     Store().SetInt(MakeLevelController::WORLD_KEY, 2);
     Store().SetInt(MakeLevelController::LEVEL_KEY, 3);
     Open();
@@ -251,10 +252,13 @@ TEST_F(Maker, WriteFileMakesAPlayableLevelFileAndListsItInTheCatalogue) {
     Press("New piece");
     Press("Save tray");
     Press("Write file");
-    const fs::path file = assetsDir / "MakeLevels/World_2/Level_3.json";
+    const fs::path file = levelsDir / "MakeLevels/World_2/Level_3.json";
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(ReadLevelFile(file), (GameLevel{"0,0|0,1|1,0|", "0,0-0,1-1,0-0,0|"}));
-    const auto catalogue = nlohmann::json::parse(ReadAll(assetsDir / "catalogue.json"));
+    // The shipped game is left as it was: no file under assets/, its catalogue untouched.
+    EXPECT_FALSE(fs::exists(assetsDir / "MakeLevels"));
+    EXPECT_EQ(ReadAll(assetsDir / "catalogue.json"), shippedCatalogue);
+    const auto catalogue = nlohmann::json::parse(ReadAll(levelsDir / "catalogue.json"));
     nlohmann::json listed;
     for (const auto& w : catalogue["worlds"])
         if (w["worldId"] == 2) listed = w["levels"];
@@ -262,7 +266,7 @@ TEST_F(Maker, WriteFileMakesAPlayableLevelFileAndListsItInTheCatalogue) {
     EXPECT_EQ(listed.back(), "MakeLevels/World_2/Level_3.json");
     // Written again: the catalogue keeps one entry.
     Press("Write file");
-    const auto again = nlohmann::json::parse(ReadAll(assetsDir / "catalogue.json"));
+    const auto again = nlohmann::json::parse(ReadAll(levelsDir / "catalogue.json"));
     EXPECT_EQ(again, catalogue);
     EXPECT_TRUE(controller().levelFileFound());
 }

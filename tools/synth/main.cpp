@@ -2,11 +2,13 @@
 #include <exception>
 #include <iostream>
 
+#include "hexfill/version.h"
 #include "synth/sound_set.h"
 
 int main(int argc, char** argv) {
+    if (hexfill::AsksForVersion(argc, argv)) return hexfill::PrintVersion("hexfill-synth");
     if (argc != 2) {
-        std::cerr << "usage: hexfill-synth OUTDIR\n";
+        std::cerr << "usage: hexfill-synth OUTDIR | --version\n";
         return 2;
     }
     try {

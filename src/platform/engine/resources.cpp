@@ -15,32 +15,51 @@ std::string& overrideDir() {
     return dir;
 }
 
-std::string FromEnv(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : fallback;
-}
-
 std::string Join(const std::string& dir, const std::string& rel) {
     if (dir.empty()) return rel;
     return dir.back() == '/' ? dir + rel : dir + "/" + rel;
+}
+
+// An installed copy keeps its data beside its programs (PREFIX/bin/hexfill and
+// PREFIX/share/hexfill/assets), so it runs from wherever the prefix is, with the source tree gone.
+// Empty when the running program has no such folder beside it (a build tree).
+std::string InstalledDirectory(const char* name) {
+#if defined(__linux__) && defined(HEXFILL_INSTALLED_DATA_FROM_BIN)
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path dir = exe.parent_path() / HEXFILL_INSTALLED_DATA_FROM_BIN / name;
+    if (std::filesystem::is_directory(dir, ec)) return dir.lexically_normal().string();
+#else
+    (void)name;
+#endif
+    return {};
+}
+
+std::string DefaultDirectory(const char* variable, const std::string& installed, const char* buildTree) {
+    const char* v = std::getenv(variable);
+    if (v && *v) return v;
+    return installed.empty() ? buildTree : installed;
 }
 
 }  // namespace
 
 std::string Resources::AssetsDirectory() {
     if (!overrideDir().empty()) return overrideDir();
+    static const std::string installed = InstalledDirectory("assets");
 #ifdef HEXFILL_DEFAULT_ASSETS_DIR
-    return FromEnv("HEXFILL_ASSETS_DIR", HEXFILL_DEFAULT_ASSETS_DIR);
+    return DefaultDirectory("HEXFILL_ASSETS_DIR", installed, HEXFILL_DEFAULT_ASSETS_DIR);
 #else
-    return FromEnv("HEXFILL_ASSETS_DIR", "assets");
+    return DefaultDirectory("HEXFILL_ASSETS_DIR", installed, "assets");
 #endif
 }
 
 std::string Resources::GeneratedDirectory() {
+    static const std::string installed = InstalledDirectory("generated-assets");
 #ifdef HEXFILL_DEFAULT_GENERATED_DIR
-    return FromEnv("HEXFILL_GENERATED_ASSETS_DIR", HEXFILL_DEFAULT_GENERATED_DIR);
+    return DefaultDirectory("HEXFILL_GENERATED_ASSETS_DIR", installed, HEXFILL_DEFAULT_GENERATED_DIR);
 #else
-    return FromEnv("HEXFILL_GENERATED_ASSETS_DIR", "generated-assets");
+    return DefaultDirectory("HEXFILL_GENERATED_ASSETS_DIR", installed, "generated-assets");
 #endif
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Loading files by path from assets/. The folder is HEXFILL_ASSETS_DIR when set, else the source
-// tree's assets/ folder the build was made from. Generated assets (the synthesised sounds) live in the
-// build tree and are found the same way through HEXFILL_GENERATED_ASSETS_DIR.
+// Loading files by path from assets/. The folder is HEXFILL_ASSETS_DIR when set, else an installed
+// copy's PREFIX/share/hexfill/assets beside the running program's PREFIX/bin, else the source tree's
+// assets/ folder the build was made from. Generated assets (the synthesised sounds) live in the build
+// tree (PREFIX/share/hexfill/generated-assets once installed) and are found the same way through
+// HEXFILL_GENERATED_ASSETS_DIR.
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
