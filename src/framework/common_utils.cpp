@@ -1,5 +1,7 @@
 #include "framework/common_utils.h"
 
+#include <utility>
+
 #include "framework/c_prefs.h"
 #include "platform/engine/component.h"
 #include "platform/engine/statics.h"
@@ -55,7 +57,7 @@ bool CommonUtils::IsMakingLevel() {
 }
 
 void CommonUtils::SetLevelMaker(engine::Handle<engine::Component> makerController) {
-    MakerSlot() = makerController;
+    MakerSlot() = std::move(makerController);
 }
 
 }  // namespace hexfill

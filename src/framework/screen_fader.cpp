@@ -1,5 +1,7 @@
 #include "framework/screen_fader.h"
 
+#include <utility>
+
 #include "framework/c_utils.h"
 #include "framework/timer.h"
 #include "platform/engine/scene.h"
@@ -22,12 +24,12 @@ void ScreenFader::OnDestroy() {
 void ScreenFader::FadeOut(engine::Callback<> onComplete) {
     if (engine::Animator* a = animator.get()) a->SetTrigger(FADE_OUT);
     if (engine::Image* i = image.get()) i->SetEnabled(true);
-    Timer::Schedule(this, DURATION, [onComplete] { onComplete(); });
+    Timer::Schedule(this, DURATION, [onComplete = std::move(onComplete)] { onComplete(); });
 }
 
 void ScreenFader::FadeIn(engine::Callback<> onComplete) {
     if (engine::Animator* a = animator.get()) a->SetTrigger(FADE_IN);
-    Timer::Schedule(this, DURATION, [this, onComplete] {
+    Timer::Schedule(this, DURATION, [this, onComplete = std::move(onComplete)] {
         if (engine::Image* i = image.get()) i->SetEnabled(false);
         onComplete();
     });

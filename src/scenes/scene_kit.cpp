@@ -1,5 +1,6 @@
 #include "scenes/scene_kit.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/engine/camera.h"
@@ -61,7 +62,7 @@ engine::Image* MakeImage(engine::Object* parent, const std::string& name, engine
     engine::Object* o = MakeNode(parent, name, local);
     o->SetSize(size);
     auto* img = o->AddComponent<engine::Image>();
-    img->sprite = sprite;
+    img->sprite = std::move(sprite);
     img->color = color;
     img->raycastTarget = raycastTarget;
     return img;

@@ -74,11 +74,14 @@ class Callback {
                                                                                  Op op)
         : Callback(owner.get(), op) {}
 
-    // A function of its own: always called, equal only to its copies.
+    // A function of its own: always called, equal only to its copies. A lambda passed where a
+    // callback is taken is the common case, and CALLABLE_FUNCTION leaves callbacks to the copy and
+    // move constructors, so this one hides neither.
+    // NOLINTBEGIN(bugprone-forwarding-reference-overload)
     template <class F>
-    requires CALLABLE_FUNCTION<F> Callback(
-        F&& fn)  // NOLINT: a lambda passed where a callback is taken is the common case
+    requires CALLABLE_FUNCTION<F> Callback(F&& fn)
         : target_(std::make_shared<Function<std::decay_t<F>>>(std::forward<F>(fn), nullptr)) {}
+    // NOLINTEND(bugprone-forwarding-reference-overload)
     // A function that lives as long as the owner: called only while it is there.
     template <class T, class F>
     requires callback_detail::HasLifeToken<T> && CALLABLE_FUNCTION<F> Callback(T* owner, F&& fn) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/engine/log.h"
 #include "platform/net/http_client.h"
@@ -11,7 +12,7 @@ namespace {
 
 std::string FromEnvironment(const char* name, std::string fallback) {
     const char* value = std::getenv(name);
-    return value && *value ? std::string(value) : fallback;
+    return value && *value ? std::string(value) : std::move(fallback);
 }
 
 // Keeps `url` when it is usable; otherwise empties it and says why in `rejected`.
