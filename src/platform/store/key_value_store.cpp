@@ -471,18 +471,31 @@ fs::path MoveAside(const fs::path& file) {
 }  // namespace
 
 // Opens the file, reading it again after an I/O error: a disk that hiccups once must not cost the
-// player the file, nor the run its saves.
+// player the file, nor the run its saves. A read that fails can also come back as damage ("database
+// disk image is malformed"), so a file is called bad only when a second, fresh open finds the very
+// same damage; anything else was the disk, not the file.
 std::unique_ptr<KeyValueStore::Impl> KeyValueStore::Impl::OpenWithRetries(
     const fs::path& file, std::optional<OpenFailure>& failure) {
     std::unique_ptr<Impl> impl;
+    std::optional<std::string> damageSeen;
     for (int attempt = 0;; ++attempt) {
         impl = std::make_unique<Impl>();
         impl->path = file.string();
         failure = impl->TryOpen();
-        if (!failure || failure->kind != OpenFailure::Kind::Transient || attempt + 1 == OPEN_ATTEMPTS)
+        if (!failure || failure->kind == OpenFailure::Kind::Unusable) return impl;
+        const bool bad = failure->kind == OpenFailure::Kind::BadFile;
+        if (bad && damageSeen == failure->problem) return impl;
+        if (attempt + 1 == OPEN_ATTEMPTS) {
+            // Damage seen only once could still be the disk: the file is left alone for this run.
+            if (bad)
+                failure = OpenFailure{OpenFailure::Kind::Transient, failure->problem,
+                                      "the save file cannot be read (a disk error)"};
             return impl;
+        }
+        damageSeen = bad ? std::optional<std::string>(failure->problem) : std::nullopt;
         impl.reset();  // closed before it is read again
-        Log::Warning("Preference store " + file.string() + ": " + failure->problem + "; reading it again");
+        Log::Warning("Preference store " + file.string() + ": " + failure->problem +
+                     (bad ? "; reading it again to be sure" : "; reading it again"));
         std::this_thread::sleep_for(std::chrono::milliseconds(RETRY_PAUSE_MS[attempt]));
     }
 }

@@ -14,6 +14,7 @@ struct State {
     int failuresLeft = 0;  // negative: without end
     int64_t fromOffset = 0;
     int failed = 0;
+    int errorCode = SQLITE_IOERR_READ;
 };
 State state;
 sqlite3_vfs shimVfs;
@@ -37,7 +38,7 @@ int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
     if (shim->mainDb && offset >= state.fromOffset && state.failuresLeft != 0) {
         if (state.failuresLeft > 0) --state.failuresLeft;
         ++state.failed;
-        return SQLITE_IOERR_READ;
+        return state.errorCode;
     }
     return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
 }
@@ -149,13 +150,14 @@ int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
 
 }  // namespace
 
-FailingReadsVfs::FailingReadsVfs(int failures, int64_t fromOffset) {
+FailingReadsVfs::FailingReadsVfs(int failures, int64_t fromOffset, int errorCode) {
     sqlite3_initialize();
     state = State{};
     state.real = sqlite3_vfs_find(nullptr);
     if (!state.real) throw std::runtime_error("no default SQLite VFS");
     state.failuresLeft = failures;
     state.fromOffset = fromOffset;
+    if (errorCode != 0) state.errorCode = errorCode;
 
     shimMethods = sqlite3_io_methods{};
     shimMethods.xClose = Close;

@@ -10,8 +10,10 @@ namespace hexfill::test {
 class FailingReadsVfs {
   public:
     // Reads that start at `fromOffset` or later fail, `failures` times in all (then they succeed
-    // again); a negative count fails them for as long as the VFS is installed.
-    FailingReadsVfs(int failures, int64_t fromOffset = 0);
+    // again); a negative count fails them for as long as the VFS is installed. They fail with
+    // `errorCode`, SQLITE_IOERR_READ when 0; SQLITE_IOERR_CORRUPTFS is what the system's own VFS
+    // makes of an EIO, and newer SQLite hands that on as SQLITE_CORRUPT, a damaged file.
+    FailingReadsVfs(int failures, int64_t fromOffset = 0, int errorCode = 0);
     ~FailingReadsVfs();
     FailingReadsVfs(const FailingReadsVfs&) = delete;
     FailingReadsVfs& operator=(const FailingReadsVfs&) = delete;

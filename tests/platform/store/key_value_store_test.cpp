@@ -489,6 +489,7 @@ struct ReadFault {
     int failures;        // negative: every time
     int64_t fromOffset;  // 0: from the first read on; past the first pages: in the middle of the check
     bool opens;
+    int errorCode = 0;  // 0: SQLITE_IOERR_READ
 };
 
 void PrintTo(const ReadFault& fault, std::ostream* out) {
@@ -508,7 +509,7 @@ TEST_P(KeyValueStoreReadFaultTest, NeverCostsTheFile) {
     ASSERT_GT(before.size(), 100000u);
     Log::Clear();
     {
-        hexfill::test::FailingReadsVfs vfs(GetParam().failures, GetParam().fromOffset);
+        hexfill::test::FailingReadsVfs vfs(GetParam().failures, GetParam().fromOffset, GetParam().errorCode);
         try {
             auto store = OpenStore();
             EXPECT_TRUE(GetParam().opens) << "opened although every read failed";
@@ -530,11 +531,78 @@ TEST_P(KeyValueStoreReadFaultTest, NeverCostsTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, KeyValueStoreReadFaultTest,
-    ::testing::Values(ReadFault{"OneFailedRead", 1, 0, true},
-                      ReadFault{"TwoFailedReadsDuringTheCheck", 2, 8 * 4096, true},
-                      ReadFault{"ReadsThatKeepFailing", -1, 0, false},
-                      ReadFault{"ReadsThatKeepFailingDuringTheCheck", -1, 8 * 4096, false}),
+    ::testing::Values(
+        ReadFault{"OneFailedRead", 1, 0, true}, ReadFault{"TwoFailedReadsDuringTheCheck", 2, 8 * 4096, true},
+        ReadFault{"ReadsThatKeepFailing", -1, 0, false},
+        ReadFault{"ReadsThatKeepFailingDuringTheCheck", -1, 8 * 4096, false},
+        ReadFault{"OneReadThatLooksLikeDamage", 1, 0, true, SQLITE_IOERR_CORRUPTFS},
+        ReadFault{"TwoReadsThatLookLikeDamageDuringTheCheck", 2, 8 * 4096, true, SQLITE_IOERR_CORRUPTFS},
+        // Newer SQLite hands an EIO on as "database disk image is malformed".
+        ReadFault{"OneReadReportedAsMalformed", 1, 0, true, SQLITE_CORRUPT},
+        ReadFault{"ThreeReadsReportedAsMalformedDuringTheCheck", 3, 8 * 4096, true, SQLITE_CORRUPT}),
     [](const ::testing::TestParamInfo<ReadFault>& param) { return std::string(param.param.name); });
+
+// The same faults in a whole process of their own, made below SQLite by the preloaded shim: the
+// system's read itself fails with EIO, which SQLite reports as a damaged file ("database disk image is
+// malformed"). A file that reads well again on a fresh open is intact and must keep every row.
+struct ShimFault {
+    const char* name;
+    const char* failingReads;  // which reads of hexfill.db fail, once each
+};
+
+void PrintTo(const ShimFault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+// What the probe prints for `keys` when it opens the store at `file` with `failingReads` failing.
+std::string ProbeWithFailingReads(const fs::path& file, const std::string& failingReads,
+                                  const std::string& keys) {
+    const std::string command = std::string("LD_PRELOAD=") + HEXFILL_EIO_READ_SHIM +
+                                " HEXFILL_EIO_FILE=hexfill.db HEXFILL_EIO_READS=" + failingReads + " " +
+                                HEXFILL_STORE_PROBE + " " + file.string() + " " + keys + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "no process";
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+class KeyValueStoreShimFaultTest : public KeyValueStoreTest,
+                                   public ::testing::WithParamInterface<ShimFault> {};
+
+TEST_P(KeyValueStoreShimFaultTest, AReadThatFailsOnceKeepsEveryRow) {
+    {
+        auto store = OpenStore();
+        for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(1000, 'v'));
+        store->SetInt("moves", 27);
+    }
+    const std::string before = ReadBytes(DbPath());
+
+    const std::string out = ProbeWithFailingReads(DbPath(), GetParam().failingReads, "moves");
+    EXPECT_NE(out.find("27\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("StoreError"), std::string::npos) << out;
+    EXPECT_EQ(out.find("started a fresh store"), std::string::npos) << out;
+    EXPECT_TRUE(Backups().empty());
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 301);
+    EXPECT_EQ(OpenStore()->GetInt("moves"), 27);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, KeyValueStoreShimFaultTest,
+                         ::testing::Values(ShimFault{"SecondRead", "2"}, ShimFault{"ThirdRead", "3"},
+                                           ShimFault{"FourthRead", "4"},
+                                           ShimFault{"SecondThirdAndFourthReads", "2,3,4"}),
+                         [](const ::testing::TestParamInfo<ShimFault>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(KeyValueStoreTest, AFileDamagedOnEveryOpenIsStillSetAsideUnderTheShim) {
+    DamagedPage(DbPath());
+    const std::string out = ProbeWithFailingReads(DbPath(), "", "moves");
+    EXPECT_NE(out.find("-1\n"), std::string::npos) << out;
+    EXPECT_EQ(Backups().size(), 1u) << out;
+}
 
 // Runs `work` in a child process as an ordinary user, so that file permissions apply even when the
 // tests run as root; returns what the child wrote.
