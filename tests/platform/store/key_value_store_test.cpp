@@ -402,6 +402,12 @@ void PrefsOfAnotherShape(const fs::path& file) {
     RunSql(file, "CREATE TABLE prefs (name TEXT, value TEXT); INSERT INTO prefs VALUES ('a', 'b');");
 }
 
+// The right columns, but nothing keeps a key to one row.
+void PrefsWithoutAPrimaryKey(const fs::path& file) {
+    RunSql(file, "CREATE TABLE prefs (key BLOB NOT NULL, kind TEXT NOT NULL, value NOT NULL);"
+                 "INSERT INTO prefs VALUES (CAST('a' AS BLOB), 'int', 1);");
+}
+
 void PrintTo(const BadFile& file, std::ostream* out) {
     *out << file.name;
 }
@@ -444,8 +450,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"TruncatedStore", TruncatedStore, "damaged"},
                       BadFile{"DamagedPage", DamagedPage, "damaged"},
                       BadFile{"OtherSchema", OtherSchema, "no table \"prefs\""},
-                      BadFile{"PrefsOfAnotherShape", PrefsOfAnotherShape, "another shape"}),
+                      BadFile{"PrefsOfAnotherShape", PrefsOfAnotherShape, "another shape"},
+                      BadFile{"PrefsWithoutAPrimaryKey", PrefsWithoutAPrimaryKey, "another shape"}),
     [](const ::testing::TestParamInfo<BadFile>& param) { return std::string(param.param.name); });
+
+TEST_F(KeyValueStoreTest, AFileAnotherProgramHoldsIsLeftAloneWithItsReason) {
+    {
+        auto store = OpenStore();
+        store->SetInt("moves", 27);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        OpenStore();
+        ADD_FAILURE() << "opened a file another program holds";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.reason(), "another program is using the save file") << error.what();
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(Backups().empty());
+    EXPECT_TRUE(Log::Texts(LogLevel::Error).empty());
+    EXPECT_EQ(OpenStore()->GetInt("moves"), 27);
+}
 
 TEST_F(KeyValueStoreTest, ASecondBadFileNeverOverwritesTheFirstBackup) {
     WriteBytes(DbPath(), "first bad file");
