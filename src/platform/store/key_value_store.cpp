@@ -140,8 +140,7 @@ class Statement {
     Statement(sqlite3* db, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
             std::string message = ErrorText(db);
-            sqlite3_finalize(stmt_);
-            stmt_ = nullptr;
+            *this = Statement();  // finalizes what a failed prepare may have left
             throw StoreError(message);
         }
     }
@@ -153,6 +152,13 @@ class Statement {
     }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
+
+    // For the checks at open, which tell failures apart by their result code: `rc` is the prepare's.
+    static Statement TryPrepare(sqlite3* db, const char* sql, int& rc) {
+        Statement statement;
+        rc = sqlite3_prepare_v2(db, sql, -1, &statement.stmt_, nullptr);
+        return statement;
+    }
 
     sqlite3_stmt* get() const { return stmt_; }
 
@@ -321,17 +327,17 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
     // The whole check reads every page, which for a preference file is a few kilobytes; it catches
     // damage now, when the file can still be set aside, instead of in the middle of a game.
     {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
+        const Statement check = Statement::TryPrepare(db, "PRAGMA quick_check", rc);
         if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
+        StatementUse use(check);
         // The first few findings name the damage; the rest only make the log line long.
         constexpr int SHOWN_PROBLEMS = 3;
         std::string problems;
         int found = 0;
         int unreadable = 0;
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        while ((rc = use.Step()) == SQLITE_ROW) {
             // A row may hold several findings, one per text line.
-            std::istringstream findings(ColumnText(raw, 0));
+            std::istringstream findings(ColumnText(use.get(), 0));
             for (std::string line; std::getline(findings, line);) {
                 if (line.empty() || line == "ok" || line.rfind("*** ", 0) == 0) continue;
                 // A page the check could not read is reported as a finding, not as an error; when the
@@ -342,9 +348,7 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
                 if (found++ < SHOWN_PROBLEMS) problems += (problems.empty() ? "" : "; ") + line;
             }
         }
-        const int stepRc = rc;
-        sqlite3_finalize(raw);
-        if (stepRc != SQLITE_DONE) return failure(stepRc, "cannot read the file");
+        if (rc != SQLITE_DONE) return failure(rc, "cannot read the file");
         if (unreadable != 0) return Classify(unreadable, nullptr, "cannot read the file", file, problems);
         if (found > SHOWN_PROBLEMS) problems += "; and " + std::to_string(found - SHOWN_PROBLEMS) + " more";
         if (found > 0)
@@ -356,26 +360,22 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
     std::vector<std::string> columns;
     bool keyIsPrimary = false;
     {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &raw, nullptr);
+        const Statement count = Statement::TryPrepare(db, "SELECT count(*) FROM sqlite_master", rc);
         if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
-        rc = sqlite3_step(raw);
-        if (rc == SQLITE_ROW) tables = sqlite3_column_int(raw, 0);
-        sqlite3_finalize(raw);
-        if (rc != SQLITE_ROW) return failure(rc, "cannot read the file");
+        StatementUse use(count);
+        if ((rc = use.Step()) != SQLITE_ROW) return failure(rc, "cannot read the file");
+        tables = sqlite3_column_int(use.get(), 0);
     }
     {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1, &raw,
-                                nullptr);
+        const Statement info =
+            Statement::TryPrepare(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", rc);
         if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-            columns.push_back(ColumnText(raw, 0));
-            if (columns.back() == "key") keyIsPrimary = sqlite3_column_int(raw, 1) == 1;
+        StatementUse use(info);
+        while ((rc = use.Step()) == SQLITE_ROW) {
+            columns.push_back(ColumnText(use.get(), 0));
+            if (columns.back() == "key") keyIsPrimary = sqlite3_column_int(use.get(), 1) == 1;
         }
-        const int stepRc = rc;
-        sqlite3_finalize(raw);
-        if (stepRc != SQLITE_DONE) return failure(stepRc, "cannot read the file");
+        if (rc != SQLITE_DONE) return failure(rc, "cannot read the file");
     }
     if (tables > 0) {
         if (columns.empty())
@@ -393,17 +393,11 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
     // since the last checkpoint (Flush makes one), never the file's consistency.
     bool writeAheadLog = false;
     {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &raw, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(raw);
-            if (rc == SQLITE_ROW) {
-                writeAheadLog = ColumnText(raw, 0) == "wal";
-                rc = SQLITE_OK;
-            }
-        }
-        sqlite3_finalize(raw);
+        const Statement mode = Statement::TryPrepare(db, "PRAGMA journal_mode=WAL", rc);
         if (rc != SQLITE_OK) return failure(rc, "cannot set up the file");
+        StatementUse use(mode);
+        if ((rc = use.Step()) != SQLITE_ROW) return failure(rc, "cannot set up the file");
+        writeAheadLog = ColumnText(use.get(), 0) == "wal";
     }
     // Where the system offers no write-ahead log, the file keeps a rollback journal; then only a full
     // sync at each commit keeps a power cut from losing it.
@@ -419,15 +413,14 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
     // One real write, so that a folder or a file that cannot take the game's saves is found now and
     // not at the first save: the header's user version is written back unchanged.
     {
-        sqlite3_stmt* raw = nullptr;
         int version = 0;
-        rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &raw, nullptr);
-        if (rc == SQLITE_OK && (rc = sqlite3_step(raw)) == SQLITE_ROW) {
-            version = sqlite3_column_int(raw, 0);
-            rc = SQLITE_OK;
+        {
+            const Statement read = Statement::TryPrepare(db, "PRAGMA user_version", rc);
+            if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
+            StatementUse use(read);
+            if ((rc = use.Step()) != SQLITE_ROW) return failure(rc, "cannot read the file");
+            version = sqlite3_column_int(use.get(), 0);
         }
-        sqlite3_finalize(raw);
-        if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
         const std::string probe = "PRAGMA user_version=" + std::to_string(version);
         rc = sqlite3_exec(db, probe.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return failure(rc, "cannot write the file");

@@ -404,8 +404,9 @@ void PrefsOfAnotherShape(const fs::path& file) {
 
 // The right columns, but nothing keeps a key to one row.
 void PrefsWithoutAPrimaryKey(const fs::path& file) {
-    RunSql(file, "CREATE TABLE prefs (key BLOB NOT NULL, kind TEXT NOT NULL, value NOT NULL);"
-                 "INSERT INTO prefs VALUES (CAST('a' AS BLOB), 'int', 1);");
+    RunSql(file,
+           "CREATE TABLE prefs (key BLOB NOT NULL, kind TEXT NOT NULL, value NOT NULL);"
+           "INSERT INTO prefs VALUES (CAST('a' AS BLOB), 'int', 1);");
 }
 
 void PrintTo(const BadFile& file, std::ostream* out) {
