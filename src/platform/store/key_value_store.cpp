@@ -598,6 +598,20 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
     impl_->Put(key, KIND_STRING, [value](StatementUse& use) { return use.BindBytes(3, value); });
 }
 
+std::optional<KeyValueStore::AnyValue> KeyValueStore::GetAny(std::string_view key) const {
+    StatementUse use(impl_->selectValue);
+    if (use.BindBytes(1, key) != SQLITE_OK) impl_->Fail("cannot read a value");
+    const int rc = use.Step();
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) impl_->Fail("cannot read a value");
+    AnyValue value{ColumnText(use.get(), 0), {}};
+    if (sqlite3_column_type(use.get(), 1) == SQLITE_INTEGER)
+        value.text = std::to_string(sqlite3_column_int64(use.get(), 1));
+    else
+        value.text = ColumnBytes(use.get(), 1);
+    return value;
+}
+
 void KeyValueStore::DeleteKey(std::string_view key) {
     StatementUse use(impl_->deleteKey);
     if (use.BindBytes(1, key) != SQLITE_OK || use.Step() != SQLITE_DONE) impl_->Fail("cannot delete a value");

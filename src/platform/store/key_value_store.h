@@ -3,6 +3,7 @@
 // player's data folder. The database itself stays behind this header; game code sees only this.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,6 +66,16 @@ class KeyValueStore {
     void SetDouble(std::string_view key, double value);
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     void SetString(std::string_view key, std::string_view value);
+
+    // The value under `key` whatever its kind, as text (an int in decimal, a float or double in its
+    // shortest decimal form, a string as it is), with the kind's name ("int", "float", "double",
+    // "string"); nothing when the key is absent. For keeping a value that is not of the kind its
+    // reader expects, rather than losing it.
+    struct AnyValue {
+        std::string kind;
+        std::string text;
+    };
+    std::optional<AnyValue> GetAny(std::string_view key) const;
 
     void DeleteKey(std::string_view key);
     void DeleteAll();
