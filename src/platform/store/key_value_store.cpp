@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -207,16 +208,32 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
     return std::string(reinterpret_cast<const char*>(data), size_t(size));
 }
 
+// One stored value as a row holds it: its kind, the SQLite type of its column and its content.
 // Floats and doubles are kept as their shortest decimal text that reads back to the same value, so
-// the file stays readable and infinities and NaN survive (SQLite turns a NaN REAL into NULL). A text
-// that is not such a number reads as absent.
+// the file stays readable and infinities and NaN survive (SQLite turns a NaN REAL into NULL).
+struct Value {
+    std::string_view kind;
+    int type = SQLITE_NULL;  // SQLITE_INTEGER, SQLITE_BLOB (texts) or SQLITE_TEXT (decimals)
+    int64_t number = 0;
+    std::string bytes;
+};
+
+// A value of `kind` read as T; nothing when it is of another kind or not such a number.
 template <typename T>
-auto DecimalColumn() {
-    return [](sqlite3_stmt* stmt, bool& ok) -> T {
-        const std::optional<T> value = engine::TryParseNumber<T>(ColumnText(stmt, 1));
-        ok = value.has_value();
-        return value.value_or(T{});
-    };
+std::optional<T> DecimalOf(const std::optional<Value>& value, std::string_view kind) {
+    if (!value || value->kind != kind || value->type != SQLITE_TEXT) return std::nullopt;
+    return engine::TryParseNumber<T>(value->bytes);
+}
+
+// The kind names as constants, so that a value kept in memory can point at them.
+std::string_view KnownKind(const std::string& kind) {
+    for (std::string_view known : {KIND_INT, KIND_FLOAT, KIND_DOUBLE, KIND_STRING})
+        if (kind == known) return known;
+    return {};
+}
+
+bool DiskFull(int rc) {
+    return (rc & 0xff) == SQLITE_FULL;
 }
 
 std::string UtcTimestamp() {
@@ -262,6 +279,15 @@ struct KeyValueStore::Impl {
     Statement deleteAll;
 
     ~Impl() {
+        if (!kept.empty() || keptDeleteAll) {
+            try {
+                if (!WriteKept())
+                    Log::Error("Preference store " + Name() + ": the disk is still full; " +
+                               std::to_string(kept.size()) + " value(s) kept in memory are lost");
+            } catch (const StoreError& error) {
+                Log::Error(error.what());
+            }
+        }
         // Statements first: a connection with live statements does not close.
         selectValue = Statement();
         selectKey = Statement();
@@ -283,27 +309,91 @@ struct KeyValueStore::Impl {
         throw StoreError("Preference store " + Name() + ": " + what + ": " + ErrorText(db));
     }
 
-    // One statement, one transaction: committed (or not at all) when Step returns.
-    template <typename BindValue>
-    void Put(std::string_view key, std::string_view kind, BindValue bindValue) {
+    // Writes the disk would not take (it is full), newest last, kept for the run so that play goes
+    // on, and written with the next write that goes through. An absent value is a deletion; after a
+    // kept DeleteAll the file's own rows no longer count.
+    std::map<std::string, std::optional<Value>, std::less<>> kept;
+    bool keptDeleteAll = false;
+    std::string heldBackReason;  // set while there are kept writes
+
+    // One statement, one transaction: committed (or not at all) when Step returns. The result code
+    // of the step; the error message stays the connection's until the next call.
+    int Upsert(std::string_view key, const Value& value) {
         StatementUse use(upsert);
-        if (use.BindBytes(1, key) != SQLITE_OK || use.BindText(2, kind) != SQLITE_OK ||
-            bindValue(use) != SQLITE_OK || use.Step() != SQLITE_DONE)
-            Fail("cannot write a value");
+        int rc = use.BindBytes(1, key);
+        if (rc == SQLITE_OK) rc = use.BindText(2, value.kind);
+        if (rc == SQLITE_OK)
+            rc = value.type == SQLITE_INTEGER ? sqlite3_bind_int64(use.get(), 3, value.number)
+                 : value.type == SQLITE_BLOB  ? use.BindBytes(3, value.bytes)
+                                              : use.BindText(3, value.bytes);
+        return rc == SQLITE_OK ? use.Step() : rc;
+    }
+    int Delete(std::string_view key) {
+        StatementUse use(deleteKey);
+        const int rc = use.BindBytes(1, key);
+        return rc == SQLITE_OK ? use.Step() : rc;
+    }
+    int DeleteEverything() {
+        StatementUse use(deleteAll);
+        return use.Step();
     }
 
-    // Calls `read` with the row of `key` when it holds a value of `kind`.
-    template <typename T, typename Read>
-    std::optional<T> Get(std::string_view key, std::string_view kind, Read read) const {
+    void Keep(std::string key, std::optional<Value> value) {
+        kept[std::move(key)] = std::move(value);
+        if (!heldBackReason.empty()) return;
+        heldBackReason = "the disk is full";
+        Log::Error("Preference store " + Name() + ": " + ErrorText(db) +
+                   "; keeping what the game saves in memory until the disk takes it");
+    }
+
+    // Writes what was kept, in one transaction. False while the disk is still full; a refusal for
+    // another reason throws, and what was kept stays kept.
+    bool WriteKept() {
+        if (kept.empty() && !keptDeleteAll) return true;
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && keptDeleteAll) rc = DeleteEverything();
+        for (auto it = kept.begin(); it != kept.end() && (rc == SQLITE_OK || rc == SQLITE_DONE); ++it)
+            rc = it->second ? Upsert(it->first, *it->second) : Delete(it->first);
+        if (rc == SQLITE_OK || rc == SQLITE_DONE) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string message = ErrorText(db);
+            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (DiskFull(rc)) return false;
+            throw StoreError("Preference store " + Name() +
+                             ": cannot write the values kept in memory: " + message);
+        }
+        Log::Info("Preference store " + Name() + ": the disk can be written again; wrote the " +
+                  std::to_string(kept.size()) + " value(s) kept in memory");
+        kept.clear();
+        keptDeleteAll = false;
+        heldBackReason.clear();
+        return true;
+    }
+
+    void Put(std::string_view key, Value value) {
+        if (!WriteKept()) return Keep(std::string(key), std::move(value));
+        const int rc = Upsert(key, value);
+        if (rc == SQLITE_DONE) return;
+        if (DiskFull(rc)) return Keep(std::string(key), std::move(value));
+        Fail("cannot write a value");
+    }
+
+    // The value under `key`: what was kept for it, else the file's row.
+    std::optional<Value> Find(std::string_view key) const {
+        if (const auto it = kept.find(key); it != kept.end()) return it->second;
+        if (keptDeleteAll) return std::nullopt;
         StatementUse use(selectValue);
         if (use.BindBytes(1, key) != SQLITE_OK) Fail("cannot read a value");
         const int rc = use.Step();
         if (rc == SQLITE_DONE) return std::nullopt;
         if (rc != SQLITE_ROW) Fail("cannot read a value");
-        if (ColumnText(use.get(), 0) != kind) return std::nullopt;
-        bool ok = true;
-        T value = read(use.get(), ok);
-        if (!ok) return std::nullopt;
+        Value value;
+        value.kind = KnownKind(ColumnText(use.get(), 0));
+        value.type = sqlite3_column_type(use.get(), 1);
+        if (value.type == SQLITE_INTEGER)
+            value.number = sqlite3_column_int64(use.get(), 1);
+        else
+            value.bytes = ColumnBytes(use.get(), 1);
         return value;
     }
 };
@@ -546,89 +636,87 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory(const std::string& no
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
-    StatementUse use(impl_->selectKey);
-    if (use.BindBytes(1, key) != SQLITE_OK) impl_->Fail("cannot read a value");
-    const int rc = use.Step();
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) impl_->Fail("cannot read a value");
-    return rc == SQLITE_ROW;
+    return impl_->Find(key).has_value();
 }
 
 int32_t KeyValueStore::GetInt(std::string_view key, int32_t defaultValue) const {
-    auto read = [](sqlite3_stmt* stmt, bool& ok) -> int32_t {
-        const sqlite3_int64 value = sqlite3_column_int64(stmt, 1);
-        ok = sqlite3_column_type(stmt, 1) == SQLITE_INTEGER && value >= std::numeric_limits<int32_t>::min() &&
-             value <= std::numeric_limits<int32_t>::max();
-        return int32_t(value);
-    };
-    return impl_->Get<int32_t>(key, KIND_INT, read).value_or(defaultValue);
+    const std::optional<Value> value = impl_->Find(key);
+    if (!value || value->kind != KIND_INT || value->type != SQLITE_INTEGER ||
+        value->number < std::numeric_limits<int32_t>::min() ||
+        value->number > std::numeric_limits<int32_t>::max())
+        return defaultValue;
+    return int32_t(value->number);
 }
 
 void KeyValueStore::SetInt(std::string_view key, int32_t value) {
-    impl_->Put(key, KIND_INT, [value](StatementUse& use) { return use.BindInt(3, value); });
+    impl_->Put(key, Value{KIND_INT, SQLITE_INTEGER, value, {}});
 }
 
 float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
-    return impl_->Get<float>(key, KIND_FLOAT, DecimalColumn<float>()).value_or(defaultValue);
+    return DecimalOf<float>(impl_->Find(key), KIND_FLOAT).value_or(defaultValue);
 }
 
 void KeyValueStore::SetFloat(std::string_view key, float value) {
-    const std::string text = engine::FormatNumber(value);
-    impl_->Put(key, KIND_FLOAT, [&text](StatementUse& use) { return use.BindText(3, text); });
+    impl_->Put(key, Value{KIND_FLOAT, SQLITE_TEXT, 0, engine::FormatNumber(value)});
 }
 
 double KeyValueStore::GetDouble(std::string_view key, double defaultValue) const {
-    return impl_->Get<double>(key, KIND_DOUBLE, DecimalColumn<double>()).value_or(defaultValue);
+    return DecimalOf<double>(impl_->Find(key), KIND_DOUBLE).value_or(defaultValue);
 }
 
 void KeyValueStore::SetDouble(std::string_view key, double value) {
-    const std::string text = engine::FormatNumber(value);
-    impl_->Put(key, KIND_DOUBLE, [&text](StatementUse& use) { return use.BindText(3, text); });
+    impl_->Put(key, Value{KIND_DOUBLE, SQLITE_TEXT, 0, engine::FormatNumber(value)});
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    auto read = [](sqlite3_stmt* stmt, bool& ok) -> std::string {
-        ok = sqlite3_column_type(stmt, 1) == SQLITE_BLOB;
-        return ColumnBytes(stmt, 1);
-    };
-    std::optional<std::string> value = impl_->Get<std::string>(key, KIND_STRING, read);
-    return value ? std::move(*value) : std::string(defaultValue);
+    std::optional<Value> value = impl_->Find(key);
+    if (!value || value->kind != KIND_STRING || value->type != SQLITE_BLOB) return std::string(defaultValue);
+    return std::move(value->bytes);
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
-    impl_->Put(key, KIND_STRING, [value](StatementUse& use) { return use.BindBytes(3, value); });
+    impl_->Put(key, Value{KIND_STRING, SQLITE_BLOB, 0, std::string(value)});
 }
 
 std::optional<KeyValueStore::AnyValue> KeyValueStore::GetAny(std::string_view key) const {
-    StatementUse use(impl_->selectValue);
-    if (use.BindBytes(1, key) != SQLITE_OK) impl_->Fail("cannot read a value");
-    const int rc = use.Step();
-    if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) impl_->Fail("cannot read a value");
-    AnyValue value{ColumnText(use.get(), 0), {}};
-    if (sqlite3_column_type(use.get(), 1) == SQLITE_INTEGER)
-        value.text = std::to_string(sqlite3_column_int64(use.get(), 1));
-    else
-        value.text = ColumnBytes(use.get(), 1);
-    return value;
+    const std::optional<Value> value = impl_->Find(key);
+    if (!value) return std::nullopt;
+    return AnyValue{std::string(value->kind),
+                    value->type == SQLITE_INTEGER ? std::to_string(value->number) : value->bytes};
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
-    StatementUse use(impl_->deleteKey);
-    if (use.BindBytes(1, key) != SQLITE_OK || use.Step() != SQLITE_DONE) impl_->Fail("cannot delete a value");
+    if (!impl_->WriteKept()) return impl_->Keep(std::string(key), std::nullopt);
+    const int rc = impl_->Delete(key);
+    if (rc == SQLITE_DONE) return;
+    if (DiskFull(rc)) return impl_->Keep(std::string(key), std::nullopt);
+    impl_->Fail("cannot delete a value");
 }
 
 void KeyValueStore::DeleteAll() {
-    StatementUse use(impl_->deleteAll);
-    if (use.Step() != SQLITE_DONE) impl_->Fail("cannot delete the values");
+    // Whatever was kept goes too: a clear of the save is a clear of everything.
+    const int rc = impl_->DeleteEverything();
+    if (rc == SQLITE_DONE) {
+        impl_->kept.clear();
+        impl_->keptDeleteAll = false;
+        impl_->heldBackReason.clear();
+        return;
+    }
+    if (!DiskFull(rc)) impl_->Fail("cannot delete the values");
+    impl_->kept.clear();
+    impl_->keptDeleteAll = true;
+    impl_->Keep({}, std::nullopt);  // sets the reason; an empty key is as good as any deleted one
 }
 
 void KeyValueStore::Flush() {
     if (!impl_ || !impl_->db || impl_->path.empty()) return;
+    if (!impl_->WriteKept()) return;  // still full: what is kept stays kept, and play goes on
     // A checkpoint syncs the log, copies it into the file and syncs the file. Passive: it never waits
     // for a reader, and what a reader still holds is synced in the log all the same. Without a
     // write-ahead log this does nothing, and every commit was synced already.
     const int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) impl_->Fail("cannot save");
+    // A full disk leaves the commits in the log, synced at the next checkpoint that finds room.
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && !DiskFull(rc)) impl_->Fail("cannot save");
 }
 
 const std::string& KeyValueStore::Path() const {
@@ -641,6 +729,10 @@ bool KeyValueStore::SavesToDisk() const {
 
 const std::string& KeyValueStore::NotSavingReason() const {
     return impl_->notSavingReason;
+}
+
+const std::string& KeyValueStore::HeldBackReason() const {
+    return impl_->heldBackReason;
 }
 
 namespace {

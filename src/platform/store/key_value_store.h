@@ -92,6 +92,11 @@ class KeyValueStore {
     bool SavesToDisk() const;
     // Why a store in memory was used instead of the file; empty for a store on disk.
     const std::string& NotSavingReason() const;
+    // Why writes are held back in memory right now ("the disk is full"); empty while they reach the
+    // file. A write the disk has no room for does not throw: it is kept, read back by the getters, and
+    // written with the next write (or Flush) that finds room; what is still kept at close is lost,
+    // with an error line.
+    const std::string& HeldBackReason() const;
 
     // The process-wide store behind the game's static preference helpers. SetCurrent replaces (and so
     // closes) any earlier one; ResetCurrent closes it.

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
-#include "platform/store/failing_reads_vfs.h"
+#include "platform/store/failing_disk_vfs.h"
 
 namespace {
 
@@ -539,7 +539,7 @@ TEST_P(KeyValueStoreReadFaultTest, NeverCostsTheFile) {
     ASSERT_GT(before.size(), 100000u);
     Log::Clear();
     {
-        hexfill::test::FailingReadsVfs vfs(GetParam().failures, GetParam().fromOffset, GetParam().errorCode);
+        hexfill::test::FailingDiskVfs vfs(GetParam().failures, GetParam().fromOffset, GetParam().errorCode);
         try {
             auto store = OpenStore();
             EXPECT_TRUE(GetParam().opens) << "opened although every read failed";
