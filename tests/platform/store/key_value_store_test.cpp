@@ -314,6 +314,44 @@ TEST_F(KeyValueStoreTest, AWriteTheFileRefusesRaisesStoreErrorAndTheNextOneGoesT
     EXPECT_EQ(OpenStore()->GetInt("b"), 2);
 }
 
+// A disk with no room, made by a VFS whose writes fail with SQLITE_FULL: writes neither throw nor
+// vanish. They are read back for the run and reach the file with the first write or flush that finds
+// room; what the disk never takes is reported at close.
+TEST_F(KeyValueStoreTest, WritesADiskHasNoRoomForAreKeptUntilItHas) {
+    hexfill::test::FailingDiskVfs disk(0);
+    {
+        auto store = OpenStore();
+        store->SetInt("moves", 1);
+        store->SetString("gone", "x");
+        disk.FailWrites(SQLITE_FULL);
+        store->SetInt("moves", 2);
+        store->SetString("Data", "{\"numberOfHint\":3}");
+        store->DeleteKey("gone");
+        EXPECT_EQ(store->HeldBackReason(), "the disk is full");
+        EXPECT_EQ(store->GetInt("moves"), 2);
+        EXPECT_EQ(store->GetString("Data"), "{\"numberOfHint\":3}");
+        EXPECT_FALSE(store->HasKey("gone"));
+        store->Flush();  // still full: nothing lost, nothing thrown
+        EXPECT_EQ(Log::Texts(LogLevel::Error).size(), 1u) << "one line for the whole episode";
+
+        disk.FailWrites(0);
+        store->Flush();
+        EXPECT_TRUE(store->HeldBackReason().empty());
+        EXPECT_EQ(RowsSeenFromOutside(DbPath()), 2);
+
+        disk.FailWrites(SQLITE_FULL);
+        store->SetInt("never", 9);
+        Log::Clear();
+    }
+    EXPECT_EQ(Log::Texts(LogLevel::Error).size(), 1u) << "a value lost at close is reported";
+    disk.FailWrites(0);
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetInt("moves"), 2);
+    EXPECT_EQ(store->GetString("Data"), "{\"numberOfHint\":3}");
+    EXPECT_FALSE(store->HasKey("gone"));
+    EXPECT_FALSE(store->HasKey("never"));
+}
+
 // The child process stands for the game: it writes and then dies without closing anything, as a
 // crash or a killed app would. No destructor runs in it.
 template <typename Work>
