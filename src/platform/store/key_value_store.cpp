@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/engine/log.h"
@@ -102,6 +105,12 @@ OpenFailure Classify(int rc, sqlite3* db, const std::string& what, const fs::pat
         case SQLITE_CORRUPT:
             return {Kind::BadFile, "the database is damaged (" + text + ")", {}};
         case SQLITE_IOERR:
+            // A write the disk has no room for (the shared-memory file grows at open, so a full disk
+            // shows there first) is not a bad read: reading again would not help.
+            if (rc == SQLITE_IOERR_SHMSIZE || (db && sqlite3_system_errno(db) == ENOSPC))
+                return {Kind::Unusable, detail, "the disk is full"};
+            if (db && sqlite3_system_errno(db) == EROFS)
+                return {Kind::Unusable, detail, CannotWriteReason(file)};
             return {Kind::Transient, "the file cannot be read (" + text + ")",
                     "the save file cannot be read (a disk error)"};
         case SQLITE_READONLY:
@@ -623,7 +632,68 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 
-std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory(const std::string& notSavingReason) {
+namespace {
+
+// An address SQLite reads as the file itself whatever its name holds.
+std::string FileUri(const fs::path& file, const char* query) {
+    static const char* HEX = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri.push_back(char(c));
+        } else {
+            uri.push_back('%');
+            uri.push_back(HEX[c >> 4]);
+            uri.push_back(HEX[c & 15]);
+        }
+    }
+    return uri + query;
+}
+
+// Copies the rows of the store file at `file` into `into`, reading the file only: a folder that
+// cannot be written cannot hold the log a normal reader makes, so the file is then read as it lies.
+// How many rows came, or the problem.
+std::variant<int, std::string> CopySavedRows(sqlite3* into, const fs::path& file) {
+    std::string problem;
+    for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        sqlite3* saved = nullptr;
+        int rc = sqlite3_open_v2(FileUri(file, query).c_str(), &saved, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr);
+        int rows = 0;
+        if (rc == SQLITE_OK) {
+            const Statement select = Statement::TryPrepare(saved, "SELECT key, kind, value FROM prefs", rc);
+            const Statement insert = Statement::TryPrepare(
+                into, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", rc);
+            if (select.get() && insert.get()) {
+                sqlite3_exec(into, "BEGIN", nullptr, nullptr, nullptr);
+                StatementUse from(select);
+                while ((rc = from.Step()) == SQLITE_ROW) {
+                    StatementUse to(insert);
+                    for (int column = 0; column < 3; ++column)
+                        sqlite3_bind_value(to.get(), column + 1, sqlite3_column_value(from.get(), column));
+                    if (to.Step() != SQLITE_DONE) break;
+                    ++rows;
+                }
+            }
+            if (rc != SQLITE_DONE) {
+                problem = ErrorText(saved);
+                sqlite3_exec(into, "ROLLBACK", nullptr, nullptr, nullptr);
+            } else {
+                sqlite3_exec(into, "COMMIT", nullptr, nullptr, nullptr);
+            }
+        } else {
+            problem = ErrorText(saved);
+        }
+        sqlite3_close(saved);
+        if (rc == SQLITE_DONE) return rows;
+    }
+    return problem;
+}
+
+}  // namespace
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory(const std::string& notSavingReason,
+                                                           const std::string& savedFile) {
     auto impl = std::make_unique<Impl>();
     impl->notSavingReason = notSavingReason;
     if (sqlite3_open_v2(":memory:", &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -632,6 +702,16 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory(const std::string& no
         impl->Fail("cannot make a store in memory");
     sqlite3_extended_result_codes(impl->db, 1);
     if (std::optional<OpenFailure> failure = impl->Prepare()) throw StoreError(failure->problem);
+    std::error_code ec;
+    if (!savedFile.empty() && fs::is_regular_file(savedFile, ec)) {
+        const std::variant<int, std::string> copied = CopySavedRows(impl->db, fs::absolute(savedFile, ec));
+        if (const int* rows = std::get_if<int>(&copied))
+            Log::Info("Preference store " + savedFile + ": read its " + std::to_string(*rows) +
+                      " value(s); nothing of this run is saved");
+        else
+            Log::Warning("Preference store " + savedFile + ": cannot read the saved values either (" +
+                         std::get<std::string>(copied) + "); this run starts from nothing");
+    }
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 

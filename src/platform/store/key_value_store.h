@@ -49,8 +49,11 @@ class KeyValueStore {
     // written, read or created, Open throws StoreError and leaves the file as it was.
     static std::unique_ptr<KeyValueStore> Open(const std::string& path);
     // A store that lives in memory only, for a run that cannot save: it works like any other store,
-    // forgets everything when it closes, and tells why in NotSavingReason().
-    static std::unique_ptr<KeyValueStore> OpenInMemory(const std::string& notSavingReason);
+    // forgets everything when it closes, and tells why in NotSavingReason(). When `savedFile` names a
+    // store that can still be read, its values are read (never written) into it first, so that a run
+    // that cannot save still plays the player's own progress.
+    static std::unique_ptr<KeyValueStore> OpenInMemory(const std::string& notSavingReason,
+                                                       const std::string& savedFile = {});
 
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
