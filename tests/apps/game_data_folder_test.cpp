@@ -147,7 +147,7 @@ int FirstLevelPlayed(const std::string& out) {
     return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 14);
 }
 
-class GameDataFolderThatCannotBeWritten : public GameDataFolder {
+class GameSaveFaults : public GameDataFolder {
   protected:
     hexfill::testing_support::ProgramResult Autoplay(const fs::path& data, int levels) {
         return hexfill::testing_support::RunProgram(HEXFILL_GAME, {"--autoplay", std::to_string(levels)},
@@ -176,7 +176,27 @@ class GameDataFolderThatCannotBeWritten : public GameDataFolder {
     }
 };
 
-TEST_F(GameDataFolderThatCannotBeWritten, AReadOnlyFolderPlaysTheSavedProgress) {
+// Reads of the save that fail once with EIO, below SQLite (the preloaded shim), as the game starts:
+// the player goes on from their own progress, and no intact file is set aside.
+TEST_F(GameSaveFaults, ReadsThatFailOnceAtStartKeepThePlayersProgress) {
+    const fs::path data = dir_ / "data";
+    ASSERT_EQ(Autoplay(data, 2).status, 0);
+    const auto next = hexfill::testing_support::RunProgram(HEXFILL_GAME, {"--autoplay", "1"}, dir_,
+                                                           {{"HEXFILL_DATA_DIR", data.string()},
+                                                            {"SDL_VIDEODRIVER", "offscreen"},
+                                                            {"SDL_AUDIODRIVER", "dummy"},
+                                                            {"LD_PRELOAD", HEXFILL_EIO_READ_SHIM},
+                                                            {"HEXFILL_EIO_FILE", "hexfill.db"},
+                                                            {"HEXFILL_EIO_READS", "2,3,4"}});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(FirstLevelPlayed(next.out), 2) << next.out << next.err;
+    EXPECT_NE(next.err.find("reading it again"), std::string::npos)
+        << "the fault was never met: " << next.err;
+    for (const auto& entry : fs::directory_iterator(data))
+        EXPECT_EQ(entry.path().filename().string().find(".bad-"), std::string::npos) << entry.path();
+}
+
+TEST_F(GameSaveFaults, AReadOnlyFolderPlaysTheSavedProgress) {
     const fs::path data = dir_ / "data";
     SmallDisk disk(data);
     if (::geteuid() == 0 && !disk.mounted())
@@ -196,7 +216,7 @@ TEST_F(GameDataFolderThatCannotBeWritten, AReadOnlyFolderPlaysTheSavedProgress) 
     if (!disk.mounted()) fs::permissions(data, fs::perms::owner_all, fs::perm_options::add, ec);
 }
 
-TEST_F(GameDataFolderThatCannotBeWritten, AFullDiskPlaysTheSavedProgress) {
+TEST_F(GameSaveFaults, AFullDiskPlaysTheSavedProgress) {
     const fs::path data = dir_ / "data";
     SmallDisk disk(data);
     if (!disk.mounted()) GTEST_SKIP() << "a full disk is made with a mount, which needs root";

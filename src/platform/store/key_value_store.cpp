@@ -349,6 +349,9 @@ struct KeyValueStore::Impl {
 
     void Keep(std::string key, std::optional<Value> value) {
         kept[std::move(key)] = std::move(value);
+        HoldBack();
+    }
+    void HoldBack() {
         if (!heldBackReason.empty()) return;
         heldBackReason = "the disk is full";
         Log::Error("Preference store " + Name() + ": " + ErrorText(db) +
@@ -785,7 +788,7 @@ void KeyValueStore::DeleteAll() {
     if (!DiskFull(rc)) impl_->Fail("cannot delete the values");
     impl_->kept.clear();
     impl_->keptDeleteAll = true;
-    impl_->Keep({}, std::nullopt);  // sets the reason; an empty key is as good as any deleted one
+    impl_->HoldBack();
 }
 
 void KeyValueStore::Flush() {
