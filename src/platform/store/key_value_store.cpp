@@ -195,7 +195,7 @@ class StatementUse {
     int BindText(int index, std::string_view text) {
         return sqlite3_bind_text(stmt_, index, text.data(), int(text.size()), nullptr);
     }
-    int BindInt(int index, int32_t value) { return sqlite3_bind_int(stmt_, index, value); }
+    int BindInt64(int index, int64_t value) { return sqlite3_bind_int64(stmt_, index, value); }
     int Step() { return sqlite3_step(stmt_); }
     sqlite3_stmt* get() const { return stmt_; }
 
@@ -282,7 +282,6 @@ struct KeyValueStore::Impl {
     std::string notSavingReason;  // set for a store in memory
     sqlite3* db = nullptr;
     Statement selectValue;
-    Statement selectKey;
     Statement upsert;
     Statement deleteKey;
     Statement deleteAll;
@@ -299,7 +298,6 @@ struct KeyValueStore::Impl {
         }
         // Statements first: a connection with live statements does not close.
         selectValue = Statement();
-        selectKey = Statement();
         upsert = Statement();
         deleteKey = Statement();
         deleteAll = Statement();
@@ -332,7 +330,7 @@ struct KeyValueStore::Impl {
         int rc = use.BindBytes(1, key);
         if (rc == SQLITE_OK) rc = use.BindText(2, value.kind);
         if (rc == SQLITE_OK)
-            rc = value.type == SQLITE_INTEGER ? sqlite3_bind_int64(use.get(), 3, value.number)
+            rc = value.type == SQLITE_INTEGER ? use.BindInt64(3, value.number)
                  : value.type == SQLITE_BLOB  ? use.BindBytes(3, value.bytes)
                                               : use.BindText(3, value.bytes);
         return rc == SQLITE_OK ? use.Step() : rc;
@@ -533,7 +531,6 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
 std::optional<OpenFailure> KeyValueStore::Impl::Prepare() {
     try {
         selectValue = Statement(db, "SELECT kind, value FROM prefs WHERE key = ?1");
-        selectKey = Statement(db, "SELECT 1 FROM prefs WHERE key = ?1");
         upsert = Statement(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
         deleteKey = Statement(db, "DELETE FROM prefs WHERE key = ?1");
         deleteAll = Statement(db, "DELETE FROM prefs");
@@ -664,10 +661,11 @@ std::variant<int, std::string> CopySavedRows(sqlite3* into, const fs::path& file
                                  nullptr);
         int rows = 0;
         if (rc == SQLITE_OK) {
-            const Statement select = Statement::TryPrepare(saved, "SELECT key, kind, value FROM prefs", rc);
+            int insertRc = SQLITE_OK;
             const Statement insert = Statement::TryPrepare(
-                into, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", rc);
-            if (select.get() && insert.get()) {
+                into, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", insertRc);
+            const Statement select = Statement::TryPrepare(saved, "SELECT key, kind, value FROM prefs", rc);
+            if (rc == SQLITE_OK && insertRc == SQLITE_OK) {
                 sqlite3_exec(into, "BEGIN", nullptr, nullptr, nullptr);
                 StatementUse from(select);
                 while ((rc = from.Step()) == SQLITE_ROW) {
@@ -677,13 +675,9 @@ std::variant<int, std::string> CopySavedRows(sqlite3* into, const fs::path& file
                     if (to.Step() != SQLITE_DONE) break;
                     ++rows;
                 }
+                sqlite3_exec(into, rc == SQLITE_DONE ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
             }
-            if (rc != SQLITE_DONE) {
-                problem = ErrorText(saved);
-                sqlite3_exec(into, "ROLLBACK", nullptr, nullptr, nullptr);
-            } else {
-                sqlite3_exec(into, "COMMIT", nullptr, nullptr, nullptr);
-            }
+            if (rc != SQLITE_DONE) problem = insertRc == SQLITE_OK ? ErrorText(saved) : ErrorText(into);
         } else {
             problem = ErrorText(saved);
         }
