@@ -650,6 +650,7 @@ TEST_P(KeyValueStoreShimFaultTest, AReadThatFailsOnceKeepsEveryRow) {
 
     const std::string out = ProbeWithFailingReads(DbPath(), GetParam().failingReads, "moves");
     EXPECT_NE(out.find("27\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("reading it again"), std::string::npos) << "the fault was never met: " << out;
     EXPECT_EQ(out.find("StoreError"), std::string::npos) << out;
     EXPECT_EQ(out.find("started a fresh store"), std::string::npos) << out;
     EXPECT_TRUE(Backups().empty());
@@ -665,7 +666,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, KeyValueStoreShimFaultTest,
                              return std::string(param.param.name);
                          });
 
-TEST_F(KeyValueStoreTest, AFileDamagedOnEveryOpenIsStillSetAsideUnderTheShim) {
+TEST_F(KeyValueStoreTest, AFileDamagedOnEveryOpenIsStillSetAsideByAProcessOfItsOwn) {
     DamagedPage(DbPath());
     const std::string out = ProbeWithFailingReads(DbPath(), "", "moves");
     EXPECT_NE(out.find("-1\n"), std::string::npos) << out;
