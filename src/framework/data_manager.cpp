@@ -108,8 +108,13 @@ void DataManager::Load() {
         ResetToDefault();
         return;
     }
-    const std::string text = store.GetString(dataKey, "{}");
+    // A record is a text; a value of another kind under the key (which something else wrote) is
+    // kept like a damaged text, not read as "{}" and then overwritten.
+    const std::optional<engine::KeyValueStore::AnyValue> stored = store.GetAny(dataKey);
+    const std::string text = stored ? stored->text : std::string("{}");
     try {
+        if (stored && stored->kind != "string")
+            throw ProgressFormatError("it is stored as " + stored->kind + ", not as a text");
         InstanceSlot() = std::make_unique<DataManager>(FromJson(text));
     } catch (const ProgressFormatError& e) {
         PendingBackup() = Backup{FreeBackupKey(), text};

@@ -122,10 +122,18 @@ void CompleteDialog::Close() {
     // The button and the back key may both ask; the rate prompt must count one leave only.
     if (leaving_ || !isShowing) return;
     leaving_ = true;
-    RateUsManager* rate = RateUsManager::Instance();
-    if (!rate ||
-        !rate->CheckIfPromptRateDialogue(engine::Callback<>(this, &CompleteDialog::ReloadForNextLevel))) {
-        if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial();
+    // The prompt and the ad pacing write their counters on the way out; whatever goes wrong there,
+    // the player still gets the next level, or this dialog would never leave again.
+    bool waitsForAnswer = false;
+    engine::Guard("CompleteDialog.Close", this, [&] {
+        RateUsManager* rate = RateUsManager::Instance();
+        waitsForAnswer = rate && rate->CheckIfPromptRateDialogue(
+                                     engine::Callback<>(this, &CompleteDialog::ReloadForNextLevel));
+    });
+    if (!waitsForAnswer) {
+        engine::Guard("CompleteDialog.Close", this, [] {
+            if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial();
+        });
         ReloadForNextLevel();
     }
     if (ApplicationController* app = ApplicationController::Instance())

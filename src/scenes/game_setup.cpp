@@ -103,12 +103,13 @@ PlayerDataStart OpenPlayerData(const std::string& platformDataDir) {
                           ". Close it, then start the game again."};
     if (!attempt.lock) engine::Log::Warning("No guard against a second copy of the game: " + attempt.problem);
     FolderLock() = std::move(attempt.lock);
+    const std::string file = (dir / engine::STORE_FILE_NAME).string();
     try {
-        engine::KeyValueStore::SetCurrent(
-            engine::KeyValueStore::Open((dir / engine::STORE_FILE_NAME).string()));
+        engine::KeyValueStore::SetCurrent(engine::KeyValueStore::Open(file));
     } catch (const engine::StoreError& e) {
-        engine::Log::Error(std::string(e.what()) + "; this run plays without saving");
-        engine::KeyValueStore::SetCurrent(engine::KeyValueStore::OpenInMemory(e.reason()));
+        // The player's progress is still theirs to play: read, never written.
+        engine::Log::Error(std::string(e.what()) + "; this run plays without saving: " + e.reason());
+        engine::KeyValueStore::SetCurrent(engine::KeyValueStore::OpenInMemory(e.reason(), file));
     }
     return {};
 }

@@ -31,15 +31,21 @@ std::string SaveNotice::SentenceOf(const std::string& reason) {
 }
 
 void SaveNotice::Start() {
-    const bool notSaving =
-        engine::KeyValueStore::HasCurrent() && !engine::KeyValueStore::Current().SavesToDisk();
-    if (!notSaving || ShownThisRun()) {
+    // A run that saves nothing, or one whose saves wait in memory for room on the disk.
+    std::string reason;
+    if (engine::KeyValueStore::HasCurrent()) {
+        const engine::KeyValueStore& store = engine::KeyValueStore::Current();
+        if (!store.SavesToDisk())
+            reason = SentenceOf(store.NotSavingReason());
+        else if (!store.HeldBackReason().empty())
+            reason = SentenceOf(store.HeldBackReason());
+    }
+    if (reason.empty() || ShownThisRun()) {
         object()->SetActive(false);
         return;
     }
     ShownThisRun() = true;
-    if (engine::Text* label = reasonLabel.get())
-        label->text = SentenceOf(engine::KeyValueStore::Current().NotSavingReason());
+    if (engine::Text* label = reasonLabel.get()) label->text = reason;
     StartRoutine(ShowThenFade());
 }
 

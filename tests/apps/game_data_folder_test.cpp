@@ -1,19 +1,25 @@
 // Runs the built game, as a player would start it twice, under SDL's offscreen driver: a second copy
 // on the same data folder is refused before its window opens, and a killed first copy leaves the
-// folder free; a data folder that cannot keep saves still lets the game start.
+// folder free; a data folder that cannot keep saves still lets the game start, on the player's own
+// progress when the save can still be read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "apps/run_program.h"
 
 namespace {
 
@@ -102,6 +108,120 @@ TEST_F(GameDataFolder, AFolderThatCannotKeepSavesStillStartsTheGame) {
     EXPECT_EQ(status, 0) << said;
     EXPECT_NE(said.find("plays without saving"), std::string::npos) << said;
     EXPECT_TRUE(fs::exists(dir_ / "shot.png"));
+}
+
+// A small memory file system mounted on a folder for one test, for a disk that fills or goes
+// read-only for real. Only root may mount; mounted() says whether it worked.
+class SmallDisk {
+  public:
+    explicit SmallDisk(const fs::path& at) : at_(at) {
+        fs::create_directories(at_);
+        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=1m") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    bool MakeReadOnly() const {
+        return ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=1m") == 0;
+    }
+    // Fills every byte that is left.
+    void Fill() const {
+        std::ofstream filler(at_ / "filler", std::ios::binary);
+        const std::string block(4096, '\0');
+        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+        }
+    }
+
+  private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+// The level the autoplay run opened first (0-based), or -1.
+int FirstLevelPlayed(const std::string& out) {
+    const size_t at = out.find("\"levelIndex\": ");
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 14);
+}
+
+class GameSaveFaults : public GameDataFolder {
+  protected:
+    hexfill::testing_support::ProgramResult Autoplay(const fs::path& data, int levels) {
+        return hexfill::testing_support::RunProgram(HEXFILL_GAME, {"--autoplay", std::to_string(levels)},
+                                                    dir_,
+                                                    {{"HEXFILL_DATA_DIR", data.string()},
+                                                     {"SDL_VIDEODRIVER", "offscreen"},
+                                                     {"SDL_AUDIODRIVER", "dummy"}});
+    }
+
+    // Two levels played and saved, then the folder made unwritable by `spoil`: the next runs open the
+    // third level, from the file, say why they save nothing, and leave the file as it was.
+    void ExpectTheSavedProgressIsPlayedWithoutSaving(const fs::path& data, const std::function<void()>& spoil,
+                                                     const std::string& reason) {
+        const auto first = Autoplay(data, 2);
+        ASSERT_EQ(first.status, 0) << first.err;
+        const std::string before = ReadAll(data / "hexfill.db");
+        spoil();
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            const auto next = Autoplay(data, 1);
+            EXPECT_EQ(next.status, 0) << next.err;
+            EXPECT_EQ(FirstLevelPlayed(next.out), 2) << next.out << next.err;
+            EXPECT_NE(next.err.find("plays without saving: " + reason), std::string::npos) << next.err;
+        }
+        EXPECT_EQ(ReadAll(data / "hexfill.db"), before);
+    }
+};
+
+// Reads of the save that fail once with EIO, below SQLite (the preloaded shim), as the game starts:
+// the player goes on from their own progress, and no intact file is set aside.
+TEST_F(GameSaveFaults, ReadsThatFailOnceAtStartKeepThePlayersProgress) {
+    const fs::path data = dir_ / "data";
+    ASSERT_EQ(Autoplay(data, 2).status, 0);
+    const auto next = hexfill::testing_support::RunProgram(HEXFILL_GAME, {"--autoplay", "1"}, dir_,
+                                                           {{"HEXFILL_DATA_DIR", data.string()},
+                                                            {"SDL_VIDEODRIVER", "offscreen"},
+                                                            {"SDL_AUDIODRIVER", "dummy"},
+                                                            {"LD_PRELOAD", HEXFILL_EIO_READ_SHIM},
+                                                            {"HEXFILL_EIO_FILE", "hexfill.db"},
+                                                            {"HEXFILL_EIO_READS", "2,3,4"}});
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(FirstLevelPlayed(next.out), 2) << next.out << next.err;
+    EXPECT_NE(next.err.find("reading it again"), std::string::npos)
+        << "the fault was never met: " << next.err;
+    for (const auto& entry : fs::directory_iterator(data))
+        EXPECT_EQ(entry.path().filename().string().find(".bad-"), std::string::npos) << entry.path();
+}
+
+TEST_F(GameSaveFaults, AReadOnlyFolderPlaysTheSavedProgress) {
+    const fs::path data = dir_ / "data";
+    SmallDisk disk(data);
+    if (::geteuid() == 0 && !disk.mounted())
+        GTEST_SKIP() << "root, but no mount here: permissions bind no root";
+    ExpectTheSavedProgressIsPlayedWithoutSaving(
+        data,
+        [&] {
+            // Root writes through permissions, so root gets a read-only mount; anyone else a folder
+            // whose permissions refuse writes.
+            if (disk.mounted())
+                ASSERT_TRUE(disk.MakeReadOnly());
+            else
+                fs::permissions(data, fs::perms(0555), fs::perm_options::replace);
+        },
+        "the data folder is read-only");
+    std::error_code ec;
+    if (!disk.mounted()) fs::permissions(data, fs::perms::owner_all, fs::perm_options::add, ec);
+}
+
+TEST_F(GameSaveFaults, AFullDiskPlaysTheSavedProgress) {
+    const fs::path data = dir_ / "data";
+    SmallDisk disk(data);
+    if (!disk.mounted()) GTEST_SKIP() << "a full disk is made with a mount, which needs root";
+    ExpectTheSavedProgressIsPlayedWithoutSaving(
+        data, [&] { disk.Fill(); }, "the disk is full");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -169,6 +170,33 @@ TEST_F(ProgressTest, DamagedRecordIsKeptAsideReportedAndReplacedByANewOne) {
         const auto errors = Log::Texts(LogLevel::Error);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find("\"Data\""), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("Data_corrupt_backup"), std::string::npos) << errors[0];
+        engine::Object::Destroy(catalogue->object());
+        runner().Step();
+    }
+}
+
+// A value of another kind under "Data" (a remote id that named the key, say) is not a record either:
+// it is kept in its text form, not read as an empty record and then overwritten.
+TEST_F(ProgressTest, ARecordOfAnotherKindIsKeptAsideAsText) {
+    const std::vector<std::pair<std::function<void()>, std::string>> others = {
+        {[this] { store().SetInt("Data", 42); }, "42"},
+        {[this] { store().SetDouble("Data", 2.5); }, "2.5"},
+        {[this] { store().SetFloat("Data", -1.0f); }, "-1"},
+    };
+    for (const auto& [write, text] : others) {
+        SCOPED_TRACE(text);
+        store().DeleteAll();
+        engine::Statics::ResetAll();
+        Log::Clear();
+        write();
+        GameInformation* catalogue = PlaceCatalogue({World(0)});
+
+        EXPECT_EQ(DataManager::Instance().worldDatas, (std::vector<WorldData>{{0, 0}}));
+        EXPECT_EQ(store().GetString("Data_corrupt_backup"), text);
+        EXPECT_EQ(store().GetString("Data"), NEW_RECORD);
+        const auto errors = Log::Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find("Data_corrupt_backup"), std::string::npos) << errors[0];
         engine::Object::Destroy(catalogue->object());
         runner().Step();

@@ -2,6 +2,7 @@
 // the labels, the start and completion events, the record and what reaches the store, the choice of
 // the next level, the completion dialog's gauge and box, the gift box, the rate prompt on the way out.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,8 @@
 #include "framework/c_prefs.h"
 #include "framework/c_utils.h"
 #include "framework/common_utils.h"
+#include "platform/engine/scene.h"
+#include "platform/store/failing_disk_vfs.h"
 #include "play/day_action.h"
 #include "play/gift_dialog.h"
 #include "play/play_fixture.h"
@@ -302,6 +305,41 @@ TEST_F(LevelPlayTest, TheBackKeyOnTheCompletionDialogLeavesOnceForTheNextLevel) 
     ASSERT_TRUE(
         runner().StepUntil([] { return LevelOpen() && MainController::instance()->levelIndex == 2; }, 240));
     EXPECT_EQ(store().GetInt(hexfill::RateUsManager::COUNTER_KEY, -5), 1) << "one leave counted";
+}
+
+// The save notice's reason, while its banner is up.
+std::string NoticeReason() {
+    for (engine::Text* t : engine::SceneManager::FindObjectsOfType<engine::Text>())
+        if (t->object()->name == "reason" && t->object()->parent() &&
+            t->object()->parent()->name == "saveNotice")
+            return t->text;
+    return "<no notice>";
+}
+
+// A disk that fills during play, made by a VFS whose writes fail with SQLITE_FULL: the clear and the
+// counters that Next writes are kept for the run, the next level opens, the player is told once, and
+// all of it reaches the file when space returns.
+TEST_F(LevelPlayTest, ADiskThatFillsDuringPlayNeitherStopsNextNorLosesTheClear) {
+    hexfill::test::FailingDiskVfs disk(0);
+    SaveRecord(Record(0, 1, {{0, 1}, {1, 0}, {2, 0}, {3, 0}}));
+    RestartGame();  // the store now opens through the VFS
+    disk.FailWrites(SQLITE_FULL);
+    Solve();
+    WaitForButtons();
+    TapObject(NextButton());
+    ASSERT_TRUE(
+        runner().StepUntil([] { return LevelOpen() && MainController::instance()->levelIndex == 2; }, 240));
+    EXPECT_EQ(NoticeReason(), "The disk is full.");
+    EXPECT_EQ(DataManager::Instance().worldDatas[0].numberOfLevelCleared, 2);
+    EXPECT_EQ(store().GetInt(hexfill::RateUsManager::COUNTER_KEY, -5), 1);
+
+    disk.FailWrites(0);  // space returns; the next write takes what was kept along
+    Solve();
+    EXPECT_TRUE(engine::Log::Contains("can be written again"));
+    Restart();
+    EXPECT_EQ(StoredRecord()["worldDatas"][0]["numberOfLevelCleared"], 3);
+    EXPECT_EQ(store().GetInt(hexfill::RateUsManager::COUNTER_KEY, -5), 1)
+        << "written while the disk was full";
 }
 
 TEST_F(LevelPlayTest, ADayActionFiresOnceADayAtMost) {

@@ -3,17 +3,21 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/engine/log.h"
@@ -101,6 +105,12 @@ OpenFailure Classify(int rc, sqlite3* db, const std::string& what, const fs::pat
         case SQLITE_CORRUPT:
             return {Kind::BadFile, "the database is damaged (" + text + ")", {}};
         case SQLITE_IOERR:
+            // A write the disk has no room for (the shared-memory file grows at open, so a full disk
+            // shows there first) is not a bad read: reading again would not help.
+            if (rc == SQLITE_IOERR_SHMSIZE || (db && sqlite3_system_errno(db) == ENOSPC))
+                return {Kind::Unusable, detail, "the disk is full"};
+            if (db && sqlite3_system_errno(db) == EROFS)
+                return {Kind::Unusable, detail, CannotWriteReason(file)};
             return {Kind::Transient, "the file cannot be read (" + text + ")",
                     "the save file cannot be read (a disk error)"};
         case SQLITE_READONLY:
@@ -140,8 +150,7 @@ class Statement {
     Statement(sqlite3* db, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
             std::string message = ErrorText(db);
-            sqlite3_finalize(stmt_);
-            stmt_ = nullptr;
+            *this = Statement();  // finalizes what a failed prepare may have left
             throw StoreError(message);
         }
     }
@@ -153,6 +162,13 @@ class Statement {
     }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
+
+    // For the checks at open, which tell failures apart by their result code: `rc` is the prepare's.
+    static Statement TryPrepare(sqlite3* db, const char* sql, int& rc) {
+        Statement statement;
+        rc = sqlite3_prepare_v2(db, sql, -1, &statement.stmt_, nullptr);
+        return statement;
+    }
 
     sqlite3_stmt* get() const { return stmt_; }
 
@@ -179,7 +195,7 @@ class StatementUse {
     int BindText(int index, std::string_view text) {
         return sqlite3_bind_text(stmt_, index, text.data(), int(text.size()), nullptr);
     }
-    int BindInt(int index, int32_t value) { return sqlite3_bind_int(stmt_, index, value); }
+    int BindInt64(int index, int64_t value) { return sqlite3_bind_int64(stmt_, index, value); }
     int Step() { return sqlite3_step(stmt_); }
     sqlite3_stmt* get() const { return stmt_; }
 
@@ -201,16 +217,32 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
     return std::string(reinterpret_cast<const char*>(data), size_t(size));
 }
 
+// One stored value as a row holds it: its kind, the SQLite type of its column and its content.
 // Floats and doubles are kept as their shortest decimal text that reads back to the same value, so
-// the file stays readable and infinities and NaN survive (SQLite turns a NaN REAL into NULL). A text
-// that is not such a number reads as absent.
+// the file stays readable and infinities and NaN survive (SQLite turns a NaN REAL into NULL).
+struct Value {
+    std::string_view kind;
+    int type = SQLITE_NULL;  // SQLITE_INTEGER, SQLITE_BLOB (texts) or SQLITE_TEXT (decimals)
+    int64_t number = 0;
+    std::string bytes;
+};
+
+// A value of `kind` read as T; nothing when it is of another kind or not such a number.
 template <typename T>
-auto DecimalColumn() {
-    return [](sqlite3_stmt* stmt, bool& ok) -> T {
-        const std::optional<T> value = engine::TryParseNumber<T>(ColumnText(stmt, 1));
-        ok = value.has_value();
-        return value.value_or(T{});
-    };
+std::optional<T> DecimalOf(const std::optional<Value>& value, std::string_view kind) {
+    if (!value || value->kind != kind || value->type != SQLITE_TEXT) return std::nullopt;
+    return engine::TryParseNumber<T>(value->bytes);
+}
+
+// The kind names as constants, so that a value kept in memory can point at them.
+std::string_view KnownKind(const std::string& kind) {
+    for (std::string_view known : {KIND_INT, KIND_FLOAT, KIND_DOUBLE, KIND_STRING})
+        if (kind == known) return known;
+    return {};
+}
+
+bool DiskFull(int rc) {
+    return (rc & 0xff) == SQLITE_FULL;
 }
 
 std::string UtcTimestamp() {
@@ -250,15 +282,22 @@ struct KeyValueStore::Impl {
     std::string notSavingReason;  // set for a store in memory
     sqlite3* db = nullptr;
     Statement selectValue;
-    Statement selectKey;
     Statement upsert;
     Statement deleteKey;
     Statement deleteAll;
 
     ~Impl() {
+        if (!kept.empty() || keptDeleteAll) {
+            try {
+                if (!WriteKept())
+                    Log::Error("Preference store " + Name() + ": the disk is still full; " +
+                               std::to_string(kept.size()) + " value(s) kept in memory are lost");
+            } catch (const StoreError& error) {
+                Log::Error(error.what());
+            }
+        }
         // Statements first: a connection with live statements does not close.
         selectValue = Statement();
-        selectKey = Statement();
         upsert = Statement();
         deleteKey = Statement();
         deleteAll = Statement();
@@ -277,27 +316,94 @@ struct KeyValueStore::Impl {
         throw StoreError("Preference store " + Name() + ": " + what + ": " + ErrorText(db));
     }
 
-    // One statement, one transaction: committed (or not at all) when Step returns.
-    template <typename BindValue>
-    void Put(std::string_view key, std::string_view kind, BindValue bindValue) {
+    // Writes the disk would not take (it is full), newest last, kept for the run so that play goes
+    // on, and written with the next write that goes through. An absent value is a deletion; after a
+    // kept DeleteAll the file's own rows no longer count.
+    std::map<std::string, std::optional<Value>, std::less<>> kept;
+    bool keptDeleteAll = false;
+    std::string heldBackReason;  // set while there are kept writes
+
+    // One statement, one transaction: committed (or not at all) when Step returns. The result code
+    // of the step; the error message stays the connection's until the next call.
+    int Upsert(std::string_view key, const Value& value) {
         StatementUse use(upsert);
-        if (use.BindBytes(1, key) != SQLITE_OK || use.BindText(2, kind) != SQLITE_OK ||
-            bindValue(use) != SQLITE_OK || use.Step() != SQLITE_DONE)
-            Fail("cannot write a value");
+        int rc = use.BindBytes(1, key);
+        if (rc == SQLITE_OK) rc = use.BindText(2, value.kind);
+        if (rc == SQLITE_OK)
+            rc = value.type == SQLITE_INTEGER ? use.BindInt64(3, value.number)
+                 : value.type == SQLITE_BLOB  ? use.BindBytes(3, value.bytes)
+                                              : use.BindText(3, value.bytes);
+        return rc == SQLITE_OK ? use.Step() : rc;
+    }
+    int Delete(std::string_view key) {
+        StatementUse use(deleteKey);
+        const int rc = use.BindBytes(1, key);
+        return rc == SQLITE_OK ? use.Step() : rc;
+    }
+    int DeleteEverything() {
+        StatementUse use(deleteAll);
+        return use.Step();
     }
 
-    // Calls `read` with the row of `key` when it holds a value of `kind`.
-    template <typename T, typename Read>
-    std::optional<T> Get(std::string_view key, std::string_view kind, Read read) const {
+    void Keep(std::string key, std::optional<Value> value) {
+        kept[std::move(key)] = std::move(value);
+        HoldBack();
+    }
+    void HoldBack() {
+        if (!heldBackReason.empty()) return;
+        heldBackReason = "the disk is full";
+        Log::Error("Preference store " + Name() + ": " + ErrorText(db) +
+                   "; keeping what the game saves in memory until the disk takes it");
+    }
+
+    // Writes what was kept, in one transaction. False while the disk is still full; a refusal for
+    // another reason throws, and what was kept stays kept.
+    bool WriteKept() {
+        if (kept.empty() && !keptDeleteAll) return true;
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && keptDeleteAll) rc = DeleteEverything();
+        for (auto it = kept.begin(); it != kept.end() && (rc == SQLITE_OK || rc == SQLITE_DONE); ++it)
+            rc = it->second ? Upsert(it->first, *it->second) : Delete(it->first);
+        if (rc == SQLITE_OK || rc == SQLITE_DONE) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string message = ErrorText(db);
+            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (DiskFull(rc)) return false;
+            throw StoreError("Preference store " + Name() +
+                             ": cannot write the values kept in memory: " + message);
+        }
+        Log::Info("Preference store " + Name() + ": the disk can be written again; wrote the " +
+                  std::to_string(kept.size()) + " value(s) kept in memory");
+        kept.clear();
+        keptDeleteAll = false;
+        heldBackReason.clear();
+        return true;
+    }
+
+    void Put(std::string_view key, Value value) {
+        if (!WriteKept()) return Keep(std::string(key), std::move(value));
+        const int rc = Upsert(key, value);
+        if (rc == SQLITE_DONE) return;
+        if (DiskFull(rc)) return Keep(std::string(key), std::move(value));
+        Fail("cannot write a value");
+    }
+
+    // The value under `key`: what was kept for it, else the file's row.
+    std::optional<Value> Find(std::string_view key) const {
+        if (const auto it = kept.find(key); it != kept.end()) return it->second;
+        if (keptDeleteAll) return std::nullopt;
         StatementUse use(selectValue);
         if (use.BindBytes(1, key) != SQLITE_OK) Fail("cannot read a value");
         const int rc = use.Step();
         if (rc == SQLITE_DONE) return std::nullopt;
         if (rc != SQLITE_ROW) Fail("cannot read a value");
-        if (ColumnText(use.get(), 0) != kind) return std::nullopt;
-        bool ok = true;
-        T value = read(use.get(), ok);
-        if (!ok) return std::nullopt;
+        Value value;
+        value.kind = KnownKind(ColumnText(use.get(), 0));
+        value.type = sqlite3_column_type(use.get(), 1);
+        if (value.type == SQLITE_INTEGER)
+            value.number = sqlite3_column_int64(use.get(), 1);
+        else
+            value.bytes = ColumnBytes(use.get(), 1);
         return value;
     }
 };
@@ -321,17 +427,17 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
     // The whole check reads every page, which for a preference file is a few kilobytes; it catches
     // damage now, when the file can still be set aside, instead of in the middle of a game.
     {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr);
+        const Statement check = Statement::TryPrepare(db, "PRAGMA quick_check", rc);
         if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
+        StatementUse use(check);
         // The first few findings name the damage; the rest only make the log line long.
         constexpr int SHOWN_PROBLEMS = 3;
         std::string problems;
         int found = 0;
         int unreadable = 0;
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        while ((rc = use.Step()) == SQLITE_ROW) {
             // A row may hold several findings, one per text line.
-            std::istringstream findings(ColumnText(raw, 0));
+            std::istringstream findings(ColumnText(use.get(), 0));
             for (std::string line; std::getline(findings, line);) {
                 if (line.empty() || line == "ok" || line.rfind("*** ", 0) == 0) continue;
                 // A page the check could not read is reported as a finding, not as an error; when the
@@ -342,9 +448,7 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
                 if (found++ < SHOWN_PROBLEMS) problems += (problems.empty() ? "" : "; ") + line;
             }
         }
-        const int stepRc = rc;
-        sqlite3_finalize(raw);
-        if (stepRc != SQLITE_DONE) return failure(stepRc, "cannot read the file");
+        if (rc != SQLITE_DONE) return failure(rc, "cannot read the file");
         if (unreadable != 0) return Classify(unreadable, nullptr, "cannot read the file", file, problems);
         if (found > SHOWN_PROBLEMS) problems += "; and " + std::to_string(found - SHOWN_PROBLEMS) + " more";
         if (found > 0)
@@ -356,26 +460,22 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
     std::vector<std::string> columns;
     bool keyIsPrimary = false;
     {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &raw, nullptr);
+        const Statement count = Statement::TryPrepare(db, "SELECT count(*) FROM sqlite_master", rc);
         if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
-        rc = sqlite3_step(raw);
-        if (rc == SQLITE_ROW) tables = sqlite3_column_int(raw, 0);
-        sqlite3_finalize(raw);
-        if (rc != SQLITE_ROW) return failure(rc, "cannot read the file");
+        StatementUse use(count);
+        if ((rc = use.Step()) != SQLITE_ROW) return failure(rc, "cannot read the file");
+        tables = sqlite3_column_int(use.get(), 0);
     }
     {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1, &raw,
-                                nullptr);
+        const Statement info =
+            Statement::TryPrepare(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", rc);
         if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-            columns.push_back(ColumnText(raw, 0));
-            if (columns.back() == "key") keyIsPrimary = sqlite3_column_int(raw, 1) == 1;
+        StatementUse use(info);
+        while ((rc = use.Step()) == SQLITE_ROW) {
+            columns.push_back(ColumnText(use.get(), 0));
+            if (columns.back() == "key") keyIsPrimary = sqlite3_column_int(use.get(), 1) == 1;
         }
-        const int stepRc = rc;
-        sqlite3_finalize(raw);
-        if (stepRc != SQLITE_DONE) return failure(stepRc, "cannot read the file");
+        if (rc != SQLITE_DONE) return failure(rc, "cannot read the file");
     }
     if (tables > 0) {
         if (columns.empty())
@@ -393,17 +493,11 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
     // since the last checkpoint (Flush makes one), never the file's consistency.
     bool writeAheadLog = false;
     {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &raw, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(raw);
-            if (rc == SQLITE_ROW) {
-                writeAheadLog = ColumnText(raw, 0) == "wal";
-                rc = SQLITE_OK;
-            }
-        }
-        sqlite3_finalize(raw);
+        const Statement mode = Statement::TryPrepare(db, "PRAGMA journal_mode=WAL", rc);
         if (rc != SQLITE_OK) return failure(rc, "cannot set up the file");
+        StatementUse use(mode);
+        if ((rc = use.Step()) != SQLITE_ROW) return failure(rc, "cannot set up the file");
+        writeAheadLog = ColumnText(use.get(), 0) == "wal";
     }
     // Where the system offers no write-ahead log, the file keeps a rollback journal; then only a full
     // sync at each commit keeps a power cut from losing it.
@@ -419,15 +513,14 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
     // One real write, so that a folder or a file that cannot take the game's saves is found now and
     // not at the first save: the header's user version is written back unchanged.
     {
-        sqlite3_stmt* raw = nullptr;
         int version = 0;
-        rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &raw, nullptr);
-        if (rc == SQLITE_OK && (rc = sqlite3_step(raw)) == SQLITE_ROW) {
-            version = sqlite3_column_int(raw, 0);
-            rc = SQLITE_OK;
+        {
+            const Statement read = Statement::TryPrepare(db, "PRAGMA user_version", rc);
+            if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
+            StatementUse use(read);
+            if ((rc = use.Step()) != SQLITE_ROW) return failure(rc, "cannot read the file");
+            version = sqlite3_column_int(use.get(), 0);
         }
-        sqlite3_finalize(raw);
-        if (rc != SQLITE_OK) return failure(rc, "cannot read the file");
         const std::string probe = "PRAGMA user_version=" + std::to_string(version);
         rc = sqlite3_exec(db, probe.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return failure(rc, "cannot write the file");
@@ -438,7 +531,6 @@ std::optional<OpenFailure> KeyValueStore::Impl::TryOpen() {
 std::optional<OpenFailure> KeyValueStore::Impl::Prepare() {
     try {
         selectValue = Statement(db, "SELECT kind, value FROM prefs WHERE key = ?1");
-        selectKey = Statement(db, "SELECT 1 FROM prefs WHERE key = ?1");
         upsert = Statement(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
         deleteKey = Statement(db, "DELETE FROM prefs WHERE key = ?1");
         deleteAll = Statement(db, "DELETE FROM prefs");
@@ -471,18 +563,31 @@ fs::path MoveAside(const fs::path& file) {
 }  // namespace
 
 // Opens the file, reading it again after an I/O error: a disk that hiccups once must not cost the
-// player the file, nor the run its saves.
+// player the file, nor the run its saves. A read that fails can also come back as damage ("database
+// disk image is malformed"), so a file is called bad only when a second, fresh open finds the very
+// same damage; anything else was the disk, not the file.
 std::unique_ptr<KeyValueStore::Impl> KeyValueStore::Impl::OpenWithRetries(
     const fs::path& file, std::optional<OpenFailure>& failure) {
     std::unique_ptr<Impl> impl;
+    std::optional<std::string> damageSeen;
     for (int attempt = 0;; ++attempt) {
         impl = std::make_unique<Impl>();
         impl->path = file.string();
         failure = impl->TryOpen();
-        if (!failure || failure->kind != OpenFailure::Kind::Transient || attempt + 1 == OPEN_ATTEMPTS)
+        if (!failure || failure->kind == OpenFailure::Kind::Unusable) return impl;
+        const bool bad = failure->kind == OpenFailure::Kind::BadFile;
+        if (bad && damageSeen == failure->problem) return impl;
+        if (attempt + 1 == OPEN_ATTEMPTS) {
+            // Damage seen only once could still be the disk: the file is left alone for this run.
+            if (bad)
+                failure = OpenFailure{OpenFailure::Kind::Transient, failure->problem,
+                                      "the save file cannot be read (a disk error)"};
             return impl;
+        }
+        damageSeen = bad ? std::optional<std::string>(failure->problem) : std::nullopt;
         impl.reset();  // closed before it is read again
-        Log::Warning("Preference store " + file.string() + ": " + failure->problem + "; reading it again");
+        Log::Warning("Preference store " + file.string() + ": " + failure->problem +
+                     (bad ? "; reading it again to be sure" : "; reading it again"));
         std::this_thread::sleep_for(std::chrono::milliseconds(RETRY_PAUSE_MS[attempt]));
     }
 }
@@ -527,7 +632,65 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& path) {
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 
-std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory(const std::string& notSavingReason) {
+namespace {
+
+// An address SQLite reads as the file itself whatever its name holds.
+std::string FileUri(const fs::path& file, const char* query) {
+    static const char* HEX = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri.push_back(char(c));
+        } else {
+            uri.push_back('%');
+            uri.push_back(HEX[c >> 4]);
+            uri.push_back(HEX[c & 15]);
+        }
+    }
+    return uri + query;
+}
+
+// Copies the rows of the store file at `file` into `into`, reading the file only: a folder that
+// cannot be written cannot hold the log a normal reader makes, so the file is then read as it lies.
+// How many rows came, or the problem.
+std::variant<int, std::string> CopySavedRows(sqlite3* into, const fs::path& file) {
+    std::string problem;
+    for (const char* query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        sqlite3* saved = nullptr;
+        int rc = sqlite3_open_v2(FileUri(file, query).c_str(), &saved, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr);
+        int rows = 0;
+        if (rc == SQLITE_OK) {
+            int insertRc = SQLITE_OK;
+            const Statement insert = Statement::TryPrepare(
+                into, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", insertRc);
+            const Statement select = Statement::TryPrepare(saved, "SELECT key, kind, value FROM prefs", rc);
+            if (rc == SQLITE_OK && insertRc == SQLITE_OK) {
+                sqlite3_exec(into, "BEGIN", nullptr, nullptr, nullptr);
+                StatementUse from(select);
+                while ((rc = from.Step()) == SQLITE_ROW) {
+                    StatementUse to(insert);
+                    for (int column = 0; column < 3; ++column)
+                        sqlite3_bind_value(to.get(), column + 1, sqlite3_column_value(from.get(), column));
+                    if (to.Step() != SQLITE_DONE) break;
+                    ++rows;
+                }
+                sqlite3_exec(into, rc == SQLITE_DONE ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+            if (rc != SQLITE_DONE) problem = insertRc == SQLITE_OK ? ErrorText(saved) : ErrorText(into);
+        } else {
+            problem = ErrorText(saved);
+        }
+        sqlite3_close(saved);
+        if (rc == SQLITE_DONE) return rows;
+    }
+    return problem;
+}
+
+}  // namespace
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory(const std::string& notSavingReason,
+                                                           const std::string& savedFile) {
     auto impl = std::make_unique<Impl>();
     impl->notSavingReason = notSavingReason;
     if (sqlite3_open_v2(":memory:", &impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -536,79 +699,101 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory(const std::string& no
         impl->Fail("cannot make a store in memory");
     sqlite3_extended_result_codes(impl->db, 1);
     if (std::optional<OpenFailure> failure = impl->Prepare()) throw StoreError(failure->problem);
+    std::error_code ec;
+    if (!savedFile.empty() && fs::is_regular_file(savedFile, ec)) {
+        const std::variant<int, std::string> copied = CopySavedRows(impl->db, fs::absolute(savedFile, ec));
+        if (const int* rows = std::get_if<int>(&copied))
+            Log::Info("Preference store " + savedFile + ": read its " + std::to_string(*rows) +
+                      " value(s); nothing of this run is saved");
+        else
+            Log::Warning("Preference store " + savedFile + ": cannot read the saved values either (" +
+                         std::get<std::string>(copied) + "); this run starts from nothing");
+    }
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
-    StatementUse use(impl_->selectKey);
-    if (use.BindBytes(1, key) != SQLITE_OK) impl_->Fail("cannot read a value");
-    const int rc = use.Step();
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) impl_->Fail("cannot read a value");
-    return rc == SQLITE_ROW;
+    return impl_->Find(key).has_value();
 }
 
 int32_t KeyValueStore::GetInt(std::string_view key, int32_t defaultValue) const {
-    auto read = [](sqlite3_stmt* stmt, bool& ok) -> int32_t {
-        const sqlite3_int64 value = sqlite3_column_int64(stmt, 1);
-        ok = sqlite3_column_type(stmt, 1) == SQLITE_INTEGER && value >= std::numeric_limits<int32_t>::min() &&
-             value <= std::numeric_limits<int32_t>::max();
-        return int32_t(value);
-    };
-    return impl_->Get<int32_t>(key, KIND_INT, read).value_or(defaultValue);
+    const std::optional<Value> value = impl_->Find(key);
+    if (!value || value->kind != KIND_INT || value->type != SQLITE_INTEGER ||
+        value->number < std::numeric_limits<int32_t>::min() ||
+        value->number > std::numeric_limits<int32_t>::max())
+        return defaultValue;
+    return int32_t(value->number);
 }
 
 void KeyValueStore::SetInt(std::string_view key, int32_t value) {
-    impl_->Put(key, KIND_INT, [value](StatementUse& use) { return use.BindInt(3, value); });
+    impl_->Put(key, Value{KIND_INT, SQLITE_INTEGER, value, {}});
 }
 
 float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
-    return impl_->Get<float>(key, KIND_FLOAT, DecimalColumn<float>()).value_or(defaultValue);
+    return DecimalOf<float>(impl_->Find(key), KIND_FLOAT).value_or(defaultValue);
 }
 
 void KeyValueStore::SetFloat(std::string_view key, float value) {
-    const std::string text = engine::FormatNumber(value);
-    impl_->Put(key, KIND_FLOAT, [&text](StatementUse& use) { return use.BindText(3, text); });
+    impl_->Put(key, Value{KIND_FLOAT, SQLITE_TEXT, 0, engine::FormatNumber(value)});
 }
 
 double KeyValueStore::GetDouble(std::string_view key, double defaultValue) const {
-    return impl_->Get<double>(key, KIND_DOUBLE, DecimalColumn<double>()).value_or(defaultValue);
+    return DecimalOf<double>(impl_->Find(key), KIND_DOUBLE).value_or(defaultValue);
 }
 
 void KeyValueStore::SetDouble(std::string_view key, double value) {
-    const std::string text = engine::FormatNumber(value);
-    impl_->Put(key, KIND_DOUBLE, [&text](StatementUse& use) { return use.BindText(3, text); });
+    impl_->Put(key, Value{KIND_DOUBLE, SQLITE_TEXT, 0, engine::FormatNumber(value)});
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    auto read = [](sqlite3_stmt* stmt, bool& ok) -> std::string {
-        ok = sqlite3_column_type(stmt, 1) == SQLITE_BLOB;
-        return ColumnBytes(stmt, 1);
-    };
-    std::optional<std::string> value = impl_->Get<std::string>(key, KIND_STRING, read);
-    return value ? std::move(*value) : std::string(defaultValue);
+    std::optional<Value> value = impl_->Find(key);
+    if (!value || value->kind != KIND_STRING || value->type != SQLITE_BLOB) return std::string(defaultValue);
+    return std::move(value->bytes);
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
-    impl_->Put(key, KIND_STRING, [value](StatementUse& use) { return use.BindBytes(3, value); });
+    impl_->Put(key, Value{KIND_STRING, SQLITE_BLOB, 0, std::string(value)});
+}
+
+std::optional<KeyValueStore::AnyValue> KeyValueStore::GetAny(std::string_view key) const {
+    const std::optional<Value> value = impl_->Find(key);
+    if (!value) return std::nullopt;
+    return AnyValue{std::string(value->kind),
+                    value->type == SQLITE_INTEGER ? std::to_string(value->number) : value->bytes};
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
-    StatementUse use(impl_->deleteKey);
-    if (use.BindBytes(1, key) != SQLITE_OK || use.Step() != SQLITE_DONE) impl_->Fail("cannot delete a value");
+    if (!impl_->WriteKept()) return impl_->Keep(std::string(key), std::nullopt);
+    const int rc = impl_->Delete(key);
+    if (rc == SQLITE_DONE) return;
+    if (DiskFull(rc)) return impl_->Keep(std::string(key), std::nullopt);
+    impl_->Fail("cannot delete a value");
 }
 
 void KeyValueStore::DeleteAll() {
-    StatementUse use(impl_->deleteAll);
-    if (use.Step() != SQLITE_DONE) impl_->Fail("cannot delete the values");
+    // Whatever was kept goes too: a clear of the save is a clear of everything.
+    const int rc = impl_->DeleteEverything();
+    if (rc == SQLITE_DONE) {
+        impl_->kept.clear();
+        impl_->keptDeleteAll = false;
+        impl_->heldBackReason.clear();
+        return;
+    }
+    if (!DiskFull(rc)) impl_->Fail("cannot delete the values");
+    impl_->kept.clear();
+    impl_->keptDeleteAll = true;
+    impl_->HoldBack();
 }
 
 void KeyValueStore::Flush() {
     if (!impl_ || !impl_->db || impl_->path.empty()) return;
+    if (!impl_->WriteKept()) return;  // still full: what is kept stays kept, and play goes on
     // A checkpoint syncs the log, copies it into the file and syncs the file. Passive: it never waits
     // for a reader, and what a reader still holds is synced in the log all the same. Without a
     // write-ahead log this does nothing, and every commit was synced already.
     const int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) impl_->Fail("cannot save");
+    // A full disk leaves the commits in the log, synced at the next checkpoint that finds room.
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && !DiskFull(rc)) impl_->Fail("cannot save");
 }
 
 const std::string& KeyValueStore::Path() const {
@@ -621,6 +806,10 @@ bool KeyValueStore::SavesToDisk() const {
 
 const std::string& KeyValueStore::NotSavingReason() const {
     return impl_->notSavingReason;
+}
+
+const std::string& KeyValueStore::HeldBackReason() const {
+    return impl_->heldBackReason;
 }
 
 namespace {

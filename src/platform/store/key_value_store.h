@@ -3,6 +3,7 @@
 // player's data folder. The database itself stays behind this header; game code sees only this.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,8 +49,11 @@ class KeyValueStore {
     // written, read or created, Open throws StoreError and leaves the file as it was.
     static std::unique_ptr<KeyValueStore> Open(const std::string& path);
     // A store that lives in memory only, for a run that cannot save: it works like any other store,
-    // forgets everything when it closes, and tells why in NotSavingReason().
-    static std::unique_ptr<KeyValueStore> OpenInMemory(const std::string& notSavingReason);
+    // forgets everything when it closes, and tells why in NotSavingReason(). When `savedFile` names a
+    // store that can still be read, its values are read (never written) into it first, so that a run
+    // that cannot save still plays the player's own progress.
+    static std::unique_ptr<KeyValueStore> OpenInMemory(const std::string& notSavingReason,
+                                                       const std::string& savedFile = {});
 
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -66,6 +70,16 @@ class KeyValueStore {
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     void SetString(std::string_view key, std::string_view value);
 
+    // The value under `key` whatever its kind, as text (an int in decimal, a float or double in its
+    // shortest decimal form, a string as it is), with the kind's name ("int", "float", "double",
+    // "string"); nothing when the key is absent. For keeping a value that is not of the kind its
+    // reader expects, rather than losing it.
+    struct AnyValue {
+        std::string kind;
+        std::string text;
+    };
+    std::optional<AnyValue> GetAny(std::string_view key) const;
+
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
@@ -81,6 +95,11 @@ class KeyValueStore {
     bool SavesToDisk() const;
     // Why a store in memory was used instead of the file; empty for a store on disk.
     const std::string& NotSavingReason() const;
+    // Why writes are held back in memory right now ("the disk is full"); empty while they reach the
+    // file. A write the disk has no room for does not throw: it is kept, read back by the getters, and
+    // written with the next write (or Flush) that finds room; what is still kept at close is lost,
+    // with an error line.
+    const std::string& HeldBackReason() const;
 
     // The process-wide store behind the game's static preference helpers. SetCurrent replaces (and so
     // closes) any earlier one; ResetCurrent closes it.

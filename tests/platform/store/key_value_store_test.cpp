@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
-#include "platform/store/failing_reads_vfs.h"
+#include "platform/store/failing_disk_vfs.h"
 
 namespace {
 
@@ -314,6 +314,44 @@ TEST_F(KeyValueStoreTest, AWriteTheFileRefusesRaisesStoreErrorAndTheNextOneGoesT
     EXPECT_EQ(OpenStore()->GetInt("b"), 2);
 }
 
+// A disk with no room, made by a VFS whose writes fail with SQLITE_FULL: writes neither throw nor
+// vanish. They are read back for the run and reach the file with the first write or flush that finds
+// room; what the disk never takes is reported at close.
+TEST_F(KeyValueStoreTest, WritesADiskHasNoRoomForAreKeptUntilItHas) {
+    hexfill::test::FailingDiskVfs disk(0);
+    {
+        auto store = OpenStore();
+        store->SetInt("moves", 1);
+        store->SetString("gone", "x");
+        disk.FailWrites(SQLITE_FULL);
+        store->SetInt("moves", 2);
+        store->SetString("Data", "{\"numberOfHint\":3}");
+        store->DeleteKey("gone");
+        EXPECT_EQ(store->HeldBackReason(), "the disk is full");
+        EXPECT_EQ(store->GetInt("moves"), 2);
+        EXPECT_EQ(store->GetString("Data"), "{\"numberOfHint\":3}");
+        EXPECT_FALSE(store->HasKey("gone"));
+        store->Flush();  // still full: nothing lost, nothing thrown
+        EXPECT_EQ(Log::Texts(LogLevel::Error).size(), 1u) << "one line for the whole episode";
+
+        disk.FailWrites(0);
+        store->Flush();
+        EXPECT_TRUE(store->HeldBackReason().empty());
+        EXPECT_EQ(RowsSeenFromOutside(DbPath()), 2);
+
+        disk.FailWrites(SQLITE_FULL);
+        store->SetInt("never", 9);
+        Log::Clear();
+    }
+    EXPECT_EQ(Log::Texts(LogLevel::Error).size(), 1u) << "a value lost at close is reported";
+    disk.FailWrites(0);
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetInt("moves"), 2);
+    EXPECT_EQ(store->GetString("Data"), "{\"numberOfHint\":3}");
+    EXPECT_FALSE(store->HasKey("gone"));
+    EXPECT_FALSE(store->HasKey("never"));
+}
+
 // The child process stands for the game: it writes and then dies without closing anything, as a
 // crash or a killed app would. No destructor runs in it.
 template <typename Work>
@@ -402,6 +440,13 @@ void PrefsOfAnotherShape(const fs::path& file) {
     RunSql(file, "CREATE TABLE prefs (name TEXT, value TEXT); INSERT INTO prefs VALUES ('a', 'b');");
 }
 
+// The right columns, but nothing keeps a key to one row.
+void PrefsWithoutAPrimaryKey(const fs::path& file) {
+    RunSql(file,
+           "CREATE TABLE prefs (key BLOB NOT NULL, kind TEXT NOT NULL, value NOT NULL);"
+           "INSERT INTO prefs VALUES (CAST('a' AS BLOB), 'int', 1);");
+}
+
 void PrintTo(const BadFile& file, std::ostream* out) {
     *out << file.name;
 }
@@ -444,8 +489,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"TruncatedStore", TruncatedStore, "damaged"},
                       BadFile{"DamagedPage", DamagedPage, "damaged"},
                       BadFile{"OtherSchema", OtherSchema, "no table \"prefs\""},
-                      BadFile{"PrefsOfAnotherShape", PrefsOfAnotherShape, "another shape"}),
+                      BadFile{"PrefsOfAnotherShape", PrefsOfAnotherShape, "another shape"},
+                      BadFile{"PrefsWithoutAPrimaryKey", PrefsWithoutAPrimaryKey, "another shape"}),
     [](const ::testing::TestParamInfo<BadFile>& param) { return std::string(param.param.name); });
+
+TEST_F(KeyValueStoreTest, AFileAnotherProgramHoldsIsLeftAloneWithItsReason) {
+    {
+        auto store = OpenStore();
+        store->SetInt("moves", 27);
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        OpenStore();
+        ADD_FAILURE() << "opened a file another program holds";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.reason(), "another program is using the save file") << error.what();
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(Backups().empty());
+    EXPECT_TRUE(Log::Texts(LogLevel::Error).empty());
+    EXPECT_EQ(OpenStore()->GetInt("moves"), 27);
+}
 
 TEST_F(KeyValueStoreTest, ASecondBadFileNeverOverwritesTheFirstBackup) {
     WriteBytes(DbPath(), "first bad file");
@@ -489,6 +557,7 @@ struct ReadFault {
     int failures;        // negative: every time
     int64_t fromOffset;  // 0: from the first read on; past the first pages: in the middle of the check
     bool opens;
+    int errorCode = 0;  // 0: SQLITE_IOERR_READ
 };
 
 void PrintTo(const ReadFault& fault, std::ostream* out) {
@@ -508,7 +577,7 @@ TEST_P(KeyValueStoreReadFaultTest, NeverCostsTheFile) {
     ASSERT_GT(before.size(), 100000u);
     Log::Clear();
     {
-        hexfill::test::FailingReadsVfs vfs(GetParam().failures, GetParam().fromOffset);
+        hexfill::test::FailingDiskVfs vfs(GetParam().failures, GetParam().fromOffset, GetParam().errorCode);
         try {
             auto store = OpenStore();
             EXPECT_TRUE(GetParam().opens) << "opened although every read failed";
@@ -530,11 +599,79 @@ TEST_P(KeyValueStoreReadFaultTest, NeverCostsTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, KeyValueStoreReadFaultTest,
-    ::testing::Values(ReadFault{"OneFailedRead", 1, 0, true},
-                      ReadFault{"TwoFailedReadsDuringTheCheck", 2, 8 * 4096, true},
-                      ReadFault{"ReadsThatKeepFailing", -1, 0, false},
-                      ReadFault{"ReadsThatKeepFailingDuringTheCheck", -1, 8 * 4096, false}),
+    ::testing::Values(
+        ReadFault{"OneFailedRead", 1, 0, true}, ReadFault{"TwoFailedReadsDuringTheCheck", 2, 8 * 4096, true},
+        ReadFault{"ReadsThatKeepFailing", -1, 0, false},
+        ReadFault{"ReadsThatKeepFailingDuringTheCheck", -1, 8 * 4096, false},
+        ReadFault{"OneReadThatLooksLikeDamage", 1, 0, true, SQLITE_IOERR_CORRUPTFS},
+        ReadFault{"TwoReadsThatLookLikeDamageDuringTheCheck", 2, 8 * 4096, true, SQLITE_IOERR_CORRUPTFS},
+        // Newer SQLite hands an EIO on as "database disk image is malformed".
+        ReadFault{"OneReadReportedAsMalformed", 1, 0, true, SQLITE_CORRUPT},
+        ReadFault{"ThreeReadsReportedAsMalformedDuringTheCheck", 3, 8 * 4096, true, SQLITE_CORRUPT}),
     [](const ::testing::TestParamInfo<ReadFault>& param) { return std::string(param.param.name); });
+
+// The same faults in a whole process of their own, made below SQLite by the preloaded shim: the
+// system's read itself fails with EIO, which SQLite reports as a damaged file ("database disk image is
+// malformed"). A file that reads well again on a fresh open is intact and must keep every row.
+struct ShimFault {
+    const char* name;
+    const char* failingReads;  // which reads of hexfill.db fail, once each
+};
+
+void PrintTo(const ShimFault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
+// What the probe prints for `keys` when it opens the store at `file` with `failingReads` failing.
+std::string ProbeWithFailingReads(const fs::path& file, const std::string& failingReads,
+                                  const std::string& keys) {
+    const std::string command = std::string("LD_PRELOAD=") + HEXFILL_EIO_READ_SHIM +
+                                " HEXFILL_EIO_FILE=hexfill.db HEXFILL_EIO_READS=" + failingReads + " " +
+                                HEXFILL_STORE_PROBE + " " + file.string() + " " + keys + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "no process";
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+class KeyValueStoreShimFaultTest : public KeyValueStoreTest,
+                                   public ::testing::WithParamInterface<ShimFault> {};
+
+TEST_P(KeyValueStoreShimFaultTest, AReadThatFailsOnceKeepsEveryRow) {
+    {
+        auto store = OpenStore();
+        for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(1000, 'v'));
+        store->SetInt("moves", 27);
+    }
+    const std::string before = ReadBytes(DbPath());
+
+    const std::string out = ProbeWithFailingReads(DbPath(), GetParam().failingReads, "moves");
+    EXPECT_NE(out.find("27\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("reading it again"), std::string::npos) << "the fault was never met: " << out;
+    EXPECT_EQ(out.find("StoreError"), std::string::npos) << out;
+    EXPECT_EQ(out.find("started a fresh store"), std::string::npos) << out;
+    EXPECT_TRUE(Backups().empty());
+    EXPECT_EQ(RowsSeenFromOutside(DbPath()), 301);
+    EXPECT_EQ(OpenStore()->GetInt("moves"), 27);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, KeyValueStoreShimFaultTest,
+                         ::testing::Values(ShimFault{"SecondRead", "2"}, ShimFault{"ThirdRead", "3"},
+                                           ShimFault{"FourthRead", "4"},
+                                           ShimFault{"SecondThirdAndFourthReads", "2,3,4"}),
+                         [](const ::testing::TestParamInfo<ShimFault>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(KeyValueStoreTest, AFileDamagedOnEveryOpenIsStillSetAsideByAProcessOfItsOwn) {
+    DamagedPage(DbPath());
+    const std::string out = ProbeWithFailingReads(DbPath(), "", "moves");
+    EXPECT_NE(out.find("-1\n"), std::string::npos) << out;
+    EXPECT_EQ(Backups().size(), 1u) << out;
+}
 
 // Runs `work` in a child process as an ordinary user, so that file permissions apply even when the
 // tests run as root; returns what the child wrote.

@@ -1,4 +1,4 @@
-#include "platform/store/failing_reads_vfs.h"
+#include "platform/store/failing_disk_vfs.h"
 
 #include <sqlite3.h>
 
@@ -14,6 +14,8 @@ struct State {
     int failuresLeft = 0;  // negative: without end
     int64_t fromOffset = 0;
     int failed = 0;
+    int errorCode = SQLITE_IOERR_READ;
+    int writeError = 0;
 };
 State state;
 sqlite3_vfs shimVfs;
@@ -23,6 +25,7 @@ sqlite3_io_methods shimMethods;
 struct ShimFile {
     sqlite3_file base;
     bool mainDb;
+    bool written;  // a database or its log, whose writes a full disk refuses
 };
 
 sqlite3_file* Real(sqlite3_file* file) {
@@ -37,11 +40,12 @@ int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
     if (shim->mainDb && offset >= state.fromOffset && state.failuresLeft != 0) {
         if (state.failuresLeft > 0) --state.failuresLeft;
         ++state.failed;
-        return SQLITE_IOERR_READ;
+        return state.errorCode;
     }
     return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
 }
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+    if (reinterpret_cast<ShimFile*>(f)->written && state.writeError != 0) return state.writeError;
     return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -101,6 +105,7 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
     auto* shim = reinterpret_cast<ShimFile*>(file);
     shim->base.pMethods = nullptr;
     shim->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    shim->written = (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL)) != 0;
     const int rc = state.real->xOpen(state.real, name, Real(file), flags, outFlags);
     if (Real(file)->pMethods) {
         // Methods of the version the real file offers, at most the ones written above.
@@ -149,13 +154,14 @@ int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
 
 }  // namespace
 
-FailingReadsVfs::FailingReadsVfs(int failures, int64_t fromOffset) {
+FailingDiskVfs::FailingDiskVfs(int failures, int64_t fromOffset, int errorCode) {
     sqlite3_initialize();
     state = State{};
     state.real = sqlite3_vfs_find(nullptr);
     if (!state.real) throw std::runtime_error("no default SQLite VFS");
     state.failuresLeft = failures;
     state.fromOffset = fromOffset;
+    if (errorCode != 0) state.errorCode = errorCode;
 
     shimMethods = sqlite3_io_methods{};
     shimMethods.xClose = Close;
@@ -181,7 +187,7 @@ FailingReadsVfs::FailingReadsVfs(int failures, int64_t fromOffset) {
     shimVfs.iVersion = 2;
     shimVfs.szOsFile = int(sizeof(ShimFile)) + state.real->szOsFile;
     shimVfs.mxPathname = state.real->mxPathname;
-    shimVfs.zName = "hexfill-failing-reads";
+    shimVfs.zName = "hexfill-failing-disk";
     shimVfs.xOpen = Open;
     shimVfs.xDelete = Delete;
     shimVfs.xAccess = Access;
@@ -198,13 +204,17 @@ FailingReadsVfs::FailingReadsVfs(int failures, int64_t fromOffset) {
     if (sqlite3_vfs_register(&shimVfs, 1) != SQLITE_OK) throw std::runtime_error("cannot install the VFS");
 }
 
-FailingReadsVfs::~FailingReadsVfs() {
+FailingDiskVfs::~FailingDiskVfs() {
     sqlite3_vfs_unregister(&shimVfs);
     sqlite3_vfs_register(state.real, 1);
 }
 
-int FailingReadsVfs::failed() const {
+int FailingDiskVfs::failed() const {
     return state.failed;
+}
+
+void FailingDiskVfs::FailWrites(int errorCode) {
+    state.writeError = errorCode;
 }
 
 }  // namespace hexfill::test
