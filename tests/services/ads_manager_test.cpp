@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,6 +130,12 @@ TEST_F(AdsManagerTest, InterstitialsAreMoreThanTheDelayApartOnTheDeviceClockEven
         if (s.shows) CloseAndReload();
     }
     EXPECT_EQ(requests(), 27);
+
+    // A count at its top stays there and goes on pacing, rather than wrapping below the start.
+    store().SetInt(AdsManager::GAME_PLAYED_KEY, std::numeric_limits<int32_t>::max());
+    now = first + 1h;
+    EXPECT_TRUE(Show());
+    EXPECT_EQ(requests(), std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(AdsManagerTest, ThePacingFollowsTheRemoteValuesAndABadOneFallsBackToItsDefault) {
