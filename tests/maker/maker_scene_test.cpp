@@ -2,6 +2,7 @@
 // by drags on its bottom board.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@
 #include "rules/layout_strings.h"
 #include "rules/level_check.h"
 #include "rules/level_file.h"
+#include "rules/random_partition.h"
 #include "scenes/maker_scene.h"
 
 namespace hexfill::testing {
@@ -148,6 +150,19 @@ TEST_F(Maker, ARandomLevelDividesTheWholeBoardAndPassesTheCheck) {
     controller().inputNumberOfPieces->SetText("4");
     Press("Random level");
     ASSERT_EQ(board().pieces.size(), 4u);
+    // The seed is named, and it is the whole of the draw: the level tool's division of the same
+    // cells from it is the same text.
+    std::uint64_t seed = 0;
+    for (const engine::LogLine& line : engine::Log::Lines())
+        if (const size_t at = line.text.find(" --seed "); at != std::string::npos)
+            seed = std::stoull(line.text.substr(at + 8));
+    ASSERT_TRUE(engine::Log::Contains("4 pieces from seed " + std::to_string(seed)));
+    std::vector<GridCoord> drawn;
+    for (int c = 2; c < 6; ++c)
+        for (int r = 3; r < 6; ++r) drawn.push_back({float(c), float(r)});
+    hexfill::SeededDraw draw(seed);
+    EXPECT_EQ(controller().gameLevel->pieces, hexfill::WriteGeneratedPieces(*hexfill::RandomPartition(
+                                                  drawn, 4, [&](int n) { return draw(n); })));
     size_t cells = 0;
     for (const auto& p : board().pieces) cells += p->defaultPositions.size();
     EXPECT_EQ(cells, 12u);
