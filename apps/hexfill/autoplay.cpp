@@ -222,8 +222,12 @@ engine::Routine AutoplayDriver::PlayLevel(LevelReport& report) {
     TileRegion* board = controller->tileRegion.get();
     report.worldId = controller->worldId;
     report.levelIndex = controller->levelIndex;
+    // The first entry of the world, the one the game counts the clear in (a record may list a world twice).
     for (const WorldData& w : DataManager::Instance().worldDatas)
-        if (w.worldId == report.worldId) report.firstClear = w.numberOfLevelCleared == report.levelIndex;
+        if (w.worldId == report.worldId) {
+            report.firstClear = w.numberOfLevelCleared == report.levelIndex;
+            break;
+        }
 
     co_await Frames(GIFT_WAIT_FRAMES);
     co_await AnswerGiftBox();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "apps/run_program.h"
+#include "platform/store/key_value_store.h"
 #include "support/test_http_server.h"
 
 namespace {
@@ -113,6 +114,22 @@ TEST_F(AutoplayTest, PlaysTwelveLevelsFromANewSaveAndTheCollectorGetsEveryEventI
     EXPECT_EQ(more[1]["levelIndex"], 13);
     EXPECT_EQ(more[0]["numberOfGameForRewardBox"], 1);
     EXPECT_GE(more[0]["numberOfHint"].get<int>(), hints);
+}
+
+TEST_F(AutoplayTest, AWorldListedTwiceIsReportedAsTheGameCountsIt) {
+    // The game counts a clear in the first entry of a world; the second one says world 0 is further on.
+    engine::KeyValueStore::Open((dir / "data" / std::string(engine::STORE_FILE_NAME)).string())
+        ->SetString(
+            "Data",
+            R"({"selectedWorldId": 0, "selectedLevelIndex": 2, "worldDatas": [)"
+            R"({"worldId": 0, "numberOfLevelCleared": 2}, {"worldId": 0, "numberOfLevelCleared": 7}]})");
+    const ProgramResult run = Autoplay(1);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<nlohmann::json> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    EXPECT_EQ(lines[0]["levelIndex"], 2);
+    EXPECT_EQ(lines[0]["firstClear"], true);
+    EXPECT_EQ(lines[0]["numberOfGameForRewardBox"], 1) << "the game counted it as a first clear";
 }
 
 TEST_F(AutoplayTest, ACountThatIsNoWholeNumberOfLevelsIsRefused) {
