@@ -13,11 +13,15 @@
 #include "framework/c_prefs.h"
 #include "framework/c_utils.h"
 #include "framework/common_utils.h"
+#include "framework/music.h"
 #include "framework/progress_totals.h"
+#include "framework/sound.h"
+#include "framework/t_button.h"
 #include "platform/engine/resources.h"
 #include "play/day_action.h"
 #include "play/gift_dialog.h"
 #include "play/play_fixture.h"
+#include "scenes/dialog_templates.h"
 #include "services/alert_panel.h"
 #include "services/application_controller.h"
 #include "services/rate_us_manager.h"
@@ -350,6 +354,41 @@ TEST_F(LevelPlayTest, HintsAreSpentOneAtATimeAndOnlyWhileThereAreAny) {
         EXPECT_EQ(board().hintPieces.size(), shown);
         EXPECT_EQ(DataManager::Instance().numberOfHint, 0);
     }
+}
+
+TEST_F(LevelPlayTest, TheBarsSwitchesShowWhatThePauseDialogSwitchedAndTheirFirstTapSwitchesBack) {
+    StartGame();
+    auto named = [](const std::string& name) -> engine::Object* {
+        for (engine::Button* b : engine::SceneManager::FindObjectsOfType<engine::Button>())
+            if (b->object()->name == name && b->object()->activeInHierarchy()) return b->object();
+        return nullptr;
+    };
+    engine::Object* barSound = named(hexfill::scenes::PLAY_SOUND_TOGGLE);
+    engine::Object* barMusic = named(hexfill::scenes::PLAY_MUSIC_TOGGLE);
+    ASSERT_TRUE(barSound && barMusic);
+    auto on = [](engine::Object* o) { return o->GetComponent<hexfill::TButton>()->IsOn(); };
+    EXPECT_TRUE(on(barSound) && on(barMusic));
+
+    TapObject(named(hexfill::scenes::PAUSE_BUTTON));
+    runner().StepSeconds(0.5f);
+    ASSERT_TRUE(DialogController::instance()->IsDialogShowing(DialogType::Pause));
+    TapObject(named(hexfill::scenes::SOUND_TOGGLE));
+    TapObject(named(hexfill::scenes::MUSIC_TOGGLE));
+    runner().Step(2);
+    EXPECT_FALSE(hexfill::Sound::IsEnabled());
+    EXPECT_FALSE(hexfill::Music::IsEnabled());
+    EXPECT_FALSE(on(barSound)) << "the bar shows the switch as it is now";
+    EXPECT_FALSE(on(barMusic));
+
+    runner().KeyPress(engine::KEY_BACK);
+    runner().StepSeconds(0.5f);
+    ASSERT_FALSE(DialogController::instance()->IsDialogShowing());
+    TapObject(barSound);
+    TapObject(barMusic);
+    runner().Step(2);
+    EXPECT_TRUE(hexfill::Sound::IsEnabled()) << "the first tap switches sound back on";
+    EXPECT_TRUE(hexfill::Music::IsEnabled());
+    EXPECT_TRUE(on(barSound) && on(barMusic));
 }
 
 TEST_F(LevelPlayTest, TheSixthLeaveAsksForARatingAndLaterReloadsTheNextLevel) {
