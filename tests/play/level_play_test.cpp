@@ -17,6 +17,7 @@
 #include "framework/progress_totals.h"
 #include "framework/sound.h"
 #include "framework/t_button.h"
+#include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "play/day_action.h"
 #include "play/gift_dialog.h"
@@ -233,38 +234,67 @@ TEST_F(LevelPlayTest, AGiftLevelOpensTheGiftBoxOnceAndTheHintButtonShowsTheNewSt
     EXPECT_EQ(DataManager::Instance().numberOfHint, 1 + n);
 }
 
-TEST_F(LevelPlayTest, TheGiftBoxShowsOneHintOrSeveralAsItsRangeSays) {
+TEST_F(LevelPlayTest, TheGiftBoxShowsOneHintOrSeveralAndDrawsEveryNumberOfItsRange) {
     struct Case {
         int minHint, maxHint;
     };
     StartGame();
+    engine::Random::Seed(11);  // the same draws on every run: both ends of each range come up in these
     for (const Case& c : {Case{1, 1}, Case{2, 3}}) {
         SCOPED_TRACE(c.minHint);
-        DialogController& dialogs = *DialogController::instance();
-        dialogs.ShowDialog(DialogType::LevelGift, hexfill::DialogShow::REPLACE_CURRENT);
-        auto* gift = static_cast<GiftDialog*>(dialogs.current.get());
-        gift->minHint = c.minHint;
-        gift->maxHint = c.maxHint;
-        const int before = DataManager::Instance().numberOfHint;
-        runner().Step(20);
-        TapObject(gift->object()->FindChild(std::string("panel/before/") + hexfill::scenes::OPEN_BUTTON));
-        runner().StepSeconds(1.1f);
-        const int n = gift->granted();
-        EXPECT_EQ(DataManager::Instance().numberOfHint, before + n);
-        if (c.maxHint == 1) {
-            EXPECT_EQ(n, 1);
-            EXPECT_TRUE(Shown(gift->oneHint));
-            EXPECT_FALSE(Shown(gift->multipleHints));
-        } else {
-            EXPECT_TRUE(n == 2 || n == 3) << n;
-            EXPECT_FALSE(Shown(gift->oneHint));
-            EXPECT_EQ(Label(gift->multipleHintText),
-                      "Congratulations! You got " + std::to_string(n) + " hints");
-            EXPECT_EQ(Label(gift->multipleHintNumberText), std::to_string(n) + " x");
+        std::set<int> drawn;
+        for (int opening = 0; opening < 8; ++opening) {
+            DialogController& dialogs = *DialogController::instance();
+            dialogs.ShowDialog(DialogType::LevelGift, hexfill::DialogShow::REPLACE_CURRENT);
+            auto* gift = static_cast<GiftDialog*>(dialogs.current.get());
+            gift->minHint = c.minHint;
+            gift->maxHint = c.maxHint;
+            const int before = DataManager::Instance().numberOfHint;
+            runner().Step(20);
+            TapObject(gift->object()->FindChild(std::string("panel/before/") + hexfill::scenes::OPEN_BUTTON));
+            runner().StepSeconds(1.1f);
+            const int n = gift->granted();
+            drawn.insert(n);
+            EXPECT_EQ(DataManager::Instance().numberOfHint, before + n);
+            if (c.maxHint == 1) {
+                EXPECT_TRUE(Shown(gift->oneHint));
+                EXPECT_FALSE(Shown(gift->multipleHints));
+            } else {
+                EXPECT_FALSE(Shown(gift->oneHint));
+                EXPECT_EQ(Label(gift->multipleHintText),
+                          "Congratulations! You got " + std::to_string(n) + " hints");
+                EXPECT_EQ(Label(gift->multipleHintNumberText), std::to_string(n) + " x");
+            }
+            gift->Close();
+            runner().Step(2);
         }
-        gift->Close();
-        runner().Step(2);
+        std::set<int> range;
+        for (int n = c.minHint; n <= c.maxHint; ++n) range.insert(n);
+        EXPECT_EQ(drawn, range) << "every number of the range, both ends included";
     }
+}
+
+TEST_F(LevelPlayTest, TheRewardBoxGrantsOneHintOrTwoAndBothComeUp) {
+    // Every level a first clear with the gauge at three of four; no level gift in the way.
+    for (int level = 0; level < 60; ++level) hexfill::CommonUtils::ReceiveGift(0, level);
+    SaveRecord(Record(0, 4, {{0, 4}, {1, 0}, {2, 0}, {3, 0}}, 0, 3));
+    StartGame();
+    engine::Random::Seed(5);
+    std::set<int> won;
+    for (int level = 4; level < 12; ++level) {
+        if (level > 4) {
+            DataManager::Instance().numberOfGameForRewardBox = 3;
+            hexfill::CUtils::ReloadScene(false);
+            ASSERT_TRUE(runner().StepUntil(
+                [&] { return LevelOpen() && MainController::instance()->levelIndex == level; }, 240));
+        }
+        Solve();
+        ASSERT_TRUE(runner().StepUntil([&] { return complete().isShowing; }, 600));
+        WaitForButtons();
+        ASSERT_TRUE(Shown(complete().rewardContainer));
+        won.insert(complete().hintReward());
+    }
+    EXPECT_EQ(won, (std::set<int>{1, 2}));
 }
 
 TEST_F(LevelPlayTest, AGiftRangeOutsideReasonIsTakenInAndAFullStockStaysFull) {
