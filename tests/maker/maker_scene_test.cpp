@@ -130,6 +130,27 @@ TEST_F(Maker, TheNewPieceControlWritesEveryFreeCellWithTheCollectedRedundantPiec
     EXPECT_EQ(controller().gameLevel->pieces, "1,0-1,1-2,0-0,0|" + spare + spare);
 }
 
+TEST_F(Maker, TheNewPieceControlHoldsNoCellOfARedundantPieceAndWritesOnlyAnExactCount) {
+    struct Case {
+        const char* what;
+        GameLevel level;
+        std::string written;  // what the request appends; empty when it writes nothing
+    };
+    const Case cases[] = {
+        // A redundant piece over switched-on cells holds none of them: the new piece takes them all.
+        {"redundant piece", {"0,0|0,1|1,0|", "0,0-0,1-1,2-r|"}, "0,0-0,1-1,0-0,0|"},
+        // A piece on a switched-off cell counts towards the total, which then overshoots the board.
+        {"count overshoots", {"0,0|0,1|", "2,0-5,2|"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteMakerLevel(1, 1, c.level);
+        Open();
+        Press("New piece");
+        EXPECT_EQ(controller().gameLevel->pieces, c.level.pieces + c.written);
+    }
+}
+
 TEST_F(Maker, TheNumberFieldCountsWithoutBoundsAndIsKept) {
     Store().SetInt(MakeLevelController::NUMBER_OF_PIECE_KEY, 1);
     Open();
