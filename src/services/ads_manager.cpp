@@ -155,6 +155,10 @@ bool AdsManager::IsInterstitialReady() const {
     return interstitial_ && interstitial_->IsLoaded();
 }
 
+bool AdsManager::IsInterstitialLoading() const {
+    return interstitial_ && interstitial_->IsLoading();
+}
+
 void AdsManager::ShowInterstitial() {
     engine::KeyValueStore& store = engine::KeyValueStore::Current();
     // A count changed by hand may be negative or at the top already: it stays at least 0 and stops

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -114,6 +115,25 @@ TEST_F(AutoplayTest, PlaysTwelveLevelsFromANewSaveAndTheCollectorGetsEveryEventI
     EXPECT_EQ(more[1]["levelIndex"], 13);
     EXPECT_EQ(more[0]["numberOfGameForRewardBox"], 1);
     EXPECT_GE(more[0]["numberOfHint"].get<int>(), hints);
+}
+
+TEST_F(AutoplayTest, TheSimulatedAdsShowTheInterstitialsThePacingAllowsWithoutAWindow) {
+    // From a new save: every leave without the rate prompt is one more request; the fifth request
+    // shows the first interstitial, and the next one only after 60 s of the device clock.
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramResult run = Autoplay(12, {{"HEXFILL_SIMULATED_ADS", "1"}});
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_LT(took, std::chrono::seconds(60)) << "a run this slow would allow a second one";
+    const std::vector<nlohmann::json> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 12u) << run.out;
+    int requests = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].dump());
+        if (!lines[i]["ratePrompt"].get<bool>()) ++requests;
+        EXPECT_EQ(lines[i]["interstitial"], requests == 5 && !lines[i]["ratePrompt"].get<bool>());
+    }
+    EXPECT_GE(requests, 5);
 }
 
 TEST_F(AutoplayTest, AWorldListedTwiceIsReportedAsTheGameCountsIt) {
