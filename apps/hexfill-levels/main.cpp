@@ -2,11 +2,13 @@
 // Answers go to stdout as JSON; faults go to stderr with exit status 1 and nothing on stdout.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -234,15 +236,25 @@ std::vector<std::optional<std::string>> ReadOptionalOptions(std::vector<std::str
     return values;
 }
 
+// Every seed the tool or the maker prints is a 64-bit number, so every one of them is taken back.
 std::uint64_t ReadSeed(const std::string& text) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19)
-        throw UsageError("--seed \"" + text + "\" is not a whole number from 0 to 10^19 - 1");
-    return std::stoull(text);
+    std::uint64_t seed = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, seed);
+    if (text.empty() || text.front() == '-' || ec != std::errc() || at != end)
+        throw UsageError("--seed \"" + text + "\" is not a whole number from 0 to " +
+                         std::to_string(std::numeric_limits<std::uint64_t>::max()));
+    return seed;
 }
 
 Json RandomCommand(const std::vector<std::string>& args) {
     const auto values = ReadOptionalOptions(args, {"positions", "pieces"}, {"seed"});
     const auto positions = hexfill::ReadLevelLayout({*values[0], ""}).positions;
+    // A pieces text joins its cells with "-", so a negative cell could not be read back from it.
+    for (const auto& entry : positions)
+        if (!entry.isStone && (entry.coord.x < 0 || entry.coord.y < 0))
+            throw std::runtime_error("--positions has the cell " + hexfill::ConvertToString(entry.coord) +
+                                     ": a pieces text holds no negative cells, so it cannot be divided");
     int count = 0;
     if (!hexfill::TryParseInt32(*values[1], count))
         throw UsageError("--pieces \"" + *values[1] + "\" is not a number");

@@ -54,6 +54,7 @@ MakerLine Parse(int argc, const char* const* argv) {
     line.app.title = "hexfill maker";
     line.app.width = hexfill::scenes::MAKER_WINDOW_WIDTH;
     line.app.height = hexfill::scenes::MAKER_WINDOW_HEIGHT;
+    line.app.fitToScreen = true;  // a small laptop screen must still show the status line
     std::vector<std::string> rest;
     std::string error;
     if (!engine::ParseCommonArguments(argc, argv, line.app, rest, &error)) throw error;

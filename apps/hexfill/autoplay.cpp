@@ -34,6 +34,7 @@
 #include "scenes/play_dialogs.h"
 #include "screens/dialog_controller.h"
 #include "services/ad_card_presenter.h"
+#include "services/ads_manager.h"
 #include "services/alert_panel.h"
 #include "services/application_controller.h"
 #include "services/services_init.h"
@@ -57,6 +58,8 @@ constexpr int DRAG_STEPS = 8;
 constexpr int GIFT_WAIT_FRAMES = 50;
 // A point in the tray, far from every board cell: a piece dropped there flies back.
 constexpr Vec3 WRONG_DROP{4.2f, -5.0f, 0};
+// How long an interstitial's load may take at most before a level is played, in wall seconds.
+constexpr auto AD_LOAD_TIME = std::chrono::seconds(10);
 // How long the analytics collector gets to take the last events, in wall seconds.
 constexpr auto DELIVERY_TIME = std::chrono::seconds(15);
 
@@ -222,9 +225,14 @@ engine::Routine AutoplayDriver::PlayLevel(LevelReport& report) {
     TileRegion* board = controller->tileRegion.get();
     report.worldId = controller->worldId;
     report.levelIndex = controller->levelIndex;
+    // The first entry of the world, the one the game counts the clear in (a record may list a world twice).
     for (const WorldData& w : DataManager::Instance().worldDatas)
-        if (w.worldId == report.worldId) report.firstClear = w.numberOfLevelCleared == report.levelIndex;
+        if (w.worldId == report.worldId) {
+            report.firstClear = w.numberOfLevelCleared == report.levelIndex;
+            break;
+        }
 
+    co_await WaitForInterstitialLoad();
     co_await Frames(GIFT_WAIT_FRAMES);
     co_await AnswerGiftBox();
 
@@ -298,6 +306,19 @@ engine::Routine AutoplayDriver::PlayLevel(LevelReport& report) {
         co_await engine::Wait::NextFrame();
     }
     if (!LevelOpen(handle)) Fail("the next level never opened");
+}
+
+engine::Routine AutoplayDriver::WaitForInterstitialLoad() {
+    // Each level start asks again for an interstitial that is not loaded yet, dropping the load in
+    // flight: a level played faster than the network answers would never leave one to show.
+    const auto deadline = std::chrono::steady_clock::now() + AD_LOAD_TIME;
+    auto loading = [] {
+        const AdsManager* ads = AdsManager::instance();
+        return ads && ads->IsInterstitialLoading();
+    };
+    waitingForAd_ = true;
+    while (loading() && std::chrono::steady_clock::now() < deadline) co_await engine::Wait::NextFrame();
+    waitingForAd_ = false;
 }
 
 engine::Routine AutoplayDriver::WaitForServices() {
@@ -390,9 +411,13 @@ int RunAutoplay(const AutoplayOptions& options, engine::SdlAppOptions app, const
             const long maxFrames = long(options.levels) * 60 * 60 + 60 * 60;
             for (long frame = 0; frame < maxFrames && !runner.host().QuitRequested();) {
                 runner.Step();
-                // Waiting on the collector is a matter of wall time, not of frames.
-                if (!runner.host().QuitRequested() && driver->delivering())
+                // Waiting on the collector is a matter of wall time, not of frames; waiting on the ad
+                // network goes at a window's pace, one frame's worth of wall time a frame.
+                if (runner.host().QuitRequested()) continue;
+                if (driver->delivering())
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                else if (driver->waitingForAd())
+                    std::this_thread::sleep_for(std::chrono::duration<float>(runner.fixedStep()));
                 else
                     ++frame;
             }

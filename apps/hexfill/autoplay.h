@@ -48,6 +48,10 @@ class AutoplayDriver : public engine::Component {
     int levelsPlayed() const { return played_; }
     // True while every level is played and the run waits for the analytics collector.
     bool delivering() const { return delivering_; }
+    // True while the driver waits, as a player looking at a new level would, for the interstitial
+    // the level start asked for: a headless run then keeps the game's clock with the wall clock, on
+    // which the ad network answers.
+    bool waitingForAd() const { return waitingForAd_; }
 
     // One report line: the members in order, ", " and ": " between them (as the tools read it).
     struct LevelReport {
@@ -75,6 +79,7 @@ class AutoplayDriver : public engine::Component {
     // Whether game time has not reached `end` yet.
     static bool Before(float end);
     engine::Routine WaitForServices();
+    engine::Routine WaitForInterstitialLoad();
     // The gift box, when it has come up: opened and collected.
     engine::Routine AnswerGiftBox();
     bool Fail(const std::string& why);
@@ -92,6 +97,7 @@ class AutoplayDriver : public engine::Component {
     int wrongDrops_ = 0;
     bool finished_ = false;
     bool delivering_ = false;
+    bool waitingForAd_ = false;
     std::string failure_;
 };
 

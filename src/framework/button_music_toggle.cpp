@@ -7,6 +7,16 @@ namespace hexfill {
 
 void ButtonMusicToggle::Start() {
     TButton::Start();
+    ShowSwitch();
+    Music::onSwitchChanged().AddListener({this, &ButtonMusicToggle::ShowSwitch});
+}
+
+void ButtonMusicToggle::OnDestroy() {
+    Music::onSwitchChanged().RemoveListener({this, &ButtonMusicToggle::ShowSwitch});
+    TButton::OnDestroy();
+}
+
+void ButtonMusicToggle::ShowSwitch() {
     SetIsOn(Music::IsEnabled());
 }
 

@@ -6,6 +6,16 @@ namespace hexfill {
 
 void ButtonSoundToggle::Start() {
     TButton::Start();
+    ShowSwitch();
+    Sound::onSwitchChanged().AddListener({this, &ButtonSoundToggle::ShowSwitch});
+}
+
+void ButtonSoundToggle::OnDestroy() {
+    Sound::onSwitchChanged().RemoveListener({this, &ButtonSoundToggle::ShowSwitch});
+    TButton::OnDestroy();
+}
+
+void ButtonSoundToggle::ShowSwitch() {
     SetIsOn(Sound::IsEnabled());
 }
 

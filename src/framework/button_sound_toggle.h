@@ -11,6 +11,11 @@ class ButtonSoundToggle : public TButton {
 
   protected:
     void Start() override;
+    void OnDestroy() override;
+
+  private:
+    // Shows the stored switch; also when another toggle of it (the pause dialog's) changes it.
+    void ShowSwitch();
 };
 
 }  // namespace hexfill

@@ -72,6 +72,7 @@ void DataManager::Init() {
     }
     AddMissingWorlds(*InstanceSlot());
     FitToCatalogue(*InstanceSlot());
+    FitToRanges(*InstanceSlot());
     if (saveFailure) std::rethrow_exception(saveFailure);
 }
 
@@ -89,6 +90,12 @@ void DataManager::FitToCatalogue(DataManager& record) {
         record.selectedLevelIndex =
             std::clamp(record.selectedLevelIndex, int32_t{0}, std::max(levels - 1, int32_t{0}));
     }
+}
+
+void DataManager::FitToRanges(DataManager& record) {
+    record.numberOfHint = std::max(record.numberOfHint, int32_t{0});
+    record.numberOfGameForRewardBox =
+        std::clamp(record.numberOfGameForRewardBox, int32_t{0}, GAMES_PER_REWARD_BOX - 1);
 }
 
 void DataManager::AddMissingWorlds(DataManager& record) {

@@ -28,6 +28,9 @@ class DataManager {
     int32_t numberOfHint = 0;
     int32_t numberOfGameForRewardBox = 0;
 
+    // First clears that open the reward box; the counter stays below it between showings.
+    static constexpr int32_t GAMES_PER_REWARD_BOX = 4;
+
     // The record; on the first use, Init runs (which reads the catalogue, so it needs the engine and
     // the store).
     static DataManager& Instance();
@@ -65,6 +68,10 @@ class DataManager {
     // is clamped to 0..the world's level count, and the selected level index to the selected
     // world's levels. Entries of worlds no longer in the catalogue stay as they are.
     static void FitToCatalogue(DataManager& record);
+    // A record changed by hand or by an older game may hold a negative hint stock or a box counter
+    // beyond the box: the stock is taken to 0 at least, the counter to 0..GAMES_PER_REWARD_BOX - 1
+    // (a counter at or past the box still opens it on the next first clear).
+    static void FitToRanges(DataManager& record);
 };
 
 }  // namespace hexfill

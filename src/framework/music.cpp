@@ -1,6 +1,7 @@
 #include "framework/music.h"
 
 #include "framework/c_prefs.h"
+#include "platform/engine/statics.h"
 
 namespace hexfill {
 namespace {
@@ -15,6 +16,7 @@ bool Music::IsEnabled() {
 
 void Music::SetEnabled(bool enabled, bool updateMusic) {
     CPrefs::SetBool(MUSIC_ENABLED_KEY, enabled);
+    onSwitchChanged().Invoke();
     if (!updateMusic) return;
     Music* live = instance();
     if (!live || !live->audioSource) return;
@@ -22,6 +24,11 @@ void Music::SetEnabled(bool enabled, bool updateMusic) {
         live->audioSource->Stop();
     else
         live->Play();
+}
+
+engine::ListenerList<>& Music::onSwitchChanged() {
+    static engine::Resettable<engine::ListenerList<>> list{engine::ListenerList<>{"Music.onSwitchChanged"}};
+    return list.value;
 }
 
 void Music::Play(Type type) {

@@ -11,6 +11,7 @@
 #include "platform/engine/audio_clip.h"
 #include "platform/engine/audio_source.h"
 #include "platform/engine/handle.h"
+#include "platform/engine/listener_list.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/singleton.h"
 
@@ -32,6 +33,8 @@ class Music : public engine::Singleton<Music> {
     // Stores the switch. With updateMusic, the live player stops its track when music is now off and
     // plays the current one when it is on. (This is the music switch, not the component's own flag.)
     static void SetEnabled(bool enabled, bool updateMusic);
+    // Raised after every SetEnabled, so that every toggle of the switch shows its new state.
+    static engine::ListenerList<>& onSwitchChanged();
 
     // None changes nothing; the track already chosen and playing goes on; anything else changes the
     // track with the fade. A change asked for while another is fading takes over from it.

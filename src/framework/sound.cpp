@@ -1,6 +1,7 @@
 #include "framework/sound.h"
 
 #include "framework/c_prefs.h"
+#include "platform/engine/statics.h"
 
 namespace hexfill {
 namespace {
@@ -16,6 +17,12 @@ bool Sound::IsEnabled() {
 void Sound::SetEnabled(bool enabled) {
     CPrefs::SetBool(SOUND_ENABLED_KEY, enabled);
     if (Sound* live = instance()) live->UpdateSetting();
+    onSwitchChanged().Invoke();
+}
+
+engine::ListenerList<>& Sound::onSwitchChanged() {
+    static engine::Resettable<engine::ListenerList<>> list{engine::ListenerList<>{"Sound.onSwitchChanged"}};
+    return list.value;
 }
 
 void Sound::Start() {

@@ -11,6 +11,7 @@
 #include "platform/engine/audio_clip.h"
 #include "platform/engine/audio_source.h"
 #include "platform/engine/handle.h"
+#include "platform/engine/listener_list.h"
 #include "platform/engine/singleton.h"
 
 namespace hexfill {
@@ -30,6 +31,8 @@ class Sound : public engine::Singleton<Sound> {
     // Stores the switch and applies it to the live player. (This is the sound switch, not the
     // component's own enabled flag.)
     static void SetEnabled(bool enabled);
+    // Raised after every SetEnabled, so that every toggle of the switch shows its new state.
+    static engine::ListenerList<>& onSwitchChanged();
 
     // Mutes the effects source exactly when sound is off.
     void UpdateSetting();

@@ -1,6 +1,7 @@
 #include "maker/make_level_controller.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 
@@ -273,7 +274,15 @@ void MakeLevelController::RandomLevel() {
     engine::NumberField* field = inputNumberOfPieces.get();
     int n = 0;
     if (!field || !TryParseInt32(field->text(), n)) return;
-    const auto pieces = RandomPartition(free, n, [](int count) { return engine::Random::Range(0, count); });
+    // Drawn from a seed of its own, which the log names, so that the level tool can make the same
+    // division again.
+    std::uint64_t seed = 0;
+    for (int part = 0; part < 4; ++part) seed = seed << 16 | std::uint64_t(engine::Random::Range(0, 1 << 16));
+    engine::Log::Info("Random level: " + std::to_string(n) + " pieces from seed " + std::to_string(seed) +
+                      " (hexfill-levels random --pieces " + std::to_string(n) + " --seed " +
+                      std::to_string(seed) + ")");
+    SeededDraw draw(seed);
+    const auto pieces = RandomPartition(free, n, [&draw](int count) { return draw(count); });
     if (!pieces) {
         engine::Log::Warning("Cannot make " + std::to_string(n) + " pieces of " +
                              std::to_string(free.size()) + " cells: the level stays as it was");

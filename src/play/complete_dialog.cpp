@@ -13,6 +13,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/text.h"
 #include "platform/engine/tween.h"
+#include "rules/saturating.h"
 #include "services/ads_manager.h"
 #include "services/application_controller.h"
 #include "services/rate_us_manager.h"
@@ -72,7 +73,7 @@ engine::Routine CompleteDialog::ShowRoutine(bool isNewMap) {
         co_return;
     }
 
-    record.numberOfGameForRewardBox += 1;
+    record.numberOfGameForRewardBox = SaturatingAdd(record.numberOfGameForRewardBox, 1);
     SaveRecord(this);
     const float endProgress = float(record.numberOfGameForRewardBox) / float(TOTAL_GAME_NEEDED_FOR_REWARD);
     if (engine::Text* label = txtBoxProgress.get()) {
@@ -105,7 +106,7 @@ engine::Routine CompleteDialog::ShowRoutine(bool isNewMap) {
     hintReward_ = engine::Random::Range(1, 3);  // 1 or 2
     SetShown(effectOpenBox, true);
     if (engine::Text* label = txtRewardQuantity.get()) label->text = "+" + std::to_string(hintReward_);
-    record.numberOfHint += hintReward_;
+    record.numberOfHint = SaturatingAdd(record.numberOfHint, hintReward_);
     SetShown(rewardContainer, true);
     record.numberOfGameForRewardBox = 0;
     SaveRecord(this);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/data_manager.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
 #include "screens/dialog.h"
@@ -26,7 +27,7 @@ namespace hexfill {
 class CompleteDialog : public Dialog {
   public:
     // First clears per reward box.
-    static constexpr int32_t TOTAL_GAME_NEEDED_FOR_REWARD = 4;
+    static constexpr int32_t TOTAL_GAME_NEEDED_FOR_REWARD = DataManager::GAMES_PER_REWARD_BOX;
     // The show routine's timing, in game seconds.
     static constexpr float FIRST_WAIT = 2.5f;
     static constexpr float GAUGE_SHOWN_WAIT = 0.5f;

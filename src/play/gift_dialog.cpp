@@ -12,6 +12,7 @@
 #include "platform/engine/settings.h"
 #include "platform/engine/text.h"
 #include "platform/i18n/localization.h"
+#include "rules/saturating.h"
 
 namespace hexfill {
 namespace {
@@ -30,8 +31,19 @@ std::string Replace(std::string text, const std::string& what, const std::string
 
 void GiftDialog::ReadSettings() {
     const engine::Settings& settings = engine::Settings::Game();
-    minHint = int32_t(settings.GetInt(MIN_HINT_SETTING, DEFAULT_MIN_HINT));
-    maxHint = int32_t(settings.GetInt(MAX_HINT_SETTING, DEFAULT_MAX_HINT));
+    // A gift grants at least one hint, and never so many that the stock means nothing; a setting
+    // beyond that is taken to the nearest end, with a line saying so.
+    auto read = [&settings](const char* key, int32_t fallback) {
+        const long long value = settings.GetInt(key, fallback);
+        const long long kept = std::clamp<long long>(value, 1, MAX_GIFT_HINTS);
+        if (kept != value)
+            engine::Log::Warning(std::string("The setting \"") + key + "\" = " + std::to_string(value) +
+                                 " is outside 1.." + std::to_string(MAX_GIFT_HINTS) + "; using " +
+                                 std::to_string(kept));
+        return static_cast<int32_t>(kept);
+    };
+    minHint = read(MIN_HINT_SETTING, DEFAULT_MIN_HINT);
+    maxHint = read(MAX_HINT_SETTING, DEFAULT_MAX_HINT);
     // A range written the wrong way round still grants what it plainly means.
     if (maxHint < minHint) {
         engine::Log::Warning("The gift's hint range " + std::to_string(minHint) + ".." +
@@ -63,7 +75,8 @@ void GiftDialog::OpenBox() {
             label->text = Replace(text, "{0}", std::to_string(n));
         if (engine::Text* label = multipleHintNumberText.get()) label->text = std::to_string(n) + " x";
     }
-    DataManager::Instance().numberOfHint += n;
+    DataManager& record = DataManager::Instance();
+    record.numberOfHint = SaturatingAdd(record.numberOfHint, n);
     granted_ = n;
     // The level's gift is marked as received already: the hints must reach the store as surely.
     engine::Guard("GiftDialog.SaveProgress", this, [] { DataManager::Save(); });

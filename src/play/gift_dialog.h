@@ -23,6 +23,7 @@ class GiftDialog : public Dialog {
     static constexpr const char* MAX_HINT_SETTING = "giftMaxHint";
     static constexpr int32_t DEFAULT_MIN_HINT = 1;
     static constexpr int32_t DEFAULT_MAX_HINT = 3;
+    static constexpr int32_t MAX_GIFT_HINTS = 99;
     // The message for several hints; "{0}" stands for their number.
     static constexpr const char* MULTIPLE_HINTS_TERM = "UI/GiftHints";
     static constexpr float OPEN_DELAY = 1;

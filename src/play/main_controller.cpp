@@ -1,13 +1,13 @@
 #include "play/main_controller.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "framework/c_utils.h"
 #include "framework/common_utils.h"
 #include "framework/data_manager.h"
 #include "framework/game_information.h"
 #include "framework/game_state.h"
+#include "framework/progress_totals.h"
 #include "framework/sound.h"
 #include "framework/timer.h"
 #include "framework/world_info.h"
@@ -91,12 +91,6 @@ float MainController::CompleteDelay(int numTile) {
     return float(numTile) * COMPLETE_DELAY_PER_TILE + COMPLETE_DELAY;
 }
 
-std::string MainController::TotalsText(int32_t cleared, int32_t total) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d", int(cleared));
-    return std::string(digits) + "/" + std::to_string(total);
-}
-
 void MainController::ChooseLevel() {
     DataManager& record = DataManager::Instance();
     const GameInformation* catalogue = GameInformation::Instance();
@@ -158,13 +152,8 @@ void MainController::Start() {
     DataManager& record = DataManager::Instance();
     if (engine::Text* label = levelText.get())
         label->text = loose_ ? looseTitle_ : worldInfo->worldName() + " - " + std::to_string(levelIndex + 1);
-    if (engine::Text* label = starReceived.get()) {
-        int32_t total = 0, cleared = 0;
-        if (const GameInformation* catalogue = GameInformation::Instance())
-            for (const WorldInfo& w : catalogue->worldInfos) total += int32_t(w.gameLevels.size());
-        for (const WorldData& w : record.worldDatas) cleared += w.numberOfLevelCleared;
-        label->text = TotalsText(cleared, total);
-    }
+    if (engine::Text* label = starReceived.get())
+        label->text = ProgressTotals::Count(record, GameInformation::Instance()).Text();
     engine::Log::Info("HINT = " + std::to_string(record.numberOfHint));
     RefreshHintCount();
 

@@ -95,8 +95,6 @@ class MainController : public BaseController, public BoardOwner, public LevelRep
 
     // The completion dialog's pause for a fade over this many tiles.
     static float CompleteDelay(int numTile);
-    // "007/240": cleared levels of every world, at least three digits, out of all levels.
-    static std::string TotalsText(int32_t cleared, int32_t total);
     // Whether this level was opened loose, outside the catalogue.
     bool IsLooseLevel() const { return loose_; }
 

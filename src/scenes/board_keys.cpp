@@ -1,15 +1,14 @@
 #include "scenes/board_keys.h"
 
 #include "platform/engine/input.h"
-#include "platform/engine/log.h"
-#include "puzzle/tile_region.h"
+#include "play/main_controller.h"
 
 namespace hexfill::scenes {
 
 void BoardKeys::Update() {
-    TileRegion* b = board.get();
-    if (!b || !engine::Input::GetKeyDown('h')) return;
-    if (!b->ShowHint()) engine::Log::Info("No hint to show");
+    MainController* c = controller.get();
+    // Through the controller, as the button goes: the key must check and spend the stock too.
+    if (c && engine::Input::GetKeyDown('h')) c->ShowHint();
 }
 
 }  // namespace hexfill::scenes

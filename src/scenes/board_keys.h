@@ -1,17 +1,17 @@
 #pragma once
-// Keys of the play scene: H asks the board for a hint (until the hint button exists).
+// Keys of the play scene: H does what the hint button does, spending a hint from the stock.
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 
 namespace hexfill {
-class TileRegion;
+class MainController;
 }
 
 namespace hexfill::scenes {
 
 class BoardKeys : public engine::Component {
   public:
-    engine::Handle<TileRegion> board;
+    engine::Handle<MainController> controller;
 
   protected:
     void Update() override;

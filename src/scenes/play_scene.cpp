@@ -291,7 +291,7 @@ void BuildPlayScene() {
         chosen().reset();
     }
     worlds->onClick.AddListener({controller, &MainController::OnLevelClick});
-    layout.ownerObject->AddComponent<BoardKeys>()->board = layout.board->handleAs<TileRegion>();
+    layout.ownerObject->AddComponent<BoardKeys>()->controller = controller->handleAs<MainController>();
     layout.ownerObject->AddComponent<LoadScene0>();
     layout.ownerObject->AddComponent<LevelGiftTrigger>()->controller = controller->handleAs<MainController>();
 

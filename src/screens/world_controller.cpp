@@ -1,12 +1,11 @@
 #include "screens/world_controller.h"
 
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "framework/c_utils.h"
 #include "framework/data_manager.h"
 #include "framework/game_information.h"
+#include "framework/progress_totals.h"
 #include "framework/sound.h"
 #include "framework/world_info.h"
 #include "platform/engine/canvas_group.h"
@@ -21,13 +20,6 @@ namespace {
 // The play scene's build index in the scene table.
 constexpr int PLAY_SCENE = 0;
 
-// At least three digits: 7 reads "007".
-std::string ThreeDigits(int64_t n) {
-    std::string digits = std::to_string(std::llabs(n));
-    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    return n < 0 ? "-" + digits : digits;
-}
-
 }  // namespace
 
 void WorldController::Start() {
@@ -41,12 +33,8 @@ void WorldController::OnDestroy() {
 
 engine::Routine WorldController::ShowRows() {
     DataManager& record = DataManager::Instance();
-    int64_t cleared = 0, levels = 0;
-    for (const WorldData& w : record.worldDatas) cleared += w.numberOfLevelCleared;
-    if (const GameInformation* catalogue = GameInformation::Instance())
-        for (const WorldInfo& w : catalogue->worldInfos) levels += int64_t(w.gameLevels.size());
     if (engine::Text* total = starReceived.get())
-        total->text = ThreeDigits(cleared) + "/" + std::to_string(levels);
+        total->text = ProgressTotals::Count(record, GameInformation::Instance()).Text();
 
     engine::Object* container = rowContainer.get();
     for (const WorldData& w : record.worldDatas) {

@@ -1,5 +1,6 @@
 #include "services/ads_manager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "platform/engine/settings.h"
 #include "platform/engine/statics.h"
 #include "platform/store/key_value_store.h"
+#include "rules/saturating.h"
 #include "services/remote_config_key.h"
 #include "services/services_init.h"
 
@@ -153,9 +155,15 @@ bool AdsManager::IsInterstitialReady() const {
     return interstitial_ && interstitial_->IsLoaded();
 }
 
+bool AdsManager::IsInterstitialLoading() const {
+    return interstitial_ && interstitial_->IsLoading();
+}
+
 void AdsManager::ShowInterstitial() {
     engine::KeyValueStore& store = engine::KeyValueStore::Current();
-    const int32_t requests = store.GetInt(GAME_PLAYED_KEY, 0) + 1;
+    // A count changed by hand may be negative or at the top already: it stays at least 0 and stops
+    // at the top rather than wrapping back below the start of the pacing.
+    const int32_t requests = SaturatingAdd(std::max(store.GetInt(GAME_PLAYED_KEY, 0), int32_t{0}), 1);
     store.SetInt(GAME_PLAYED_KEY, requests);
 
     const auto now = clock();

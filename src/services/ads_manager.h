@@ -67,6 +67,8 @@ class AdsManager : public engine::Singleton<AdsManager> {
     // Requests an interstitial unless one is loaded already.
     void LoadAdIfNeeded();
     bool IsInterstitialReady() const;
+    // Whether the interstitial asked for is still waiting for the network's answer.
+    bool IsInterstitialLoading() const;
     // The paced show.
     void ShowInterstitial();
 

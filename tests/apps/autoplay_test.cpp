@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "apps/run_program.h"
+#include "platform/store/key_value_store.h"
 #include "support/test_http_server.h"
 
 namespace {
@@ -113,6 +115,41 @@ TEST_F(AutoplayTest, PlaysTwelveLevelsFromANewSaveAndTheCollectorGetsEveryEventI
     EXPECT_EQ(more[1]["levelIndex"], 13);
     EXPECT_EQ(more[0]["numberOfGameForRewardBox"], 1);
     EXPECT_GE(more[0]["numberOfHint"].get<int>(), hints);
+}
+
+TEST_F(AutoplayTest, TheSimulatedAdsShowTheInterstitialsThePacingAllowsWithoutAWindow) {
+    // From a new save: every leave without the rate prompt is one more request; the fifth request
+    // shows the first interstitial, and the next one only after 60 s of the device clock.
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramResult run = Autoplay(12, {{"HEXFILL_SIMULATED_ADS", "1"}});
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_LT(took, std::chrono::seconds(60)) << "a run this slow would allow a second one";
+    const std::vector<nlohmann::json> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 12u) << run.out;
+    int requests = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i].dump());
+        if (!lines[i]["ratePrompt"].get<bool>()) ++requests;
+        EXPECT_EQ(lines[i]["interstitial"], requests == 5 && !lines[i]["ratePrompt"].get<bool>());
+    }
+    EXPECT_GE(requests, 5);
+}
+
+TEST_F(AutoplayTest, AWorldListedTwiceIsReportedAsTheGameCountsIt) {
+    // The game counts a clear in the first entry of a world; the second one says world 0 is further on.
+    engine::KeyValueStore::Open((dir / "data" / std::string(engine::STORE_FILE_NAME)).string())
+        ->SetString(
+            "Data",
+            R"({"selectedWorldId": 0, "selectedLevelIndex": 2, "worldDatas": [)"
+            R"({"worldId": 0, "numberOfLevelCleared": 2}, {"worldId": 0, "numberOfLevelCleared": 7}]})");
+    const ProgramResult run = Autoplay(1);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<nlohmann::json> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    EXPECT_EQ(lines[0]["levelIndex"], 2);
+    EXPECT_EQ(lines[0]["firstClear"], true);
+    EXPECT_EQ(lines[0]["numberOfGameForRewardBox"], 1) << "the game counted it as a first clear";
 }
 
 TEST_F(AutoplayTest, ACountThatIsNoWholeNumberOfLevelsIsRefused) {

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -349,13 +351,33 @@ TEST_F(LevelsTool, RandomGivesTheSameSeededPiecesAsOftenAsAsked) {
     EXPECT_EQ(pieces[0]["cells"].size() + pieces[1]["cells"].size(), 5u);
     EXPECT_TRUE(out["cellsInNoPiece"].empty());
 
-    const Result unseeded = Run({"random", "--positions", "0,0|0,1|", "--pieces", "1"});
-    EXPECT_EQ(unseeded.status, 0) << unseeded.err;
-    EXPECT_TRUE(json::parse(unseeded.out)["seed"].is_number_unsigned()) << "the chosen seed is shown";
+    // A chosen seed is shown, and given back it makes the same pieces, whatever 64-bit number it is.
+    const std::vector<std::string> board = {"random", "--positions", "0,0|0,1|0,2|1,0|1,1|1,2|2,0|2,1|",
+                                            "--pieces", "3"};
+    for (int run = 0; run < 8; ++run) {
+        const Result unseeded = Run(board);
+        ASSERT_EQ(unseeded.status, 0) << unseeded.err;
+        const json chosen = json::parse(unseeded.out);
+        ASSERT_TRUE(chosen["seed"].is_number_unsigned()) << "the chosen seed is shown";
+        std::vector<std::string> again = board;
+        again.insert(again.end(), {"--seed", std::to_string(chosen["seed"].get<std::uint64_t>())});
+        const Result seeded = Run(again);
+        ASSERT_EQ(seeded.status, 0) << seeded.err;
+        EXPECT_EQ(json::parse(seeded.out)["pieces"], chosen["pieces"]);
+    }
+    const Result top =
+        Run({"random", "--positions", "0,0|", "--pieces", "1", "--seed", "18446744073709551615"});
+    EXPECT_EQ(top.status, 0) << top.err;
+    EXPECT_EQ(json::parse(top.out)["seed"], std::numeric_limits<std::uint64_t>::max());
+    for (const char* bad : {"-4", "18446744073709551616", "12x", ""})
+        ExpectError(Run({"random", "--positions", "0,0|", "--pieces", "1", "--seed", bad}),
+                    "is not a whole number from 0 to 18446744073709551615");
+    // A pieces text cannot hold a negative cell: such a board is refused rather than written unreadable.
+    ExpectError(Run({"random", "--positions", "0,0|-1,2|0,1|", "--pieces", "1"}),
+                "--positions has the cell -1,2");
 
     ExpectError(Run({"random", "--positions", "0,0|0,1|", "--pieces", "3"}), "cannot make 3 pieces of 2");
     ExpectError(Run({"random", "--positions", "0,0|", "--pieces", "x"}), "is not a number");
-    ExpectError(Run({"random", "--positions", "0,0|", "--pieces", "1", "--seed", "-4"}), "--seed");
 }
 
 // A small pack, as the shipped one is made: twice with one seed gives the same bytes, the written

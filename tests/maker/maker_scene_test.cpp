@@ -2,6 +2,7 @@
 // by drags on its bottom board.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@
 #include "rules/layout_strings.h"
 #include "rules/level_check.h"
 #include "rules/level_file.h"
+#include "rules/random_partition.h"
 #include "scenes/maker_scene.h"
 
 namespace hexfill::testing {
@@ -140,6 +142,27 @@ TEST_F(Maker, TheNewPieceControlWritesEveryFreeCellWithTheCollectedRedundantPiec
     EXPECT_EQ(controller().gameLevel->pieces, "1,0-1,1-2,0-0,0|" + spare + spare);
 }
 
+TEST_F(Maker, TheNewPieceControlHoldsNoCellOfARedundantPieceAndWritesOnlyAnExactCount) {
+    struct Case {
+        const char* what;
+        GameLevel level;
+        std::string written;  // what the request appends; empty when it writes nothing
+    };
+    const Case cases[] = {
+        // A redundant piece over switched-on cells holds none of them: the new piece takes them all.
+        {"redundant piece", {"0,0|0,1|1,0|", "0,0-0,1-1,2-r|"}, "0,0-0,1-1,0-0,0|"},
+        // A piece on a switched-off cell counts towards the total, which then overshoots the board.
+        {"count overshoots", {"0,0|0,1|", "2,0-5,2|"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteMakerLevel(1, 1, c.level);
+        Open();
+        Press("New piece");
+        EXPECT_EQ(controller().gameLevel->pieces, c.level.pieces + c.written);
+    }
+}
+
 TEST_F(Maker, TheNumberFieldCountsWithoutBoundsAndIsKept) {
     Store().SetInt(MakeLevelController::NUMBER_OF_PIECE_KEY, 1);
     Open();
@@ -160,6 +183,19 @@ TEST_F(Maker, ARandomLevelDividesTheWholeBoardAndPassesTheCheck) {
     controller().inputNumberOfPieces->SetText("4");
     Press("Random level");
     ASSERT_EQ(board().pieces.size(), 4u);
+    // The seed is named, and it is the whole of the draw: the level tool's division of the same
+    // cells from it is the same text.
+    std::uint64_t seed = 0;
+    for (const engine::LogLine& line : engine::Log::Lines())
+        if (const size_t at = line.text.find(" --seed "); at != std::string::npos)
+            seed = std::stoull(line.text.substr(at + 8));
+    ASSERT_TRUE(engine::Log::Contains("4 pieces from seed " + std::to_string(seed)));
+    std::vector<GridCoord> drawn;
+    for (int c = 2; c < 6; ++c)
+        for (int r = 3; r < 6; ++r) drawn.push_back({float(c), float(r)});
+    hexfill::SeededDraw draw(seed);
+    EXPECT_EQ(controller().gameLevel->pieces, hexfill::WriteGeneratedPieces(*hexfill::RandomPartition(
+                                                  drawn, 4, [&](int n) { return draw(n); })));
     size_t cells = 0;
     for (const auto& p : board().pieces) cells += p->defaultPositions.size();
     EXPECT_EQ(cells, 12u);

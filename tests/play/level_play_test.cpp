@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,11 +14,18 @@
 #include "framework/c_prefs.h"
 #include "framework/c_utils.h"
 #include "framework/common_utils.h"
+#include "framework/music.h"
+#include "framework/progress_totals.h"
+#include "framework/sound.h"
+#include "framework/t_button.h"
+#include "platform/engine/random.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
 #include "platform/store/failing_disk_vfs.h"
 #include "play/day_action.h"
 #include "play/gift_dialog.h"
 #include "play/play_fixture.h"
+#include "scenes/dialog_templates.h"
 #include "services/alert_panel.h"
 #include "services/application_controller.h"
 #include "services/rate_us_manager.h"
@@ -118,9 +126,10 @@ TEST_F(LevelPlayTest, TheLastLevelOfAWorldLeadsTwoWorldsOnWhileThereAreTwoMore) 
 TEST_F(LevelPlayTest, TheDelayAndTheTotalsFollowTheirRules) {
     EXPECT_FLOAT_EQ(MainController::CompleteDelay(0), 0.7f);
     EXPECT_FLOAT_EQ(MainController::CompleteDelay(30), 1.6f);
-    EXPECT_EQ(MainController::TotalsText(5, 120), "005/120");
-    EXPECT_EQ(MainController::TotalsText(7, 240), "007/240");
-    EXPECT_EQ(MainController::TotalsText(1234, 2000), "1234/2000");
+    EXPECT_EQ((hexfill::ProgressTotals{5, 120}.Text()), "005/120");
+    EXPECT_EQ((hexfill::ProgressTotals{7, 240}.Text()), "007/240");
+    EXPECT_EQ((hexfill::ProgressTotals{1234, 2000}.Text()), "1234/2000");
+    EXPECT_EQ((hexfill::ProgressTotals{-7, 240}.Text()), "-007/240");
     // Halves go to the even neighbour.
     EXPECT_EQ(CompleteDialog::ProgressText(0.125f), "12%");
     EXPECT_EQ(CompleteDialog::ProgressText(0.135f), "14%");
@@ -134,6 +143,31 @@ TEST_F(LevelPlayTest, TheDelayAndTheTotalsFollowTheirRules) {
     EXPECT_EQ(Label(controller().starReceived), "013/240");
     EXPECT_EQ(Label(controller().txtHint), "6");
     EXPECT_TRUE(controller().btnHint->interactable);
+
+    // A record changed by hand: entries of worlds the catalogue no longer has, each at the top of
+    // its count, add up past 32 bits; a negative hint stock holds no hints.
+    constexpr int32_t TOP = std::numeric_limits<int32_t>::max();
+    SaveRecord(Record(1, 3, {{0, 10}, {1, 3}, {2, 0}, {3, 0}, {7, TOP}, {8, TOP}}, -6));
+    RestartGame();
+    EXPECT_EQ(Label(controller().starReceived), std::to_string(2 * int64_t{TOP} + 13) + "/240");
+    EXPECT_EQ(Label(controller().txtHint), "0");
+    EXPECT_FALSE(controller().btnHint->interactable);
+}
+
+TEST_F(LevelPlayTest, CountersAtTheirTopStayThereAndTheBoxStillOpens) {
+    // Both counters at the top, as a record changed by hand may hold them: the box counter is taken
+    // back to one short of the box, so the next first clear opens it, and the won hints stop at the top.
+    constexpr int32_t TOP = std::numeric_limits<int32_t>::max();
+    SaveRecord(Record(0, 4, {{0, 4}, {1, 0}, {2, 0}, {3, 0}}, TOP, TOP));
+    StartGame();
+    EXPECT_EQ(Label(controller().txtHint), std::to_string(TOP));
+    Solve();
+    ASSERT_TRUE(runner().StepUntil([&] { return complete().isShowing; }, 600));
+    WaitForButtons();
+    EXPECT_TRUE(Shown(complete().rewardContainer)) << "the box opened";
+    EXPECT_EQ(DataManager::Instance().numberOfHint, TOP);
+    EXPECT_EQ(DataManager::Instance().numberOfGameForRewardBox, 0);
+    EXPECT_EQ(StoredRecord()["numberOfHint"], TOP);
 }
 
 TEST_F(LevelPlayTest, FromThreeOfFourTheGaugeRunsToFullAndTheBoxGrantsOneOrTwoHints) {
@@ -203,38 +237,95 @@ TEST_F(LevelPlayTest, AGiftLevelOpensTheGiftBoxOnceAndTheHintButtonShowsTheNewSt
     EXPECT_EQ(DataManager::Instance().numberOfHint, 1 + n);
 }
 
-TEST_F(LevelPlayTest, TheGiftBoxShowsOneHintOrSeveralAsItsRangeSays) {
+TEST_F(LevelPlayTest, TheGiftBoxShowsOneHintOrSeveralAndDrawsEveryNumberOfItsRange) {
     struct Case {
         int minHint, maxHint;
     };
     StartGame();
+    engine::Random::Seed(11);  // the same draws on every run: both ends of each range come up in these
     for (const Case& c : {Case{1, 1}, Case{2, 3}}) {
         SCOPED_TRACE(c.minHint);
-        DialogController& dialogs = *DialogController::instance();
-        dialogs.ShowDialog(DialogType::LevelGift, hexfill::DialogShow::REPLACE_CURRENT);
-        auto* gift = static_cast<GiftDialog*>(dialogs.current.get());
-        gift->minHint = c.minHint;
-        gift->maxHint = c.maxHint;
-        const int before = DataManager::Instance().numberOfHint;
-        runner().Step(20);
-        TapObject(gift->object()->FindChild(std::string("panel/before/") + hexfill::scenes::OPEN_BUTTON));
-        runner().StepSeconds(1.1f);
-        const int n = gift->granted();
-        EXPECT_EQ(DataManager::Instance().numberOfHint, before + n);
-        if (c.maxHint == 1) {
-            EXPECT_EQ(n, 1);
-            EXPECT_TRUE(Shown(gift->oneHint));
-            EXPECT_FALSE(Shown(gift->multipleHints));
-        } else {
-            EXPECT_TRUE(n == 2 || n == 3) << n;
-            EXPECT_FALSE(Shown(gift->oneHint));
-            EXPECT_EQ(Label(gift->multipleHintText),
-                      "Congratulations! You got " + std::to_string(n) + " hints");
-            EXPECT_EQ(Label(gift->multipleHintNumberText), std::to_string(n) + " x");
+        std::set<int> drawn;
+        for (int opening = 0; opening < 8; ++opening) {
+            DialogController& dialogs = *DialogController::instance();
+            dialogs.ShowDialog(DialogType::LevelGift, hexfill::DialogShow::REPLACE_CURRENT);
+            auto* gift = static_cast<GiftDialog*>(dialogs.current.get());
+            gift->minHint = c.minHint;
+            gift->maxHint = c.maxHint;
+            const int before = DataManager::Instance().numberOfHint;
+            runner().Step(20);
+            TapObject(gift->object()->FindChild(std::string("panel/before/") + hexfill::scenes::OPEN_BUTTON));
+            runner().StepSeconds(1.1f);
+            const int n = gift->granted();
+            drawn.insert(n);
+            EXPECT_EQ(DataManager::Instance().numberOfHint, before + n);
+            if (c.maxHint == 1) {
+                EXPECT_TRUE(Shown(gift->oneHint));
+                EXPECT_FALSE(Shown(gift->multipleHints));
+            } else {
+                EXPECT_FALSE(Shown(gift->oneHint));
+                EXPECT_EQ(Label(gift->multipleHintText),
+                          "Congratulations! You got " + std::to_string(n) + " hints");
+                EXPECT_EQ(Label(gift->multipleHintNumberText), std::to_string(n) + " x");
+            }
+            gift->Close();
+            runner().Step(2);
         }
-        gift->Close();
-        runner().Step(2);
+        std::set<int> range;
+        for (int n = c.minHint; n <= c.maxHint; ++n) range.insert(n);
+        EXPECT_EQ(drawn, range) << "every number of the range, both ends included";
     }
+}
+
+TEST_F(LevelPlayTest, TheRewardBoxGrantsOneHintOrTwoAndBothComeUp) {
+    // Every level a first clear with the gauge at three of four; no level gift in the way.
+    for (int level = 0; level < 60; ++level) hexfill::CommonUtils::ReceiveGift(0, level);
+    SaveRecord(Record(0, 4, {{0, 4}, {1, 0}, {2, 0}, {3, 0}}, 0, 3));
+    StartGame();
+    engine::Random::Seed(5);
+    std::set<int> won;
+    for (int level = 4; level < 12; ++level) {
+        if (level > 4) {
+            DataManager::Instance().numberOfGameForRewardBox = 3;
+            hexfill::CUtils::ReloadScene(false);
+            ASSERT_TRUE(runner().StepUntil(
+                [&] { return LevelOpen() && MainController::instance()->levelIndex == level; }, 240));
+        }
+        Solve();
+        ASSERT_TRUE(runner().StepUntil([&] { return complete().isShowing; }, 600));
+        WaitForButtons();
+        ASSERT_TRUE(Shown(complete().rewardContainer));
+        won.insert(complete().hintReward());
+    }
+    EXPECT_EQ(won, (std::set<int>{1, 2}));
+}
+
+TEST_F(LevelPlayTest, AGiftRangeOutsideReasonIsTakenInAndAFullStockStaysFull) {
+    // The shipped assets with a gift range of the test's own: a negative bottom, a top at the limit.
+    const std::filesystem::path assets = dir() / "assets";
+    std::filesystem::copy(engine::Resources::AssetsDirectory(), assets,
+                          std::filesystem::copy_options::recursive);
+    nlohmann::json settings = nlohmann::json::parse(std::ifstream(assets / "settings.json"));
+    settings[GiftDialog::MIN_HINT_SETTING] = -3;
+    settings[GiftDialog::MAX_HINT_SETTING] = std::numeric_limits<int32_t>::max();
+    std::ofstream(assets / "settings.json") << settings.dump();
+    engine::Resources::SetAssetsDirectory(assets.string());
+    constexpr int32_t TOP = std::numeric_limits<int32_t>::max();
+    SaveRecord(Record(0, 5, {{0, 5}, {1, 0}, {2, 0}, {3, 0}}, TOP - 1));
+    StartGame();
+    DialogController& dialogs = *DialogController::instance();
+    dialogs.ShowDialog(DialogType::LevelGift, hexfill::DialogShow::REPLACE_CURRENT);
+    auto* gift = static_cast<GiftDialog*>(dialogs.current.get());
+    EXPECT_EQ(gift->minHint, 1);
+    EXPECT_EQ(gift->maxHint, GiftDialog::MAX_GIFT_HINTS);
+    EXPECT_GE(Warnings("giftMinHint"), 1);
+    runner().Step(20);
+    TapObject(gift->object()->FindChild(std::string("panel/before/") + hexfill::scenes::OPEN_BUTTON));
+    runner().StepSeconds(1.1f);
+    EXPECT_GE(gift->granted(), 1);
+    EXPECT_LE(gift->granted(), GiftDialog::MAX_GIFT_HINTS);
+    EXPECT_EQ(DataManager::Instance().numberOfHint, TOP);
+    EXPECT_EQ(StoredRecord()["numberOfHint"], TOP);
 }
 
 TEST_F(LevelPlayTest, ASelectionOfNoWorldOrAWorldWithoutProgressStillOpensALevel) {
@@ -264,19 +355,73 @@ TEST_F(LevelPlayTest, ASelectionOfNoWorldOrAWorldWithoutProgressStillOpensALevel
 }
 
 TEST_F(LevelPlayTest, HintsAreSpentOneAtATimeAndOnlyWhileThereAreAny) {
-    SaveRecord(Record(0, 5, {{0, 5}, {1, 0}, {2, 0}, {3, 0}}, 1));
+    // The button and the H key are two ways to the same stock.
+    struct Case {
+        const char* how;
+        bool key;
+    };
+    bool first = true;
+    for (const Case& c : {Case{"button", false}, Case{"key", true}}) {
+        SCOPED_TRACE(c.how);
+        SaveRecord(Record(0, 5, {{0, 5}, {1, 0}, {2, 0}, {3, 0}}, 1));
+        if (first)
+            StartGame();
+        else
+            RestartGame();
+        first = false;
+        auto spend = [&] {
+            if (c.key)
+                runner().KeyPress('h');
+            else
+                TapObject(controller().btnHint->object());
+            runner().Step(2);
+        };
+        spend();
+        EXPECT_EQ(DataManager::Instance().numberOfHint, 0);
+        EXPECT_EQ(Label(controller().txtHint), "0");
+        EXPECT_FALSE(controller().btnHint->interactable);
+        EXPECT_FALSE(board().hintPieces.empty()) << "the board shows where a piece belongs";
+        const size_t shown = board().hintPieces.size();
+        spend();  // nothing left to spend
+        controller().ShowHint();
+        EXPECT_EQ(board().hintPieces.size(), shown);
+        EXPECT_EQ(DataManager::Instance().numberOfHint, 0);
+    }
+}
+
+TEST_F(LevelPlayTest, TheBarsSwitchesShowWhatThePauseDialogSwitchedAndTheirFirstTapSwitchesBack) {
     StartGame();
-    engine::Object* button = controller().btnHint->object();
-    TapObject(button);
+    auto named = [](const std::string& name) -> engine::Object* {
+        for (engine::Button* b : engine::SceneManager::FindObjectsOfType<engine::Button>())
+            if (b->object()->name == name && b->object()->activeInHierarchy()) return b->object();
+        return nullptr;
+    };
+    engine::Object* barSound = named(hexfill::scenes::PLAY_SOUND_TOGGLE);
+    engine::Object* barMusic = named(hexfill::scenes::PLAY_MUSIC_TOGGLE);
+    ASSERT_TRUE(barSound && barMusic);
+    auto on = [](engine::Object* o) { return o->GetComponent<hexfill::TButton>()->IsOn(); };
+    EXPECT_TRUE(on(barSound) && on(barMusic));
+
+    TapObject(named(hexfill::scenes::PAUSE_BUTTON));
+    runner().StepSeconds(0.5f);
+    ASSERT_TRUE(DialogController::instance()->IsDialogShowing(DialogType::Pause));
+    TapObject(named(hexfill::scenes::SOUND_TOGGLE));
+    TapObject(named(hexfill::scenes::MUSIC_TOGGLE));
     runner().Step(2);
-    EXPECT_EQ(DataManager::Instance().numberOfHint, 0);
-    EXPECT_EQ(Label(controller().txtHint), "0");
-    EXPECT_FALSE(controller().btnHint->interactable);
-    EXPECT_FALSE(board().hintPieces.empty()) << "the board shows where a piece belongs";
-    const size_t shown = board().hintPieces.size();
-    controller().ShowHint();  // nothing left to spend
-    EXPECT_EQ(board().hintPieces.size(), shown);
-    EXPECT_EQ(DataManager::Instance().numberOfHint, 0);
+    EXPECT_FALSE(hexfill::Sound::IsEnabled());
+    EXPECT_FALSE(hexfill::Music::IsEnabled());
+    EXPECT_FALSE(on(barSound)) << "the bar shows the switch as it is now";
+    EXPECT_FALSE(on(barMusic));
+
+    runner().KeyPress(engine::KEY_BACK);
+    runner().StepSeconds(0.5f);
+    ASSERT_FALSE(DialogController::instance()->IsDialogShowing());
+    TapObject(barSound);
+    TapObject(barMusic);
+    runner().Step(2);
+    EXPECT_TRUE(hexfill::Sound::IsEnabled()) << "the first tap switches sound back on";
+    EXPECT_TRUE(hexfill::Music::IsEnabled());
+    EXPECT_TRUE(on(barSound) && on(barMusic));
 }
 
 TEST_F(LevelPlayTest, TheSixthLeaveAsksForARatingAndLaterReloadsTheNextLevel) {

@@ -272,6 +272,20 @@ TEST_F(TemplateScreensTest, TheWorldsButtonsAndTheLevelButtonsChooseAndTheChosen
     ExpectNoErrors();
 }
 
+TEST_F(TemplateScreensTest, TheScreenOpensOnThePageThatHoldsTheCurrentLevel) {
+    // Pages of 20: the last level of a page is on that page, the next one starts the next.
+    struct Case {
+        int unlock, page;
+    };
+    for (const Case& c : {Case{1, 0}, Case{20, 0}, Case{21, 1}, Case{40, 1}, Case{41, 2}, Case{60, 2}}) {
+        SCOPED_TRACE(c.unlock);
+        LevelController::SetUnlockLevel(1, c.unlock);
+        Enter(scenes::SELECT_LEVEL_SCENE);
+        EXPECT_EQ(Pages().index, c.page);
+        EXPECT_EQ(Levels().at(size_t(c.unlock - 1))->look(), ButtonLevel::Look::Current);
+    }
+}
+
 TEST_F(TemplateScreensTest, SetPageClampsToThePagesThereAre) {
     Enter(scenes::SELECT_LEVEL_SCENE);
     SnapScrollRect& pages = Pages();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -129,6 +130,12 @@ TEST_F(AdsManagerTest, InterstitialsAreMoreThanTheDelayApartOnTheDeviceClockEven
         if (s.shows) CloseAndReload();
     }
     EXPECT_EQ(requests(), 27);
+
+    // A count at its top stays there and goes on pacing, rather than wrapping below the start.
+    store().SetInt(AdsManager::GAME_PLAYED_KEY, std::numeric_limits<int32_t>::max());
+    now = first + 1h;
+    EXPECT_TRUE(Show());
+    EXPECT_EQ(requests(), std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(AdsManagerTest, ThePacingFollowsTheRemoteValuesAndABadOneFallsBackToItsDefault) {
@@ -234,10 +241,11 @@ TEST_F(AdsManagerTest, ARewardedVideoTellsItsOutcomeHalfASecondAfterItClosedOnTh
         int loads = 0;
         AdsManager::onAdLoaded.Add([&](auto*, const auto&) { ++loads; });
 
-        // When the close reaches the main thread: in the same drain as the manager's own handler.
-        float closedAt = -1;
-        network().RewardBasedVideo().OnAdClosed.Add([&closedAt](auto*, const auto&) {
-            MainThreadDispatcher::Enqueue([&closedAt] { closedAt = engine::Time::time(); });
+        // When the close reaches the main thread through the dispatcher: never before the manager's own
+        // handler, which the network calls first, but perhaps a drain after it.
+        float closeDrainedAt = -1;
+        network().RewardBasedVideo().OnAdClosed.Add([&closeDrainedAt](auto*, const auto&) {
+            MainThreadDispatcher::Enqueue([&closeDrainedAt] { closeDrainedAt = engine::Time::time(); });
         });
         ads().RequestRewardedVideo();
         ASSERT_TRUE(StepUntil([] { return ads().IsRewardedVideoReady(); }));
@@ -261,6 +269,8 @@ TEST_F(AdsManagerTest, ARewardedVideoTellsItsOutcomeHalfASecondAfterItClosedOnTh
             Settle();
             EXPECT_FALSE(ads().isRewarded());
         }
+        // The close as the game's clock sees it: the manager cannot hear of it any earlier.
+        const float closedAt = engine::Time::time();
         if (c.byBackKey)
             PressBackAndRest();
         else
@@ -269,9 +279,11 @@ TEST_F(AdsManagerTest, ARewardedVideoTellsItsOutcomeHalfASecondAfterItClosedOnTh
         EXPECT_FALSE(AlertPanel::isShowing()) << "the back key stopped at the ad";
         ASSERT_TRUE(StepUntil([&] { return heard.size() == 2; }));
         EXPECT_EQ(heard, c.heard);
-        ASSERT_GE(closedAt, 0);
+        // Half a second from the close at least, and at most two frames more than half a second from
+        // the latest the manager can have heard of it, whichever drain that was.
+        ASSERT_TRUE(StepUntil([&] { return closeDrainedAt >= 0; }));
         EXPECT_GE(heardAt - closedAt, AdsManager::REWARD_OUTCOME_DELAY - 0.001f);
-        EXPECT_LE(heardAt - closedAt, AdsManager::REWARD_OUTCOME_DELAY + 2 * runner().fixedStep());
+        EXPECT_LE(heardAt - closeDrainedAt, AdsManager::REWARD_OUTCOME_DELAY + 2 * runner().fixedStep());
         EXPECT_FALSE(offMainThread);
         // 2 s after the close the interstitial is asked for again; the video is not loaded again.
         EXPECT_FALSE(ads().IsInterstitialReady());

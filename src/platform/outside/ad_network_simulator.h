@@ -234,6 +234,8 @@ class AdNetworkSimulator::Interstitial : public std::enable_shared_from_this<Int
 
     void LoadAd(const AdRequest& request);
     bool IsLoaded() const;
+    // Asked for and not answered yet.
+    bool IsLoading() const { return loading_ && !destroyed_; }
     // Presents it when loaded; it is spent from then on. Nothing when it is not loaded.
     void Show();
     // Releases it: no callback that has not started yet is raised any more.

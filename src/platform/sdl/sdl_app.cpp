@@ -302,20 +302,27 @@ void MatchDrawable(SDL_Window* window, SDL_Renderer* renderer, Vec2i wanted) {
                      ": the display would not take a window that size");
 }
 
+// A window of this shape, as large as the primary display's usable area allows and never larger.
+WindowRect FitOnPrimaryDisplay(Vec2i shape) {
+    const std::vector<WindowRect> areas = SdlWindowPlacement::UsableAreas();
+    return SdlWindowPlacement::FitShape(
+        areas.empty() ? WindowRect{0, 0, 540, 960 + SdlWindowPlacement::TITLE_BAR_ALLOWANCE} : areas.front(),
+        shape);
+}
+
 // Where the window opens: the asked size centred, or (no size asked) the remembered or fitted place.
 WindowRect InitialWindow(const SdlAppOptions& options, const std::string& windowFile) {
     if (const DeviceProfile* device = options.device) {
         if (!options.screenshotFile.empty())
             return {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), device->screen.x,
                     device->screen.y};
-        const std::vector<WindowRect> areas = SdlWindowPlacement::UsableAreas();
-        return SdlWindowPlacement::FitShape(
-            areas.empty() ? WindowRect{0, 0, 540, 960 + SdlWindowPlacement::TITLE_BAR_ALLOWANCE}
-                          : areas.front(),
-            device->screen);
+        return FitOnPrimaryDisplay(device->screen);
     }
-    if (options.width > 0 && options.height > 0)
+    if (options.width > 0 && options.height > 0) {
+        if (options.fitToScreen && options.screenshotFile.empty())
+            return FitOnPrimaryDisplay({options.width, options.height});
         return {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), options.width, options.height};
+    }
     if (!options.screenshotFile.empty())
         return {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), SdlAppOptions::DEFAULT_WIDTH,
                 SdlAppOptions::DEFAULT_HEIGHT};

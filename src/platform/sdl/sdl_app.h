@@ -39,6 +39,10 @@ struct SdlAppOptions {
     // When set: called before every frame of the loop, which then never sleeps (a driver that feeds
     // input by itself); returning false ends the loop.
     std::function<bool(EngineHost&)> onFrame = nullptr;
+    // With a size asked: the size is the largest wanted, and the window (not a screenshot run's)
+    // keeps its shape at the largest size that fits the screen's usable area under a title bar, as
+    // the game's own window does.
+    bool fitToScreen = {};
     // (The empty initialisers let a brace list of the options above leave the last ones out.)
 };
 

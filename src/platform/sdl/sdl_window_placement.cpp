@@ -80,8 +80,12 @@ std::optional<WindowRect> SdlWindowPlacement::Parse(std::string_view text) {
         if (ec != std::errc()) return std::nullopt;
         at = next;
     }
-    if (values[2] <= 0 || values[3] <= 0 || values[2] > 100000 || values[3] > 100000) return std::nullopt;
-    return WindowRect{values[0], values[1], values[2], values[3]};
+    if (values[2] <= 0 || values[3] <= 0 || values[2] > PLACE_LIMIT || values[3] > PLACE_LIMIT)
+        return std::nullopt;
+    // A place far beyond any desktop (a file edited by hand) is taken to the edge of reason, so that
+    // adding a size to it can never overflow; Restore then brings it onto a screen.
+    return WindowRect{std::clamp(values[0], -PLACE_LIMIT, PLACE_LIMIT),
+                      std::clamp(values[1], -PLACE_LIMIT, PLACE_LIMIT), values[2], values[3]};
 }
 
 bool SdlWindowPlacement::Save(const std::string& file, const WindowRect& rect) {

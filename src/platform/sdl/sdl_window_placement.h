@@ -54,6 +54,8 @@ class SdlWindowPlacement {
     // Every display's usable area, as SDL reports it (the video subsystem must be running).
     static std::vector<WindowRect> UsableAreas();
 
+    // The largest size, and the farthest place from the origin either way, a remembered window may have.
+    static constexpr int PLACE_LIMIT = 100000;
     // "x y w h" in a small text file.
     static std::optional<WindowRect> Parse(std::string_view text);
     static bool Save(const std::string& file, const WindowRect& rect);

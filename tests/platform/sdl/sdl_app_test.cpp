@@ -309,5 +309,34 @@ TEST_F(SdlAppTest, TheGameWindowFitsTheScreenAndIsRememberedInTheDataFolder) {
     EXPECT_EQ(SdlWindowPlacement::Parse(text), (WindowRect{60, 70, 300, 520}));
 }
 
+// A window asked for at a size larger than the screen (the maker's landscape window on a small
+// laptop) keeps its shape at the size the screen's usable area has room for, title bar included.
+TEST_F(SdlAppTest, AnAskedSizeThatIsToFitTheScreenKeepsItsShapeInsideTheUsableArea) {
+    options_.width = 4000;
+    options_.height = 2500;
+    options_.fitToScreen = true;
+    WindowRect opened;
+    Probe probe;
+    probe.onUpdate = [&opened](int update) {
+        if (update != 2) return;
+        // The app's one window; ids count up from 1 in every run of the video subsystem.
+        for (Uint32 id = 1; id < 64; ++id)
+            if (SDL_Window* w = SDL_GetWindowFromID(id)) {
+                SDL_GetWindowPosition(w, &opened.x, &opened.y);
+                SDL_GetWindowSize(w, &opened.w, &opened.h);
+            }
+        Application::Quit();
+    };
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    const WindowRect usable = SdlWindowPlacement::UsableAreas().at(0);
+    ASSERT_EQ(RunSdlApp(options_, Scene(&probe)), 0);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(opened, SdlWindowPlacement::FitShape(usable, {4000, 2500}));
+    EXPECT_GE(opened.y, usable.y);
+    EXPECT_LE(opened.y + opened.h, usable.y + usable.h);
+    EXPECT_LE(opened.x + opened.w, usable.x + usable.w);
+    EXPECT_NEAR(double(opened.w) / opened.h, 1.6, 0.01);
+}
+
 }  // namespace
 }  // namespace engine

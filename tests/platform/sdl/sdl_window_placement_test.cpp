@@ -109,6 +109,15 @@ TEST(SdlWindowPlacement, TheFileKeepsThePlaceAndABadOneIsIgnored) {
             << bad;
     }
     EXPECT_EQ(SdlWindowPlacement::Parse(" 5 -6\n70 80\n"), (WindowRect{5, -6, 70, 80}));
+    // A place edited far out is taken in before any size is added to it, and still comes back on screen.
+    constexpr int LIMIT = SdlWindowPlacement::PLACE_LIMIT;
+    EXPECT_EQ(SdlWindowPlacement::Parse("2147483000 -2147483000 540 960"),
+              (WindowRect{LIMIT, -LIMIT, 540, 960}));
+    std::ofstream(file) << "2147483000 2147483000 100000 100000";
+    const WindowRect far = SdlWindowPlacement::Initial(file, laptop);
+    EXPECT_GE(far.x, 0);
+    EXPECT_LE(far.x + far.w, 1366);
+    EXPECT_LE(far.y + far.h, 736);
 }
 
 // Without a window manager nothing restores a window's size after full screen; the placement does.
