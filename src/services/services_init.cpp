@@ -3,9 +3,11 @@
 #include <exception>
 #include <string>
 
+#include "framework/main_thread_dispatcher.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/statics.h"
+#include "services/application_controller.h"
 #include "services/remote_config_key.h"
 
 namespace hexfill {
@@ -76,6 +78,8 @@ void ServicesInit::Initialise(engine::OutsideServices& services, bool developmen
     services.RemoteConfig().SetDeveloperMode(false);
     FetchData(services, development);
     isServicesInitialized = true;
+    // The held analytics events wait for this moment; the dispatcher wakes a resting main loop.
+    MainThreadDispatcher::Enqueue([] { ApplicationController::OnServicesInitialized(); });
 }
 
 void ServicesInit::FetchData(engine::OutsideServices& services, bool development) {
