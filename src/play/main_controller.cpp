@@ -36,6 +36,9 @@ constexpr int WORLD_LIST_SCENE = 1;
 constexpr float HAND_FIRST_WAIT = 3;
 constexpr float HAND_FADE = 0.5f;
 constexpr float HAND_MOVE = 2;
+// The hand loops for as long as the first level stays open: drawn at this rate rather than the
+// display's, its glide still reads as smooth while the rest of the screen costs a fraction.
+constexpr float HAND_FRAME_RATE = 24;
 // Board units per world unit.
 constexpr float BOARD_UNITS_PER_WORLD_UNIT = 100;
 
@@ -199,9 +202,11 @@ engine::Routine MainController::HandTutorial() {
     for (;;) {
         hand->object()->SetPosition(from);
         hand->SetAlpha(0);
-        co_await hand->Fade(1, HAND_FADE);
-        co_await engine::Tweens::Move(hand->object(), to, HAND_MOVE).SetEase(engine::Ease::InOutQuart);
-        co_await hand->Fade(0, HAND_FADE);
+        co_await hand->Fade(1, HAND_FADE).SetFrameRate(HAND_FRAME_RATE);
+        co_await engine::Tweens::Move(hand->object(), to, HAND_MOVE)
+            .SetEase(engine::Ease::InOutQuart)
+            .SetFrameRate(HAND_FRAME_RATE);
+        co_await hand->Fade(0, HAND_FADE).SetFrameRate(HAND_FRAME_RATE);
         co_await engine::Wait::NextFrame();
     }
 }
