@@ -116,6 +116,11 @@ void Until::await_suspend(Routine::Handle h) const {
     StateOf(h).condition = condition;
 }
 
+void UntilWoken::await_suspend(Routine::Handle h) const {
+    Suspend(h, RoutineState::WaitKind::UntilWoken);
+    StateOf(h).condition = condition;
+}
+
 }  // namespace Wait
 
 void SuspendUntilTweenEnds(Routine::Handle h, std::weak_ptr<TweenState> tween) {
@@ -222,7 +227,8 @@ bool RoutineScheduler::Due(RoutineState& s, bool endOfFrame) {
             return Engine::Current().KeyUp(s.key);
         case K::Tween:
             return TweenOver(s);
-        case K::Until: {
+        case K::Until:
+        case K::UntilWoken: {
             bool ready = false, threw = true;
             Guard("routine condition", s.owner, [&] {
                 ready = s.condition();
@@ -283,7 +289,8 @@ float RoutineScheduler::NextWake() const {
             case K::Tween:
                 if (TweenOver(*s)) return 0;
                 break;
-            case K::KeyUp:  // input wakes the loop by itself
+            case K::UntilWoken:  // whoever makes it true wakes the loop
+            case K::KeyUp:       // input wakes the loop by itself
             case K::Child:
             case K::None:
                 break;

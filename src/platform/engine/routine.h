@@ -7,6 +7,7 @@
 //       co_await Wait::NextFrame();
 //       co_await Wait::EndOfFrame();           // after this frame has been drawn
 //       co_await Wait::Until([&] { return done; });
+//       co_await Wait::UntilWoken([&] { return flag.load(); });  // tested on frames that run anyway
 //       co_await Wait::KeyUp(KEY_BACK);        // until a frame in which that key was released
 //       co_await someTween;                    // until the tween ends or dies
 //       co_await Child();                      // runs another routine to its end
@@ -133,6 +134,17 @@ struct Until {
     std::function<bool()> condition;
     // A constructor for the same reason as Seconds has one.
     explicit Until(std::function<bool()> c) : condition(std::move(c)) {}
+    bool await_ready() const { return condition(); }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+// Like Until, but the condition is not looked at for its own sake every frame: it is tested on the
+// frames that run anyway, and whatever makes it true from another thread wakes the main loop
+// (WakeMainLoop). So a wait for a flag that may never be raised lets an idle loop sleep.
+struct UntilWoken {
+    std::function<bool()> condition;
+    explicit UntilWoken(std::function<bool()> c) : condition(std::move(c)) {}
     bool await_ready() const { return condition(); }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}

@@ -13,7 +13,18 @@ struct Clock;
 struct TweenState;
 
 struct RoutineState {
-    enum class WaitKind { None, GameTime, RealTime, NextFrame, EndOfFrame, Until, KeyUp, Tween, Child };
+    enum class WaitKind {
+        None,
+        GameTime,
+        RealTime,
+        NextFrame,
+        EndOfFrame,
+        Until,
+        UntilWoken,
+        KeyUp,
+        Tween,
+        Child
+    };
     Routine::Handle coro;
     Component* owner = nullptr;
     std::weak_ptr<LifeToken> ownerToken;

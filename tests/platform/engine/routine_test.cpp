@@ -465,5 +465,21 @@ TEST_F(RoutineTest, AwaitingATweenThatStepsAtItsOwnRateLetsTheLoopSleepBetweenIt
     EXPECT_FLOAT_EQ(runner.engine().IdleWait(), 1.f / 12);
 }
 
+Routine AwaitFlag(Journal* j, const bool* flag) {
+    co_await Wait::UntilWoken([flag] { return *flag; });
+    j->push_back(At("raised"));
+}
+
+TEST_F(RoutineTest, AWaitForAFlagThatWakesTheLoopIsTestedOnFramesThatRunButAsksForNone) {
+    Script* s = MakeHost();
+    bool flag = false;
+    s->StartRoutine(AwaitFlag(&journal, &flag));
+    runner.Step(3);
+    EXPECT_EQ(runner.engine().IdleWait(), EngineHost::FOREVER) << "a plain Until would make it 0";
+    flag = true;  // whoever raises it wakes the loop, which runs the next frame
+    runner.Step();
+    EXPECT_THAT(journal, ElementsAre("raised @5"));
+}
+
 }  // namespace
 }  // namespace engine::test
