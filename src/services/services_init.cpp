@@ -5,6 +5,7 @@
 
 #include "framework/main_thread_dispatcher.h"
 #include "platform/engine/log.h"
+#include "platform/engine/main_loop_wake.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/statics.h"
 #include "services/application_controller.h"
@@ -84,7 +85,7 @@ void ServicesInit::Initialise(engine::OutsideServices& services, bool developmen
 
 void ServicesInit::FetchData(engine::OutsideServices& services, bool development) {
     if (development) {
-        isRemoteConfigFetched = true;
+        RaiseFetched();
         return;
     }
     services.RemoteConfig().FetchAsync(CACHE_EXPIRATION, [&services] { FetchComplete(services); });
@@ -95,7 +96,13 @@ void ServicesInit::FetchData(engine::OutsideServices& services, bool development
 void ServicesInit::FetchComplete(engine::OutsideServices& services) {
     if (services.RemoteConfig().LastFetchStatus() == engine::FetchStatus::Success)
         services.RemoteConfig().ActivateFetched();
+    RaiseFetched();
+}
+
+// Whoever waits for the fetch waits without looking every frame: a resting main loop must wake.
+void ServicesInit::RaiseFetched() {
     isRemoteConfigFetched = true;
+    engine::WakeMainLoop();
 }
 
 std::string ServicesInit::DefaultText(std::string_view key) {
