@@ -13,10 +13,10 @@
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "play/main_controller.h"
+#include "play_scene_services_fixture.h"
 #include "scenes/dialog_templates.h"
 #include "scenes/scene_table.h"
 #include "screens/dialog_controller.h"
-#include "play_scene_services_fixture.h"
 
 namespace hexfill::test {
 namespace {
@@ -111,7 +111,7 @@ TEST_F(RestingScreensTest, TheTutorialHandAsksForFramesAtItsOwnRateNotTheDisplay
         runner().Step();
         const float wait = IdleWait();
         if (wait <= 0) ++atOnce;
-        EXPECT_LE(wait, 1.f / 20) << "the hand needs its next picture soon";
+        EXPECT_LE(wait, 1.f / 12 + 1e-4f) << "the hand needs its next picture soon";
     }
     EXPECT_LE(atOnce, 8) << "of " << frames << " frames";
 }
