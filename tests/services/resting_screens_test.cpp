@@ -13,6 +13,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "play/main_controller.h"
+#include "play/play_fixture.h"
 #include "play_scene_services_fixture.h"
 #include "scenes/dialog_templates.h"
 #include "scenes/scene_table.h"
@@ -83,6 +84,12 @@ TEST_F(RestingScreensTest, EveryScreenAPlayerRestsOnSleepsUntilInputOrATimerIsDu
              t.runner().StepSeconds(1);
              ASSERT_EQ(activeScene(), scenes::WORLD_SCENE);
          }},
+        {"the level maker", 1,
+         [](RestingScreensTest& t) {
+             engine::SceneManager::LoadScene(scenes::MAKER_SCENE);
+             t.runner().StepSeconds(1);
+             ASSERT_EQ(activeScene(), scenes::MAKER_SCENE);
+         }},
     };
     bool first = true;
     for (const Case& c : cases) {
@@ -114,6 +121,17 @@ TEST_F(RestingScreensTest, TheTutorialHandAsksForFramesAtItsOwnRateNotTheDisplay
         EXPECT_LE(wait, 1.f / 12 + 1e-4f) << "the hand needs its next picture soon";
     }
     EXPECT_LE(atOnce, 8) << "of " << frames << " frames";
+}
+
+class RestingDialogsTest : public PlayTest {};
+
+TEST_F(RestingDialogsTest, TheCompletionDialogRestsOnceItsButtonsAreThere) {
+    SaveRecord(Record(0, 1, {{0, 1}}));
+    StartGame();
+    Solve();
+    WaitForButtons();
+    runner().StepSeconds(SETTLE_SECONDS);
+    EXPECT_GT(runner().engine().IdleWait(), 0.f) << "something asks for a frame every frame";
 }
 
 }  // namespace
