@@ -15,6 +15,7 @@
 #include "play/main_controller.h"
 #include "play/play_fixture.h"
 #include "play_scene_services_fixture.h"
+#include "puzzle/hint_effect.h"
 #include "scenes/dialog_templates.h"
 #include "scenes/scene_table.h"
 #include "screens/dialog_controller.h"
@@ -121,6 +122,16 @@ TEST_F(RestingScreensTest, TheTutorialHandAsksForFramesAtItsOwnRateNotTheDisplay
         EXPECT_LE(wait, 1.f / 12 + 1e-4f) << "the hand needs its next picture soon";
     }
     EXPECT_LE(atOnce, 8) << "of " << frames << " frames";
+}
+
+TEST_F(RestingScreensTest, TheHintGlowAsksForAFewPicturesASecondOnlyWhileAHintIsShown) {
+    SaveProgress(1);
+    StartGame();
+    runner().StepSeconds(SETTLE_SECONDS);
+    EXPECT_EQ(IdleWait(), engine::EngineHost::FOREVER) << "no hint piece, no glow to draw";
+    MainController::instance()->ShowHint();  // what the bulb does
+    runner().StepSeconds(2);
+    EXPECT_FLOAT_EQ(IdleWait(), 1 / HintEffect::FRAME_RATE);
 }
 
 class RestingDialogsTest : public PlayTest {};
