@@ -10,15 +10,19 @@
 // With --wait it draws one frame and then only waits for events (SDL_WaitEvent, no time-out), as an
 // idle game loop does: what that costs is the floor under the game's idle CPU with this driver.
 //
+// With --sprite it clears and draws one small sprite gliding across the window at 60 frames a
+// second, straight into the window: the floor under a screen with one looping decoration.
+//
 // With HEXFILL_REPORT_FIRST_PRESENT set it prints the wall-clock time of its first present to
 // stderr, as the game does, so start-up is measured the same way for both.
 //
 // --size WxH opens it at another size than the game's default 540 x 960 (the size the game's own
 // window took on this screen, so the two draw the same number of pixels).
-//   hexfill-bare-window [--draw | --wait] [--size WxH] [SECONDS]
+//   hexfill-bare-window [--draw | --wait | --sprite] [--size WxH] [SECONDS]
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +30,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    bool draw = false, wait = false;
+    bool draw = false, wait = false, sprite = false;
     double seconds = 0;  // 0: until interrupted
     int width = 540, height = 960;
     for (int i = 1; i < argc; ++i) {
@@ -37,6 +41,8 @@ int main(int argc, char** argv) {
             draw = true;
         else if (std::strcmp(argv[i], "--wait") == 0)
             wait = true;
+        else if (std::strcmp(argv[i], "--sprite") == 0)
+            sprite = true;
         else
             seconds = std::atof(argv[i]);
     }
@@ -69,13 +75,13 @@ int main(int argc, char** argv) {
         draw ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h)
              : nullptr;
     SDL_Texture* picture = nullptr;
-    if (draw) {
-        // A small texture standing in for a text label.
+    if (draw || sprite) {
+        // A small texture standing in for a text label (or the gliding sprite).
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 64, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 240, 240, 250, 200));
         picture = SDL_CreateTextureFromSurface(renderer, s);
         SDL_FreeSurface(s);
-        SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_BLEND);
+        if (canvas) SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_BLEND);
     }
     // Two hundred translucent triangles across the window.
     std::vector<SDL_Vertex> vertices;
@@ -105,6 +111,11 @@ int main(int argc, char** argv) {
             SDL_RenderCopy(renderer, picture, nullptr, &where);
             SDL_SetRenderTarget(renderer, nullptr);
             SDL_RenderCopy(renderer, canvas, nullptr, nullptr);
+        }
+        if (sprite) {
+            const double t = double(SDL_GetTicks64() - start) / 1000;
+            const SDL_Rect where{int(double(w - 64) * (0.5 + 0.5 * std::sin(t * 2))), h / 2, 64, 64};
+            SDL_RenderCopy(renderer, picture, nullptr, &where);
         }
         SDL_RenderPresent(renderer);
         if (!drawn) {

@@ -36,6 +36,11 @@ constexpr int WORLD_LIST_SCENE = 1;
 constexpr float HAND_FIRST_WAIT = 3;
 constexpr float HAND_FADE = 0.5f;
 constexpr float HAND_MOVE = 2;
+// The hand loops for as long as the first level stays open, and every picture of it redraws the
+// whole screen: it glides at a rate that still reads as smooth motion, and fades (slow, and only
+// in alpha) at about half that, rather than at the display's rate.
+constexpr float HAND_GLIDE_FRAME_RATE = 20;
+constexpr float HAND_FADE_FRAME_RATE = 12;
 // Board units per world unit.
 constexpr float BOARD_UNITS_PER_WORLD_UNIT = 100;
 
@@ -188,9 +193,11 @@ engine::Routine MainController::HandTutorial() {
     for (;;) {
         hand->object()->SetPosition(from);
         hand->SetAlpha(0);
-        co_await hand->Fade(1, HAND_FADE);
-        co_await engine::Tweens::Move(hand->object(), to, HAND_MOVE).SetEase(engine::Ease::InOutQuart);
-        co_await hand->Fade(0, HAND_FADE);
+        co_await hand->Fade(1, HAND_FADE).SetFrameRate(HAND_FADE_FRAME_RATE);
+        co_await engine::Tweens::Move(hand->object(), to, HAND_MOVE)
+            .SetEase(engine::Ease::InOutQuart)
+            .SetFrameRate(HAND_GLIDE_FRAME_RATE);
+        co_await hand->Fade(0, HAND_FADE).SetFrameRate(HAND_FADE_FRAME_RATE);
         co_await engine::Wait::NextFrame();
     }
 }

@@ -11,16 +11,21 @@ void HintEffect::Start() {
     if (!group) return;
     canvasG = group->handleAs<engine::CanvasGroup>();
     engine::Handle<engine::CanvasGroup> g = canvasG;
-    engine::Tweens::Value(token(), LOW, HIGH, HALF_PERIOD,
-                          [g](float a) {
-                              if (engine::CanvasGroup* cg = g.get()) cg->alpha = a;
-                          })
-        .SetEase(engine::Ease::InOutSine)
-        .SetPingPong()
-        .SetWakesLoop(false);
+    pulse_ = engine::Tweens::Value(token(), LOW, HIGH, HALF_PERIOD,
+                                   [g](float a) {
+                                       if (engine::CanvasGroup* cg = g.get()) cg->alpha = a;
+                                   })
+                 .SetEase(engine::Ease::InOutSine)
+                 .SetPingPong()
+                 .SetFrameRate(FRAME_RATE)
+                 .SetWakesLoop(HasHintPieces());
 }
 
-bool HintEffect::IsAnimating() const {
+void HintEffect::LateUpdate() {
+    pulse_.SetWakesLoop(HasHintPieces());
+}
+
+bool HintEffect::HasHintPieces() const {
     for (const auto& c : object()->children())
         if (c->activeSelf()) return true;
     return false;

@@ -2,7 +2,6 @@
 
 #include "framework/audio_players.h"
 #include "framework/job_worker.h"
-#include "framework/main_thread_dispatcher.h"
 #include "scenes/ad_card.h"
 #include "scenes/screen_fader_look.h"
 #include "services/ads_manager.h"
@@ -20,8 +19,8 @@ engine::Template<DonotDestroyOnLoad> ApplicationTemplate(OutsideServicesUse outs
                 MakeMusicTemplate().Instantiate(root);
                 BuildScreenFader(root);
                 engine::Object::Create("JobWorker", root)->AddComponent<JobWorker>();
-                engine::Object::Create("MainThreadDispatcher", root)->AddComponent<MainThreadDispatcher>();
-                // The application controller, the services start-up and the alert panel.
+                // The main-thread dispatcher, the application controller, the services start-up and
+                // the alert panel.
                 BuildApplicationServices(root, outside);
                 // The advertising manager with the card its full-screen ads show on, and the rate prompt.
                 engine::Object::Create("AdsManager", root)->AddComponent<AdsManager>();

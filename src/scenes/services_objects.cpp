@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/main_thread_dispatcher.h"
 #include "framework/sound.h"
 #include "platform/engine/button.h"
 #include "platform/engine/canvas.h"
@@ -96,6 +97,8 @@ void BuildAlertPanel(Object* parent) {
 }  // namespace
 
 void BuildApplicationServices(Object* parent, OutsideServicesUse outside) {
+    // The services report that they are ready from their own thread, through the dispatcher.
+    Object::Create("MainThreadDispatcher", parent)->AddComponent<MainThreadDispatcher>();
     Object* services = Object::Create("ApplicationServices", parent);
     services->AddComponent<ApplicationController>();
     if (outside == OutsideServicesUse::Started) services->AddComponent<ServicesInit>();

@@ -44,7 +44,9 @@ void ApplicationController::Start() {
     if (!isInstance()) return;
     // The engine's tweens need no set-up of their own: the tween manager is part of the engine and
     // ready before the first scene is built.
-    StartRoutine(WaitForAnalyticsAndLogEvent());
+    // The held events go once the services say they are ready (ServicesInit hands that over to the
+    // main thread); they may have been ready before this controller started.
+    if (ServicesInit::isServicesInitialized) StartAnalyticsFlush();
     StartRoutine(DoActionCheckPressBackKey());
     if (!quitWarningRegistered()) {
         quitWarningRegistered() = true;
@@ -92,15 +94,15 @@ void ApplicationController::ClearAllCallback() {
 engine::Routine ApplicationController::DoActionCheckPressBackKey() {
     for (;;) {
         // On release, not on press: the key that closes a dialog must not also reach what the
-        // dialog uncovers on the same press.
-        if (canPressButtonEscape_ && engine::Input::GetKeyUp(engine::KEY_BACK) &&
-            !onKeyBackClicked_.empty()) {
+        // dialog uncovers on the same press. Waiting for the release, rather than looking every
+        // frame, lets a resting screen sleep.
+        co_await engine::Wait::KeyUp(engine::KEY_BACK);
+        if (canPressButtonEscape_ && !onKeyBackClicked_.empty()) {
             canPressButtonEscape_ = false;
             CallTopBackKeyCallback();
             co_await engine::Wait::RealSeconds(BACK_KEY_COOL_DOWN);
             canPressButtonEscape_ = true;
         }
-        co_await engine::Wait::NextFrame();
     }
 }
 
@@ -189,8 +191,17 @@ void ApplicationController::SendToService(const PendingAnalyticsEvent& event) {
         service.LogEvent(event.eventName);
 }
 
+void ApplicationController::OnServicesInitialized() {
+    if (ApplicationController* controller = Instance()) controller->StartAnalyticsFlush();
+}
+
+void ApplicationController::StartAnalyticsFlush() {
+    if (flushStarted_) return;
+    flushStarted_ = true;
+    StartRoutine(WaitForAnalyticsAndLogEvent());
+}
+
 engine::Routine ApplicationController::WaitForAnalyticsAndLogEvent() {
-    while (!ServicesInit::isServicesInitialized) co_await engine::Wait::NextFrame();
     co_await engine::Wait::Seconds(FLUSH_DELAY);
     while (!cachedAnalyticsEvents_.empty()) {
         const PendingAnalyticsEvent event = std::move(cachedAnalyticsEvents_.front());

@@ -13,7 +13,8 @@
 //
 // Events go at once to the engine's built-in analytics. The analytics service only counts once the
 // outside services are up (ServicesInit), so until then events wait here, and are handed to it one
-// per frame from a second after it became ready.
+// per frame from a second after it became ready. Nothing looks for that moment every frame: the
+// services report it, so a game whose services never come up rests like any other.
 #include <cstdint>
 #include <deque>
 #include <nlohmann/json.hpp>
@@ -73,6 +74,9 @@ class ApplicationController : public engine::Singleton<ApplicationController> {
     // Deletes every saved value and starts the progress record afresh, written at once.
     void ClearSave();
 
+    // On the main thread, once the analytics service is ready: the held events start to go.
+    static void OnServicesInitialized();
+
     // False while the back key rests after a press.
     bool canPressButtonEscape() const { return canPressButtonEscape_; }
 
@@ -83,6 +87,7 @@ class ApplicationController : public engine::Singleton<ApplicationController> {
 
   private:
     engine::Routine DoActionCheckPressBackKey();
+    void StartAnalyticsFlush();
     engine::Routine WaitForAnalyticsAndLogEvent();
     void CallTopBackKeyCallback();
     // Whether the top answer may hear a press now (see the rules at the top).
@@ -98,6 +103,7 @@ class ApplicationController : public engine::Singleton<ApplicationController> {
     int sceneLoadedListener_ = -1;
     std::deque<PendingAnalyticsEvent> cachedAnalyticsEvents_;
     bool canPressButtonEscape_ = true;
+    bool flushStarted_ = false;
 };
 
 }  // namespace hexfill

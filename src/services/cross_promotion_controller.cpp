@@ -190,7 +190,8 @@ engine::Routine CrossPromotionController::Show() {
         if (minutes < MINUTES_BETWEEN_SHOWINGS) co_return;
     }
     if (!engine::Application::internetReachable()) co_return;
-    co_await engine::Wait::Until([] { return ServicesInit::isRemoteConfigFetched.load(); });
+    // Without services the fetch never finishes: the banner waits without looking every frame.
+    co_await engine::Wait::UntilWoken([] { return ServicesInit::isRemoteConfigFetched.load(); });
 
     if (!selected.value) SelectItem();
     if (!selected.value) {

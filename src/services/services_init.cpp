@@ -3,9 +3,12 @@
 #include <exception>
 #include <string>
 
+#include "framework/main_thread_dispatcher.h"
 #include "platform/engine/log.h"
+#include "platform/engine/main_loop_wake.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/statics.h"
+#include "services/application_controller.h"
 #include "services/remote_config_key.h"
 
 namespace hexfill {
@@ -76,11 +79,13 @@ void ServicesInit::Initialise(engine::OutsideServices& services, bool developmen
     services.RemoteConfig().SetDeveloperMode(false);
     FetchData(services, development);
     isServicesInitialized = true;
+    // The held analytics events wait for this moment; the dispatcher wakes a resting main loop.
+    MainThreadDispatcher::Enqueue([] { ApplicationController::OnServicesInitialized(); });
 }
 
 void ServicesInit::FetchData(engine::OutsideServices& services, bool development) {
     if (development) {
-        isRemoteConfigFetched = true;
+        RaiseFetched();
         return;
     }
     services.RemoteConfig().FetchAsync(CACHE_EXPIRATION, [&services] { FetchComplete(services); });
@@ -91,7 +96,13 @@ void ServicesInit::FetchData(engine::OutsideServices& services, bool development
 void ServicesInit::FetchComplete(engine::OutsideServices& services) {
     if (services.RemoteConfig().LastFetchStatus() == engine::FetchStatus::Success)
         services.RemoteConfig().ActivateFetched();
+    RaiseFetched();
+}
+
+// Whoever waits for the fetch waits without looking every frame: a resting main loop must wake.
+void ServicesInit::RaiseFetched() {
     isRemoteConfigFetched = true;
+    engine::WakeMainLoop();
 }
 
 std::string ServicesInit::DefaultText(std::string_view key) {

@@ -55,6 +55,7 @@ class ServicesInit : public engine::Singleton<ServicesInit> {
     static void Initialise(engine::OutsideServices& services, bool development);
     static void FetchData(engine::OutsideServices& services, bool development);
     static void FetchComplete(engine::OutsideServices& services);
+    static void RaiseFetched();
     static std::string DefaultText(std::string_view key);
 };
 

@@ -38,6 +38,7 @@ class StoreAndEngineTest : public ::testing::Test {
         fs::create_directories(dir_);
         OpenStore();
         runner_ = std::make_unique<engine::HeadlessRunner>();
+        runner_->audio().RecordPlays();
     }
 
     void TearDown() override {
@@ -57,6 +58,7 @@ class StoreAndEngineTest : public ::testing::Test {
         engine::KeyValueStore::ResetCurrent();
         OpenStore();
         runner_ = std::make_unique<engine::HeadlessRunner>();
+        runner_->audio().RecordPlays();
     }
 
     fs::path StorePath() const { return dir_ / std::string(engine::STORE_FILE_NAME); }

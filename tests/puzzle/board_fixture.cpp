@@ -35,6 +35,7 @@ void TestOwner::OnDestroy() {
 }
 
 void BoardFixture::SetUp() {
+    runner.audio().RecordPlays();
     engine::Log::Clear();
     dataDir = std::filesystem::temp_directory_path() /
               ("hexfill-board-" + std::to_string(std::random_device{}()) + "-" +

@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/routine_scheduler.h"
+#include "platform/engine/tween_manager.h"
 
 namespace engine {
 
@@ -34,6 +35,11 @@ void Suspend(Routine::Handle h, RoutineState::WaitKind kind) {
     s.wait = kind;
     s.frame = e.clock().frame;
     s.inEndOfFramePass = e.routines().inEndOfFramePass();
+}
+
+bool TweenOver(const RoutineState& s) {
+    auto t = s.tween.lock();
+    return !t || !t->alive();
 }
 
 }  // namespace
@@ -100,12 +106,27 @@ void EndOfFrame::await_suspend(Routine::Handle h) const {
     Suspend(h, RoutineState::WaitKind::EndOfFrame);
 }
 
+void KeyUp::await_suspend(Routine::Handle h) const {
+    Suspend(h, RoutineState::WaitKind::KeyUp);
+    StateOf(h).key = key;
+}
+
 void Until::await_suspend(Routine::Handle h) const {
     Suspend(h, RoutineState::WaitKind::Until);
     StateOf(h).condition = condition;
 }
 
+void UntilWoken::await_suspend(Routine::Handle h) const {
+    Suspend(h, RoutineState::WaitKind::UntilWoken);
+    StateOf(h).condition = condition;
+}
+
 }  // namespace Wait
+
+void SuspendUntilTweenEnds(Routine::Handle h, std::weak_ptr<TweenState> tween) {
+    Suspend(h, RoutineState::WaitKind::Tween);
+    StateOf(h).tween = std::move(tween);
+}
 
 // ---- scheduler ----
 
@@ -130,6 +151,7 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
     if (s->done || s->cancelled) return;
     s->wait = RoutineState::WaitKind::None;
     s->condition = nullptr;
+    s->tween.reset();
     s->running = true;
     s->coro.resume();
     s->running = false;
@@ -201,7 +223,12 @@ bool RoutineScheduler::Due(RoutineState& s, bool endOfFrame) {
             return clock_.realTime >= s.until;
         case K::NextFrame:
             return true;
-        case K::Until: {
+        case K::KeyUp:
+            return Engine::Current().KeyUp(s.key);
+        case K::Tween:
+            return TweenOver(s);
+        case K::Until:
+        case K::UntilWoken: {
             bool ready = false, threw = true;
             Guard("routine condition", s.owner, [&] {
                 ready = s.condition();
@@ -259,6 +286,11 @@ float RoutineScheduler::NextWake() const {
             case K::RealTime:
                 wake = std::min(wake, float(std::max(0.0, s->until - clock_.realTime)));
                 break;
+            case K::Tween:
+                if (TweenOver(*s)) return 0;
+                break;
+            case K::UntilWoken:  // whoever makes it true wakes the loop
+            case K::KeyUp:       // input wakes the loop by itself
             case K::Child:
             case K::None:
                 break;

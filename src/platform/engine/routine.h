@@ -7,6 +7,8 @@
 //       co_await Wait::NextFrame();
 //       co_await Wait::EndOfFrame();           // after this frame has been drawn
 //       co_await Wait::Until([&] { return done; });
+//       co_await Wait::UntilWoken([&] { return flag.load(); });  // tested on frames that run anyway
+//       co_await Wait::KeyUp(KEY_BACK);        // until a frame in which that key was released
 //       co_await someTween;                    // until the tween ends or dies
 //       co_await Child();                      // runs another routine to its end
 //   }
@@ -133,6 +135,27 @@ struct Until {
     // A constructor for the same reason as Seconds has one.
     explicit Until(std::function<bool()> c) : condition(std::move(c)) {}
     bool await_ready() const { return condition(); }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+// Like Until, but the condition is not looked at for its own sake every frame: it is tested on the
+// frames that run anyway, and whatever makes it true from another thread wakes the main loop
+// (WakeMainLoop). So a wait for a flag that may never be raised lets an idle loop sleep.
+struct UntilWoken {
+    std::function<bool()> condition;
+    explicit UntilWoken(std::function<bool()> c) : condition(std::move(c)) {}
+    bool await_ready() const { return condition(); }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+// Ends on the frame whose input released the key. Only input can end it, so unlike a condition
+// polled every frame it lets an idle loop sleep until the player does something.
+struct KeyUp {
+    int key;
+    constexpr explicit KeyUp(int k) noexcept : key(k) {}
+    bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };

@@ -10,17 +10,31 @@
 namespace engine {
 
 struct Clock;
+struct TweenState;
 
 struct RoutineState {
-    enum class WaitKind { None, GameTime, RealTime, NextFrame, EndOfFrame, Until, Child };
+    enum class WaitKind {
+        None,
+        GameTime,
+        RealTime,
+        NextFrame,
+        EndOfFrame,
+        Until,
+        UntilWoken,
+        KeyUp,
+        Tween,
+        Child
+    };
     Routine::Handle coro;
     Component* owner = nullptr;
     std::weak_ptr<LifeToken> ownerToken;
     WaitKind wait = WaitKind::None;
     double until = 0;
+    int key = 0;                    // for KeyUp
     uint64_t frame = 0;             // frame of the suspension: a wait never ends in the frame it began
     bool inEndOfFramePass = false;  // suspended during the end-of-frame pass: waits for the next one
     std::function<bool()> condition;
+    std::weak_ptr<TweenState> tween;     // the tween this one waits for
     std::weak_ptr<RoutineState> child;   // the routine this one waits for
     std::weak_ptr<RoutineState> parent;  // the routine waiting for this one
     std::weak_ptr<RoutineState> self;
@@ -30,6 +44,10 @@ struct RoutineState {
     bool cancelled = false;
     bool failed = false;  // a step threw
 };
+
+// Suspends a routine until the tween ends or dies. It needs no frame of its own while the tween
+// runs (the tween asks for those), only the one after the tween is over.
+void SuspendUntilTweenEnds(Routine::Handle h, std::weak_ptr<TweenState> tween);
 
 class RoutineScheduler {
   public:
@@ -42,7 +60,8 @@ class RoutineScheduler {
     void Cancel(const std::shared_ptr<RoutineState>& s);
     void CancelOwnedBy(const Component* owner);
     void CancelAll();
-    // Seconds until a routine needs to run: 0 when one polls every frame.
+    // Seconds until a routine needs to run: 0 when one polls every frame. A routine that waits for
+    // input needs none: the input itself brings the next frame.
     float NextWake() const;
     size_t activeCount() const;
     bool inEndOfFramePass() const { return inEndOfFramePass_; }

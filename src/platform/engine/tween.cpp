@@ -66,6 +66,10 @@ Tween& Tween::SetWakesLoop(bool wakes) {
     if (state_) state_->wakesLoop = wakes;
     return *this;
 }
+Tween& Tween::SetFrameRate(float framesPerSecond) {
+    if (state_) state_->frameInterval = framesPerSecond > 0 ? 1 / framesPerSecond : 0;
+    return *this;
+}
 Tween& Tween::OnComplete(std::function<void()> callback) {
     if (state_) state_->onComplete = std::move(callback);
     return *this;
@@ -93,11 +97,7 @@ bool Tween::Awaiter::await_ready() const {
     return !state || !state->alive();
 }
 void Tween::Awaiter::await_suspend(Routine::Handle h) const {
-    std::weak_ptr<TweenState> weak = state;
-    Wait::Until{[weak] {
-        auto s = weak.lock();
-        return !s || !s->alive();
-    }}.await_suspend(h);
+    SuspendUntilTweenEnds(h, state);
 }
 
 // ---- manager ----
@@ -164,10 +164,21 @@ size_t TweenManager::runningCount() const {
 }
 
 float TweenManager::NextWake() const {
-    const bool awake = std::any_of(tweens_.begin(), tweens_.end(), [](const auto& t) {
-        return t->status == TweenState::Status::Running && t->wakesLoop;
-    });
-    return awake ? 0.f : std::numeric_limits<float>::infinity();
+    float wake = std::numeric_limits<float>::infinity();
+    for (const auto& t : tweens_) {
+        if (t->status != TweenState::Status::Running || !t->wakesLoop) continue;
+        if (t->frameInterval <= 0) return 0;
+        float until = t->frameInterval;
+        if (!t->pingPong) {
+            // The end is drawn when it is reached, not up to a step late.
+            const double end = (t->realTime ? t->startRealTime : t->startTime) + double(t->duration);
+            const double now = t->realTime ? clock_.realTime : clock_.time;
+            const double scale = t->realTime ? 1.0 : double(clock_.timeScale);
+            if (scale > 0) until = std::min(until, float(std::max(0.0, end - now) / scale));
+        }
+        wake = std::min(wake, until);
+    }
+    return wake;
 }
 
 // ---- factories ----

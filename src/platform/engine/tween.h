@@ -51,6 +51,10 @@ class Tween {
     // An endless tween whose owner decides when it is worth drawing (IsAnimating) does not by
     // itself keep an idle loop awake.
     Tween& SetWakesLoop(bool wakes);
+    // Steps it this many times a second rather than every frame: an idle loop sleeps between its
+    // steps, and a slow decoration does not keep the whole screen drawing at the display's rate.
+    // Its last step still falls on its end. 0 (the default): every frame.
+    Tween& SetFrameRate(float framesPerSecond);
     Tween& OnComplete(std::function<void()> callback);
     Tween& OnUpdate(std::function<void(float value)> callback);
 

@@ -26,7 +26,8 @@ struct TweenState {
     bool pingPong = false;
     bool forward = true;
     bool realTime = false;
-    bool wakesLoop = true;  // while it runs, the loop draws frames without sleeping
+    bool wakesLoop = true;    // while it runs, the loop draws frames without sleeping
+    float frameInterval = 0;  // real seconds between steps while nothing else draws; 0: every frame
     uint64_t createdFrame = 0;
     Status status = Status::Running;
     float from = 0, to = 1;  // for Value tweens: what onUpdate receives
@@ -43,7 +44,7 @@ class TweenManager {
     void KillAll(const std::shared_ptr<LifeToken>& target);
     void Clear() { tweens_.clear(); }
     size_t runningCount() const;
-    // Seconds until a tween needs a frame: 0 while any runs.
+    // Seconds after the last frame until a tween needs the next: 0 while one steps every frame.
     float NextWake() const;
     // Applies the end state and runs the callback.
     void Complete(TweenState& t);

@@ -1,6 +1,7 @@
 #include "platform/headless/headless_audio.h"
 
 #include <fstream>
+#include <map>
 
 #include "platform/engine/audio_file_length.h"
 
@@ -19,6 +20,7 @@ float HeadlessAudio::ClipLength(ClipId clip) const {
 
 VoiceId HeadlessAudio::Play(ClipId clip, float gain, bool loop) {
     if (clip < 1 || clip > clips_.size()) return 0;
+    std::erase_if(voices_, [this](const auto& voice) { return !IsPlaying(voice.first); });
     const VoiceId id = nextVoice_++;
     const ClipLoading loading = clips_[clip - 1].loading;
     if (loading == ClipLoading::Streamed) {
@@ -26,7 +28,7 @@ VoiceId HeadlessAudio::Play(ClipId clip, float gain, bool loop) {
         stream_ = id;
     }
     voices_[id] = {clip, gain, loop, now_};
-    plays_.push_back({clip, clips_[clip - 1].path, gain, loop, loading});
+    if (recordPlays_) plays_.push_back({clip, clips_[clip - 1].path, gain, loop, loading});
     return id;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Sound without a device: clips are read for their length, voices play for that long in the
-// runner's time, and every play is recorded for tests. As on a real mixer, one streamed clip sounds
-// at a time: starting one ends the streamed voice before it.
+// runner's time, and every play is recorded for a test that asks (RecordPlays). As on a real mixer,
+// one streamed clip sounds at a time: starting one ends the streamed voice before it. A voice that
+// can no longer be heard is forgotten, so a long headless run (autoplay) keeps no trace of each click.
 #include <map>
 #include <string>
 #include <vector>
@@ -28,8 +29,12 @@ class HeadlessAudio : public AudioBackend {
     bool IsPlaying(VoiceId voice) const override;
 
     void Advance(double seconds) { now_ += seconds; }
+    // From now on every play is recorded in plays().
+    void RecordPlays(bool record = true) { recordPlays_ = record; }
     const std::vector<struct Play>& plays() const { return plays_; }
     float GainOf(VoiceId voice) const;
+    // The voices it still keeps: those that can be heard, and any that ended since the last play.
+    size_t voiceCount() const { return voices_.size(); }
     void ClearPlays() { plays_.clear(); }
 
   private:
@@ -51,6 +56,7 @@ class HeadlessAudio : public AudioBackend {
     VoiceId nextVoice_ = 1;
     VoiceId stream_ = 0;  // the voice of the streamed clip that plays last
     double now_ = 0;
+    bool recordPlays_ = false;
 };
 
 }  // namespace engine

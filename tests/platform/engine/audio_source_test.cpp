@@ -28,6 +28,7 @@ class AudioSourceTest : public ::testing::Test {
         Log::Clear();
         Log::SetEchoToStderr(false);
         runner_ = std::make_unique<HeadlessRunner>();
+        runner_->audio().RecordPlays();
         holder_ = Object::Create("Speaker");
         source_ = holder_->AddComponent<AudioSource>();
     }
@@ -178,6 +179,25 @@ TEST_F(AudioSourceTest, VoicesStopWhenTheSourceIsDisabledOrDestroyed) {
     Object::Destroy(holder_);
     runner_->Step();
     for (const VoiceId v : voices) EXPECT_FALSE(audio().IsPlaying(v));
+}
+
+TEST(HeadlessAudio, ALongRunKeepsNeitherFinishedClicksNorPlaysNobodyAskedFor) {
+    HeadlessRunner runner;
+    engine::HeadlessAudio& audio = runner.audio();
+    const engine::ClipId click = engine::AudioClip::Load("sounds/select.wav").id();
+    ASSERT_NE(click, 0u);
+    const VoiceId loop = audio.Play(click, 1, true);
+    for (int i = 0; i < 1000; ++i) {
+        audio.Play(click, 1, false);
+        audio.Advance(10);  // longer than the click
+    }
+    EXPECT_TRUE(audio.plays().empty()) << "no test asked for the plays";
+    EXPECT_EQ(audio.voiceCount(), 2u) << "the loop and the last click";
+    EXPECT_TRUE(audio.IsPlaying(loop));
+    audio.RecordPlays();
+    audio.Play(click, 0.5f, false);
+    ASSERT_EQ(audio.plays().size(), 1u);
+    EXPECT_EQ(audio.plays().back().gain, 0.5f);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <stdexcept>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/engine_host.h"
 #include "platform/engine/engine_test_support.h"
+#include "platform/engine/input_event.h"
 #include "platform/engine/routine_scheduler.h"
 #include "platform/engine/time.h"
 #include "platform/engine/tween.h"
@@ -415,6 +417,68 @@ TEST_F(RoutineTest, EndOfFrameAwaitedDuringTheEndOfFrameWaitsForTheNextOne) {
     EXPECT_THAT(journal,
                 ElementsAre("s.Update", "s.LateUpdate", "target ends at end of frame @2", "handle over @2",
                             "s.Update", "s.LateUpdate", "end of frame after the handle @3"));
+}
+
+Routine OnEachRelease(Journal* j, int key) {
+    for (;;) {
+        co_await Wait::KeyUp(key);
+        j->push_back(At("released"));
+    }
+}
+
+TEST_F(RoutineTest, AKeyReleaseWaitEndsOnTheReleaseFrameAndLetsTheLoopSleepUntilThen) {
+    Script* s = MakeHost();
+    s->StartRoutine(OnEachRelease(&journal, KEY_BACK));
+    runner.Step(3);
+    EXPECT_EQ(runner.engine().IdleWait(), EngineHost::FOREVER) << "only input can end the wait";
+    runner.KeyDown(KEY_BACK);
+    runner.Step();
+    runner.KeyUp(KEY_SPACE);
+    runner.Step();
+    EXPECT_THAT(journal, IsEmpty()) << "a press, or another key's release, is not it";
+    runner.KeyUp(KEY_BACK);
+    runner.Step();
+    runner.Step(2);
+    runner.KeyPress(KEY_BACK);
+    runner.Step();
+    EXPECT_THAT(journal, ElementsAre("released @7", "released @11"));
+    EXPECT_EQ(runner.engine().IdleWait(), EngineHost::FOREVER);
+}
+
+TEST_F(RoutineTest, AwaitingATweenThatStepsAtItsOwnRateLetsTheLoopSleepBetweenItsSteps) {
+    Script* s = MakeHost();
+    Tween slow = Tweens::Move(s->object(), {1, 0, 0}, 1).SetFrameRate(10);
+    s->StartRoutine(AwaitTween(&journal, slow));
+    runner.Step();
+    EXPECT_FLOAT_EQ(runner.engine().IdleWait(), 0.1f) << "the tween's rate, not the display's";
+    runner.Step(int(0.95f * 60) - 1);
+    EXPECT_NEAR(runner.engine().IdleWait(), 0.05f, 1e-3f) << "the end is drawn when it falls due";
+    ASSERT_TRUE(runner.StepUntil([&] { return !slow.running(); }));
+    EXPECT_EQ(runner.engine().IdleWait(), 0.f) << "the routine goes on in the frame after the end";
+    runner.Step();
+    EXPECT_THAT(journal, ElementsAre("tween over @" + std::to_string(Time::frameCount())));
+    EXPECT_EQ(runner.engine().IdleWait(), EngineHost::FOREVER);
+
+    // An endless one asks for a frame every step for as long as it runs.
+    Tweens::Value(s->token(), 0, 1, 0.6f, [](float) {}).SetPingPong().SetFrameRate(12);
+    runner.Step(100);
+    EXPECT_FLOAT_EQ(runner.engine().IdleWait(), 1.f / 12);
+}
+
+Routine AwaitFlag(Journal* j, const bool* flag) {
+    co_await Wait::UntilWoken([flag] { return *flag; });
+    j->push_back(At("raised"));
+}
+
+TEST_F(RoutineTest, AWaitForAFlagThatWakesTheLoopIsTestedOnFramesThatRunButAsksForNone) {
+    Script* s = MakeHost();
+    bool flag = false;
+    s->StartRoutine(AwaitFlag(&journal, &flag));
+    runner.Step(3);
+    EXPECT_EQ(runner.engine().IdleWait(), EngineHost::FOREVER) << "a plain Until would make it 0";
+    flag = true;  // whoever raises it wakes the loop, which runs the next frame
+    runner.Step();
+    EXPECT_THAT(journal, ElementsAre("raised @5"));
 }
 
 }  // namespace
