@@ -13,10 +13,19 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-// Worth sending again later: the collector may be back, or less busy, then.
+// The collector has the batch: a 2xx, even with an answer too long to keep (nobody reads it).
+bool IsTaken(const HttpResponse& response) {
+    const bool answered = response.outcome == HttpResponse::Outcome::Completed ||
+                          response.outcome == HttpResponse::Outcome::TooLarge;
+    return answered && response.status >= 200 && response.status < 300;
+}
+
+// Worth sending again later: the collector may be back, or less busy, then. A redirect is not
+// followed with the batch, so it waits too rather than being lost.
 bool IsPassing(const HttpResponse& response) {
     if (response.outcome != HttpResponse::Outcome::Completed) return true;
-    return response.status >= 500 || response.status == 408 || response.status == 429;
+    return (response.status >= 300 && response.status < 400) || response.status >= 500 ||
+           response.status == 408 || response.status == 429;
 }
 
 }  // namespace
@@ -184,7 +193,8 @@ void AnalyticsService::Run() {
         const HttpResponse response = client_.Perform(request);
         if (response.outcome == HttpResponse::Outcome::Aborted) return;
 
-        if (!response.Succeeded() && IsPassing(response)) {
+        const bool taken = IsTaken(response);
+        if (!taken && IsPassing(response)) {
             bool firstFailure;
             {
                 std::lock_guard lock(mutex_);
@@ -200,7 +210,7 @@ void AnalyticsService::Run() {
                              "); they are sent again later");
             continue;
         }
-        if (!response.Succeeded())
+        if (!taken)
             Log::Warning("Analytics: " + HttpClient::Redacted(options_.url) + " refused " +
                          std::to_string(batch.size()) + " events (" + response.Describe() +
                          "); they are dropped");

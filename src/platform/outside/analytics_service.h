@@ -5,8 +5,10 @@
 // (Content-Type: application/json), oldest event first. A 2xx answer takes the batch off the queue. A
 // collector that is down, slow or answers 5xx, 408 or 429 gets the same batch again later, after a
 // delay that doubles up to a limit; any other answer refuses the batch, which is dropped with one log
-// line, so one bad event cannot block every later one. What is still unsent when the service shuts
-// down is kept in the data folder as JSON lines and sent first on the next run.
+// line, so one bad event cannot block every later one. A redirect is never followed (it would turn the
+// POST into a GET that loses the batch): a 3xx keeps the batch for later, as an outage does. What is
+// still unsent when the service shuts down is kept in the data folder as JSON lines and sent first on
+// the next run.
 //
 // Without an address nothing is collected. While collection is disabled (the start), logged events
 // are dropped; events kept from an earlier run wait until it is enabled. Every operation is safe from

@@ -223,4 +223,47 @@ TEST_F(AnalyticsServiceTest, TheOldestEventsAreDroppedBeyondTheUnsentLimit) {
     EXPECT_EQ(Names(PostedEvents(0)), (std::vector<std::string>{"E3", "E4", "E5"}));
 }
 
+TEST_F(AnalyticsServiceTest, ARedirectKeepsTheBatchForLaterAndIsNeverFollowedWithIt) {
+    server.Enqueue({Reply::Kind::Answer, 302, {}, {{"Location", server.Url("/elsewhere")}}, {}, 0});
+    auto service = Make(server.Url("/collect"));
+    service->LogEvent("A");
+    service->LogEvent("B");
+    service->Flush();
+    ASSERT_TRUE(Eventually([&] { return service->UnsentCount() == 0; }));
+
+    // The 302 answered the first POST; the batch went again to the collector, and nowhere else.
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].method, "POST");
+        EXPECT_EQ(requests[i].target, "/collect");
+        EXPECT_EQ(Names(PostedEvents(i)), (std::vector<std::string>{"A", "B"}));
+    }
+    const std::vector<std::string> lines = LogLinesWith("Analytics: could not send");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("HTTP 302"), std::string::npos) << lines[0];
+}
+
+TEST_F(AnalyticsServiceTest, A2xxTakesTheBatchHoweverLongItsAnswer) {
+    const std::vector<Reply> answers = {Reply::HugeBody(200 * 1024), Reply::Ok(std::string(100 * 1024, 'x')),
+                                        Reply::Status(202, std::string(70 * 1024, 'x'))};
+    auto service = Make(server.Url());
+    std::size_t sent = 0;
+    for (const Reply& answer : answers) {
+        server.Enqueue(answer);
+        const std::string name = "Event_" + std::to_string(sent);
+        service->LogEvent(name);
+        service->Flush();
+        ASSERT_TRUE(server.WaitForRequests(++sent));
+        ASSERT_TRUE(Eventually([&] { return service->UnsentCount() == 0; })) << name;
+        EXPECT_EQ(Names(PostedEvents(sent - 1)), std::vector<std::string>{name});
+    }
+    // One more flush shows whether any batch was queued again.
+    service->LogEvent("Last");
+    service->Flush();
+    ASSERT_TRUE(server.WaitForRequests(sent + 1));
+    EXPECT_EQ(Names(PostedEvents(sent)), std::vector<std::string>{"Last"});
+    EXPECT_TRUE(LogLinesWith("Analytics:").empty()) << LogLinesWith("Analytics:")[0];
+}
+
 }  // namespace
