@@ -24,7 +24,7 @@ int OpenWithoutWaiting(const std::string& path, int flags, BoundedFile::Status& 
     }
     // A FIFO opened for writing with no reader says ENXIO: it is no file either way.
     const bool notRegular = fd >= 0 || errno == ENXIO;
-    status = notRegular ? BoundedFile::Status::NotRegular
+    status = notRegular        ? BoundedFile::Status::NotRegular
              : errno == ENOENT ? BoundedFile::Status::Missing
                                : BoundedFile::Status::Failed;
     why = notRegular ? "not a regular file" : std::strerror(errno);
