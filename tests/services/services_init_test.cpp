@@ -105,12 +105,24 @@ TEST_F(ServicesInitTest, AValueOfTheWrongKindFallsBackToItsDefaultWithOneWarning
     ASSERT_TRUE(Fetched());
     EXPECT_EQ(Value(DELAY), "soon") << "the text itself is answered; its reader decides";
     Log::Clear();
-    EXPECT_EQ(ServicesInit::GetIntValueRemoteConfig(DELAY), 60);
-    EXPECT_EQ(ServicesInit::GetIntValueRemoteConfig(START_AT), 5);
+    // The integers are read at every interstitial request: their warnings come once in the run.
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(ServicesInit::GetIntValueRemoteConfig(DELAY), 60);
+        EXPECT_EQ(ServicesInit::GetIntValueRemoteConfig(START_AT), 5);
+    }
     EXPECT_EQ(ServicesInit::GetJsonValueRemoteConfig(PROMOTION), nlohmann::json::object());
     EXPECT_EQ(Log::Texts(LogLevel::Warning).size(), 3u);
     EXPECT_EQ(LogLinesWith("\"interstitial_delay\"").size(), 1u);
+    EXPECT_EQ(LogLinesWith("\"interstitial_start_at\"").size(), 1u);
     EXPECT_EQ(LogLinesWith("\"cross_promption\" is not JSON").size(), 1u);
+
+    // Another run warns again.
+    Restart();
+    OpenWithServer();
+    StartScene();
+    ASSERT_TRUE(Fetched());
+    EXPECT_EQ(ServicesInit::GetIntValueRemoteConfig(DELAY), 60);
+    EXPECT_EQ(LogLinesWith("\"interstitial_delay\"").size(), 1u);
 }
 
 TEST_F(ServicesInitTest, FetchedValuesAreKeptForThreeHoursAcrossRuns) {
