@@ -185,10 +185,20 @@ TEST_F(ServicesInitTest, WithoutAddressesOrServicesTheGameRunsOnTheDefaultsAndEv
             EXPECT_EQ(ServicesInit::dependencyStatus(), engine::DependencyStatus::UnavailableMissing);
         }
         runner().StepSeconds(2);
-        ASSERT_EQ(Log::Texts(LogLevel::Error).size(), 1u) << servicesOpen;
-        EXPECT_NE(Log::Texts(LogLevel::Error)[0].find(servicesOpen ? "no address set" : "none are open"),
-                  std::string::npos)
-            << Log::Texts(LogLevel::Error)[0];
+        if (servicesOpen) {
+            // No address is how the game ships: it is said once, and not as an error.
+            EXPECT_TRUE(Log::Texts(LogLevel::Error).empty()) << Log::Texts(LogLevel::Error).front();
+            EXPECT_TRUE(Log::Texts(LogLevel::Warning).empty()) << Log::Texts(LogLevel::Warning).front();
+            const std::vector<std::string> lines = LogLinesWith("no address set");
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind("Services: the analytics and remote configuration are off", 0), 0u)
+                << lines[0];
+            EXPECT_EQ(Log::Texts(LogLevel::Info), lines);
+        } else {
+            ASSERT_EQ(Log::Texts(LogLevel::Error).size(), 1u);
+            EXPECT_NE(Log::Texts(LogLevel::Error)[0].find("none are open"), std::string::npos)
+                << Log::Texts(LogLevel::Error)[0];
+        }
         EXPECT_FALSE(ServicesInit::isServicesInitialized);
         EXPECT_FALSE(ServicesInit::isRemoteConfigFetched);
         EXPECT_EQ(Value(DELAY), "60");
