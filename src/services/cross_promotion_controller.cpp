@@ -54,7 +54,11 @@ bool IsPlainHost(std::string_view host) {
 }
 
 bool Tapped(const std::string& bundleId) {
-    return engine::KeyValueStore::HasCurrent() && engine::KeyValueStore::Current().GetInt(bundleId, 0) == 1;
+    if (!engine::KeyValueStore::HasCurrent()) return false;
+    const engine::KeyValueStore& store = engine::KeyValueStore::Current();
+    // Earlier versions kept the mark under the bare store id: still read, never written again.
+    return store.GetInt(CrossPromotionController::TappedKey(bundleId), 0) == 1 ||
+           store.GetInt(bundleId, 0) == 1;
 }
 
 }  // namespace
@@ -87,6 +91,10 @@ struct CrossPromotionController::Download {
 
 CrossPromotionController::CrossPromotionController() = default;
 CrossPromotionController::~CrossPromotionController() = default;
+
+std::string CrossPromotionController::TappedKey(std::string_view bundleId) {
+    return std::string(TAPPED_KEY_PREFIX) + std::string(bundleId);
+}
 
 const std::optional<CrossPromotionItem>& CrossPromotionController::selectedPromotionItem() {
     return selected.value;
@@ -261,7 +269,8 @@ engine::Routine CrossPromotionController::DownloadPicture(std::string url) {
 void CrossPromotionController::OnClick() {
     if (!selected.value) return;
     const CrossPromotionItem item = *selected.value;
-    if (engine::KeyValueStore::HasCurrent()) engine::KeyValueStore::Current().SetInt(item.bundleId, 1);
+    if (engine::KeyValueStore::HasCurrent())
+        engine::KeyValueStore::Current().SetInt(TappedKey(item.bundleId), 1);
     DestroyPicture();
     if (engine::Image* image = rawImage.get()) image->sprite.texture = 0;
 

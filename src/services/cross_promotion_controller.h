@@ -12,6 +12,10 @@
 // or for a picture larger than 1024 x 1024; a failed download logs one line and leaves a 1 x 1
 // transparent picture, which the next showing downloads again.
 //
+// A tapped app is remembered in the preference store under TappedKey(its store id), never under the
+// bare id: an id from outside must not name a key the game keeps its own values under ("Data" would
+// replace the player's progress). Marks of earlier versions under the bare id are still read.
+//
 // The store address is built from remote data, so every value in it is percent-encoded and only an
 // https address on the configured store host is ever opened.
 #include <chrono>
@@ -61,6 +65,10 @@ class CrossPromotionController : public engine::Component {
     static constexpr std::string_view PRODUCT_NAME_SETTING = "productName";
     static constexpr std::string_view STORE_HOST_SETTING = "crossPromotionStoreHost";
     static constexpr std::string_view DEFAULT_STORE_HOST = "play.google.com";
+    static constexpr std::string_view TAPPED_KEY_PREFIX = "cross_promotion_tapped_";
+
+    // The preference key that marks the app as tapped.
+    static std::string TappedKey(std::string_view bundleId);
 
     // The banner's container, whose alpha is faded. Set in the scene.
     engine::Handle<engine::CanvasGroup> canvasGroup;

@@ -10,6 +10,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,11 +20,15 @@
 #include <thread>
 #include <vector>
 
+#include "framework/data_manager.h"
+#include "maker/make_level_controller.h"
 #include "platform/engine/canvas_group.h"
 #include "platform/engine/image.h"
 #include "platform/sdl/sdl_render_backend.h"
 #include "scenes/cross_promotion_banner.h"
 #include "scenes/scene_kit.h"
+#include "services/ads_manager.h"
+#include "services/rate_us_manager.h"
 #include "services_test_support.h"
 #include "support/test_http_server.h"
 
@@ -185,7 +190,9 @@ TEST_F(CrossPromotionTest, ATapOpensTheStorePageWithEveryValueEscapedRemembersTh
         ASSERT_TRUE(CrossPromotionController::selectedPromotionItem());
         tapped.push_back(CrossPromotionController::selectedPromotionItem()->bundleId);
         TapOn(banner().object());
-        EXPECT_EQ(engine::KeyValueStore::Current().GetInt(tapped.back(), 0), 1);
+        EXPECT_EQ(
+            engine::KeyValueStore::Current().GetInt(CrossPromotionController::TappedKey(tapped.back()), 0),
+            1);
         EXPECT_FALSE(CrossPromotionController::selectedPromotionItem());
         EXPECT_FALSE(CrossPromotionController::downloadedTexture());
         EXPECT_EQ(alpha(), 0);
@@ -225,6 +232,60 @@ TEST_F(CrossPromotionTest, ATapOpensTheStorePageWithEveryValueEscapedRemembersTh
     Start();
     runner().StepSeconds(CrossPromotionController::SHOWN_SECONDS + 1);
     EXPECT_FALSE(CrossPromotionController::selectedPromotionItem());
+}
+
+TEST_F(CrossPromotionTest, AStoreIdThatNamesOneOfTheGamesOwnKeysLeavesItsValueAlone) {
+    // A player some way into the game, with the values the game and the maker keep.
+    DataManager& progress = DataManager::Instance();
+    progress.numberOfHint = 7;
+    progress.worldDatas.at(0).numberOfLevelCleared = 12;
+    DataManager::Save();
+    engine::KeyValueStore& store = engine::KeyValueStore::Current();
+    const std::vector<std::string> gameKeys = {"Data", std::string(AdsManager::GAME_PLAYED_KEY),
+                                               std::string(RateUsManager::COUNTER_KEY),
+                                               MakeLevelController::WORLD_KEY};
+    store.SetInt(gameKeys[1], 9);
+    store.SetInt(gameKeys[2], 4);
+    store.SetInt(gameKeys[3], 2);
+    const std::string record = store.GetString("Data");
+    // An app tapped in an earlier version, which kept the mark under the bare store id.
+    store.SetInt("com.example.old", 1);
+
+    std::vector<Item> items = {{"com.example.old", server.Url("/old.png")}};
+    for (const std::string& key : gameKeys) items.push_back({key, server.Url("/p.png")});
+    ServeItems(items);
+    server.SetDefaultReply(Reply::Ok(Picture(64, 64)));
+    Start();
+    std::vector<std::string> tapped;
+    for (std::size_t showing = 0; showing < gameKeys.size(); ++showing) {
+        ASSERT_TRUE(StepUntilShown());
+        tapped.push_back(CrossPromotionController::selectedPromotionItem()->bundleId);
+        TapOn(banner().object());
+        clock.Advance(6min);
+        EnterAgain();
+    }
+    std::sort(tapped.begin(), tapped.end());
+    std::vector<std::string> sortedKeys = gameKeys;
+    std::sort(sortedKeys.begin(), sortedKeys.end());
+    EXPECT_EQ(tapped, sortedKeys) << "the app tapped before is not offered";
+    runner().StepSeconds(CrossPromotionController::SHOWN_SECONDS + 1);
+    EXPECT_FALSE(CrossPromotionController::selectedPromotionItem());
+
+    EXPECT_EQ(store.GetString("Data"), record);
+    EXPECT_EQ(store.GetInt(gameKeys[1]), 9);
+    EXPECT_EQ(store.GetInt(gameKeys[2]), 4);
+    EXPECT_EQ(store.GetInt(gameKeys[3]), 2);
+    EXPECT_EQ(store.GetInt(CrossPromotionController::TappedKey("Data")), 1);
+
+    // The next start has the player where they were, and still offers none of these apps.
+    NewRun();
+    EXPECT_EQ(DataManager::Instance().numberOfHint, 7);
+    EXPECT_EQ(DataManager::Instance().worldDatas.at(0).numberOfLevelCleared, 12);
+    ServeItems(items);
+    Start();
+    runner().StepSeconds(CrossPromotionController::SHOWN_SECONDS + 1);
+    EXPECT_FALSE(CrossPromotionController::selectedPromotionItem());
+    EXPECT_TRUE(engine::Log::Texts(engine::LogLevel::Error).empty());
 }
 
 TEST_F(CrossPromotionTest, AFailedDownloadLogsOneLineShowsThePlaceholderAndIsTriedAgainNextTime) {
