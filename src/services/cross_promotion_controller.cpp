@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <utility>
 
 #include "framework/c_utils.h"
@@ -28,6 +29,9 @@ engine::Resettable<std::optional<CrossPromotionItem>> selected;
 engine::Resettable<std::optional<CrossPromotionController::Picture>> picture;
 engine::Resettable<std::optional<SystemTime>> lastShown;
 engine::Resettable<CrossPromotionController::Clock> clock;
+// Picture addresses whose answer was no picture the banner can take (too large, or of a format that
+// is not read): downloading them again at every showing would only cost the same again.
+engine::Resettable<std::set<std::string>> refusedPictures;
 
 SystemTime Now() {
     return clock.value ? clock.value() : std::chrono::system_clock::now();
@@ -208,14 +212,13 @@ engine::Routine CrossPromotionController::Show() {
         co_return;
     }
 
-    if (picture.value && picture.value->size.x >= MIN_REUSED_WIDTH) {
-        if (engine::Image* image = rawImage.get()) {
-            image->sprite.kind = engine::Sprite::Kind::Texture;
-            image->sprite.texture = picture.value->texture;
-            image->sprite.textureSize = picture.value->size;
-        }
-    } else {
+    const bool reused = picture.value && picture.value->size.x >= MIN_REUSED_WIDTH;
+    if (!reused && !refusedPictures.value.contains(selected.value->icon))
         co_await DownloadPicture(selected.value->icon);
+    if (engine::Image* image = rawImage.get(); image && picture.value) {
+        image->sprite.kind = engine::Sprite::Kind::Texture;
+        image->sprite.texture = picture.value->texture;
+        image->sprite.textureSize = picture.value->size;
     }
 
     lastShown.value = Now();
@@ -242,6 +245,7 @@ engine::Routine CrossPromotionController::DownloadPicture(std::string url) {
 
     const engine::HttpResponse& response = download->response;
     std::string failure;
+    bool refused = response.outcome == engine::HttpResponse::Outcome::TooLarge;
     if (!response.Succeeded()) {
         failure = response.Describe();
     } else {
@@ -253,17 +257,14 @@ engine::Routine CrossPromotionController::DownloadPicture(std::string url) {
             DestroyPicture();
             picture.value = Picture{texture, size};
         }
+        refused = !texture;
     }
     download_.reset();
+    if (refused) refusedPictures.value.insert(url);
     if (!failure.empty())
         engine::Log::Warning("Cross promotion: the picture " + engine::HttpClient::Redacted(url) +
-                             " could not be downloaded: " + failure);
-
-    if (engine::Image* image = rawImage.get(); image && picture.value) {
-        image->sprite.kind = engine::Sprite::Kind::Texture;
-        image->sprite.texture = picture.value->texture;
-        image->sprite.textureSize = picture.value->size;
-    }
+                             " could not be downloaded: " + failure +
+                             (refused ? "; it is not downloaded again in this run" : ""));
 }
 
 void CrossPromotionController::OnClick() {

@@ -8,9 +8,11 @@
 //
 // The chosen app and its picture are shared by every banner of the run and kept across screens, so
 // the picture is downloaded once and reused while it is at least 50 pixels wide. A download is
-// refused unless its address is http or https, and ends as a failure after 10 seconds, beyond 1 MB
-// or for a picture larger than 1024 x 1024; a failed download logs one line and leaves a 1 x 1
-// transparent picture, which the next showing downloads again.
+// refused unless its address is http or https, and ends as a failure after 10 seconds, beyond 1 MB,
+// for a picture larger than 1024 x 1024 or one of a format whose size is not read before decoding
+// (only PNG, JPEG and GIF are); a failed download logs one line and leaves a 1 x 1 transparent
+// picture. The next showing downloads it again, unless what came was no picture the banner takes
+// (too large, another format): that address is not asked again in this run.
 //
 // A tapped app is remembered in the preference store under TappedKey(its store id), never under the
 // bare id: an id from outside must not name a key the game keeps its own values under ("Data" would

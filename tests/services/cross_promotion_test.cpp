@@ -288,28 +288,36 @@ TEST_F(CrossPromotionTest, AStoreIdThatNamesOneOfTheGamesOwnKeysLeavesItsValueAl
     EXPECT_TRUE(engine::Log::Texts(engine::LogLevel::Error).empty());
 }
 
-TEST_F(CrossPromotionTest, AFailedDownloadLogsOneLineShowsThePlaceholderAndIsTriedAgainNextTime) {
+TEST_F(CrossPromotionTest, AFailedDownloadLogsOneLineShowsThePlaceholderAndIsTriedAgainUnlessNoPictureCame) {
     std::string bomb = Picture(8, 8);
     // The header claims 30000 x 30000 pixels: refused before anything is decoded.
     bomb[16] = 0, bomb[17] = 0, bomb[18] = 0x75, bomb[19] = 0x30, bomb[20] = 0, bomb[21] = 0, bomb[22] = 0x75,
     bomb[23] = 0x30;
+    // A format whose size is only known once it is decoded: one that says 20000 x 20000 in as many
+    // bytes would take gigabytes and seconds of the main thread.
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)"
+                            R"(<rect width="40" height="40" fill="red"/></svg>)";
     struct Case {
         const char* what;
         std::string icon;
         std::optional<Reply> reply;  // none: no request may be made
         const char* reason;
+        bool askedAgain;  // whether the next showing downloads it again
     };
     const std::vector<Case> cases = {
-        {"a file address", "file:///etc/hostname", std::nullopt, "not an http or https address"},
+        {"a file address", "file:///etc/hostname", std::nullopt, "not an http or https address", true},
         {"an address of another scheme", "ftp://127.0.0.1/p.png", std::nullopt,
-         "not an http or https address"},
-        {"a missing picture", server.Url("/p.png"), Reply::Status(404), "HTTP 404"},
-        {"a closed connection", server.Url("/p.png"), Reply::Closed(), ""},
+         "not an http or https address", true},
+        {"a missing picture", server.Url("/p.png"), Reply::Status(404), "HTTP 404", true},
+        {"a closed connection", server.Url("/p.png"), Reply::Closed(), "", true},
         {"more than a megabyte", server.Url("/p.png"), Reply::HugeBody(2 * 1024 * 1024),
-         "larger than 1048576"},
-        {"no picture", server.Url("/p.png"), Reply::Ok("<html>surprise</html>"), "not a picture"},
-        {"a picture too wide", server.Url("/p.png"), Reply::Ok(Picture(1100, 8)), "1100 x 8 pixels"},
-        {"a picture that claims to be huge", server.Url("/p.png"), Reply::Ok(bomb), "30000 x 30000 pixels"},
+         "larger than 1048576", false},
+        {"no picture", server.Url("/p.png"), Reply::Ok("<html>surprise</html>"), "not a picture", false},
+        {"a picture too wide", server.Url("/p.png"), Reply::Ok(Picture(1100, 8)), "1100 x 8 pixels", false},
+        {"a picture that claims to be huge", server.Url("/p.png"), Reply::Ok(bomb), "30000 x 30000 pixels",
+         false},
+        {"a picture whose size is not read first", server.Url("/p.svg"), Reply::Ok(svg),
+         "not a picture in a format whose size is read first", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,13 +333,17 @@ TEST_F(CrossPromotionTest, AFailedDownloadLogsOneLineShowsThePlaceholderAndIsTri
         EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
         EXPECT_EQ(pictureWidth(), 1) << "the placeholder stays";
         EXPECT_TRUE(engine::Log::Texts(engine::LogLevel::Error).empty());
-    }
 
-    // The next showing downloads again, and now the picture comes.
-    server.Enqueue(Reply::Ok(Picture(60, 60)));
-    clock.Advance(5min);
-    EnterAgain();
-    ASSERT_TRUE(StepUntilReal([] { return pictureWidth() == 60; }));
+        // The next showing: a download that failed on the way is tried again, and now the picture
+        // comes; an address that brought no picture the banner takes is not asked again in this run.
+        const bool asks = c.reply && c.askedAgain;
+        if (asks) server.Enqueue(Reply::Ok(Picture(60, 60)));
+        clock.Advance(5min);
+        EnterAgain();
+        ASSERT_TRUE(StepUntilShown());
+        EXPECT_EQ(pictureRequests().size(), before + (c.reply ? 1 : 0) + (asks ? 1 : 0));
+        EXPECT_EQ(pictureWidth(), asks ? 60 : 1);
+    }
 }
 
 TEST_F(CrossPromotionTest, AStalledDownloadEndsAfterTenSecondsAndABannerThatGoesAwayCutsItShort) {
