@@ -2,8 +2,9 @@
 // real HTTP server on 127.0.0.1 that plays both the remote configuration and the host of the
 // pictures: the eligible app shown once every five minutes with its picture downloaded once, the tap
 // that opens the store page (a hostile store id comes out escaped), remembers the app and reports
-// it, the downloads that fail, stall or bring something that is no small picture, and the remote
-// descriptions that show nothing. Pictures are decoded by the SDL front end's decoder.
+// it (a store id that names one of the game's own keys leaves that value alone), the downloads that
+// fail, stall or bring something that is no small picture, and the remote descriptions that show
+// nothing. Pictures are decoded by the SDL front end's decoder.
 #include "services/cross_promotion_controller.h"
 
 #include <SDL.h>
