@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <utility>
 
 #include "framework/c_utils.h"
@@ -28,6 +29,9 @@ engine::Resettable<std::optional<CrossPromotionItem>> selected;
 engine::Resettable<std::optional<CrossPromotionController::Picture>> picture;
 engine::Resettable<std::optional<SystemTime>> lastShown;
 engine::Resettable<CrossPromotionController::Clock> clock;
+// Picture addresses whose answer was no picture the banner can take (too large, or of a format that
+// is not read): downloading them again at every showing would only cost the same again.
+engine::Resettable<std::set<std::string>> refusedPictures;
 
 SystemTime Now() {
     return clock.value ? clock.value() : std::chrono::system_clock::now();
@@ -54,7 +58,11 @@ bool IsPlainHost(std::string_view host) {
 }
 
 bool Tapped(const std::string& bundleId) {
-    return engine::KeyValueStore::HasCurrent() && engine::KeyValueStore::Current().GetInt(bundleId, 0) == 1;
+    if (!engine::KeyValueStore::HasCurrent()) return false;
+    const engine::KeyValueStore& store = engine::KeyValueStore::Current();
+    // Earlier versions kept the mark under the bare store id: still read, never written again.
+    return store.GetInt(CrossPromotionController::TappedKey(bundleId), 0) == 1 ||
+           store.GetInt(bundleId, 0) == 1;
 }
 
 }  // namespace
@@ -87,6 +95,10 @@ struct CrossPromotionController::Download {
 
 CrossPromotionController::CrossPromotionController() = default;
 CrossPromotionController::~CrossPromotionController() = default;
+
+std::string CrossPromotionController::TappedKey(std::string_view bundleId) {
+    return std::string(TAPPED_KEY_PREFIX) + std::string(bundleId);
+}
 
 const std::optional<CrossPromotionItem>& CrossPromotionController::selectedPromotionItem() {
     return selected.value;
@@ -201,14 +213,13 @@ engine::Routine CrossPromotionController::Show() {
         co_return;
     }
 
-    if (picture.value && picture.value->size.x >= MIN_REUSED_WIDTH) {
-        if (engine::Image* image = rawImage.get()) {
-            image->sprite.kind = engine::Sprite::Kind::Texture;
-            image->sprite.texture = picture.value->texture;
-            image->sprite.textureSize = picture.value->size;
-        }
-    } else {
+    const bool reused = picture.value && picture.value->size.x >= MIN_REUSED_WIDTH;
+    if (!reused && !refusedPictures.value.contains(selected.value->icon))
         co_await DownloadPicture(selected.value->icon);
+    if (engine::Image* image = rawImage.get(); image && picture.value) {
+        image->sprite.kind = engine::Sprite::Kind::Texture;
+        image->sprite.texture = picture.value->texture;
+        image->sprite.textureSize = picture.value->size;
     }
 
     lastShown.value = Now();
@@ -235,6 +246,7 @@ engine::Routine CrossPromotionController::DownloadPicture(std::string url) {
 
     const engine::HttpResponse& response = download->response;
     std::string failure;
+    bool refused = response.outcome == engine::HttpResponse::Outcome::TooLarge;
     if (!response.Succeeded()) {
         failure = response.Describe();
     } else {
@@ -246,23 +258,21 @@ engine::Routine CrossPromotionController::DownloadPicture(std::string url) {
             DestroyPicture();
             picture.value = Picture{texture, size};
         }
+        refused = !texture;
     }
     download_.reset();
+    if (refused) refusedPictures.value.insert(url);
     if (!failure.empty())
         engine::Log::Warning("Cross promotion: the picture " + engine::HttpClient::Redacted(url) +
-                             " could not be downloaded: " + failure);
-
-    if (engine::Image* image = rawImage.get(); image && picture.value) {
-        image->sprite.kind = engine::Sprite::Kind::Texture;
-        image->sprite.texture = picture.value->texture;
-        image->sprite.textureSize = picture.value->size;
-    }
+                             " could not be downloaded: " + failure +
+                             (refused ? "; it is not downloaded again in this run" : ""));
 }
 
 void CrossPromotionController::OnClick() {
     if (!selected.value) return;
     const CrossPromotionItem item = *selected.value;
-    if (engine::KeyValueStore::HasCurrent()) engine::KeyValueStore::Current().SetInt(item.bundleId, 1);
+    if (engine::KeyValueStore::HasCurrent())
+        engine::KeyValueStore::Current().SetInt(TappedKey(item.bundleId), 1);
     DestroyPicture();
     if (engine::Image* image = rawImage.get()) image->sprite.texture = 0;
 

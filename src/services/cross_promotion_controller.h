@@ -8,9 +8,15 @@
 //
 // The chosen app and its picture are shared by every banner of the run and kept across screens, so
 // the picture is downloaded once and reused while it is at least 50 pixels wide. A download is
-// refused unless its address is http or https, and ends as a failure after 10 seconds, beyond 1 MB
-// or for a picture larger than 1024 x 1024; a failed download logs one line and leaves a 1 x 1
-// transparent picture, which the next showing downloads again.
+// refused unless its address is http or https, and ends as a failure after 10 seconds, beyond 1 MB,
+// for a picture larger than 1024 x 1024 or one of a format whose size is not read before decoding
+// (only PNG, JPEG and GIF are); a failed download logs one line and leaves a 1 x 1 transparent
+// picture. The next showing downloads it again, unless what came was no picture the banner takes
+// (too large, another format): that address is not asked again in this run.
+//
+// A tapped app is remembered in the preference store under TappedKey(its store id), never under the
+// bare id: an id from outside must not name a key the game keeps its own values under ("Data" would
+// replace the player's progress). Marks of earlier versions under the bare id are still read.
 //
 // The store address is built from remote data, so every value in it is percent-encoded and only an
 // https address on the configured store host is ever opened.
@@ -61,6 +67,10 @@ class CrossPromotionController : public engine::Component {
     static constexpr std::string_view PRODUCT_NAME_SETTING = "productName";
     static constexpr std::string_view STORE_HOST_SETTING = "crossPromotionStoreHost";
     static constexpr std::string_view DEFAULT_STORE_HOST = "play.google.com";
+    static constexpr std::string_view TAPPED_KEY_PREFIX = "cross_promotion_tapped_";
+
+    // The preference key that marks the app as tapped.
+    static std::string TappedKey(std::string_view bundleId);
 
     // The banner's container, whose alpha is faded. Set in the scene.
     engine::Handle<engine::CanvasGroup> canvasGroup;

@@ -56,10 +56,20 @@ void ServicesInit::StartServices() {
         const bool development = InDevelopmentMode();
         services.CheckDependenciesAsync([&services, development](const engine::DependencyResult& result) {
             if (result.status != engine::DependencyStatus::Available) {
-                std::string line = "Services: could not start the analytics and remote configuration (" +
-                                   std::string(engine::ToString(result.status));
+                // A build that ships no addresses, as the default settings do, is no fault: its line
+                // only says so.
+                const bool unset = result.status == engine::DependencyStatus::UnavailableMissing;
+                std::string line =
+                    std::string(unset ? "Services: the analytics and remote configuration are off ("
+                                      : "Services: could not start the analytics and remote "
+                                        "configuration (") +
+                    std::string(engine::ToString(result.status));
                 if (!result.detail.empty()) line += ": " + result.detail;
-                engine::Log::Error(line + "); the game runs on the default values");
+                line += "); the game runs on the default values";
+                if (unset)
+                    engine::Log::Info(line);
+                else
+                    engine::Log::Error(line);
                 // Published after the line, so whoever sees the status sees the reason too.
                 checkedStatus = static_cast<int>(result.status);
                 return;

@@ -7,8 +7,9 @@
 //
 // Remote values are answered from the defaults until the fetch has finished (whatever its outcome),
 // and always in development mode (the setting "developmentMode"), where no fetch is made. Nothing a
-// server sends can stop the game: a value of the wrong kind falls back to its default with one log
-// line (GetIntValueRemoteConfig, GetJsonValueRemoteConfig).
+// server sends can stop the game: a value of the wrong kind falls back to its default with a log
+// line (GetIntValueRemoteConfig, GetJsonValueRemoteConfig), for an integer once per run however often
+// it is read.
 #include <atomic>
 #include <chrono>
 #include <nlohmann/json.hpp>

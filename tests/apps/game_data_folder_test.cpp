@@ -1,11 +1,12 @@
 // Runs the built game, as a player would start it twice, under SDL's offscreen driver: a second copy
 // on the same data folder is refused before its window opens, and a killed first copy leaves the
 // folder free; a data folder that cannot keep saves still lets the game start, on the player's own
-// progress when the save can still be read.
+// progress when the save can still be read, and FIFOs under the names of its files never hold it up.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +36,8 @@ class GameDataFolder : public testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
 
     // Starts the game on `dataDir` with these arguments; its stderr goes to `errFile`.
-    pid_t Start(const fs::path& dataDir, const std::vector<std::string>& args, const fs::path& errFile) {
+    pid_t Start(const fs::path& dataDir, const std::vector<std::string>& args, const fs::path& errFile,
+                const std::vector<std::pair<std::string, std::string>>& env = {}) {
         std::vector<std::string> argv = {HEXFILL_GAME};
         argv.insert(argv.end(), args.begin(), args.end());
         const pid_t pid = ::fork();
@@ -51,6 +53,7 @@ class GameDataFolder : public testing::Test {
             ::setenv("HEXFILL_DATA_DIR", dataDir.c_str(), 1);
             ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
             ::execv(cargv[0], cargv.data());
             ::_exit(127);
         }
@@ -68,10 +71,26 @@ class GameDataFolder : public testing::Test {
         return content.str();
     }
     // A short run that writes a screenshot and ends: the exit status and what it said.
-    std::pair<int, std::string> Screenshot(const fs::path& dataDir, const fs::path& png) {
+    std::pair<int, std::string> Screenshot(const fs::path& dataDir, const fs::path& png,
+                                           const std::vector<std::pair<std::string, std::string>>& env = {}) {
         const fs::path err = dir_ / "screenshot.err";
-        const int status = Wait(Start(dataDir, {"--screenshot", png.string(), "--frames", "2"}, err));
+        const int status = Wait(Start(dataDir, {"--screenshot", png.string(), "--frames", "2"}, err, env));
         return {status, ReadAll(err)};
+    }
+    // Waits for `pid` at most `bound` (a stuck game is killed): its exit status, -1 when it had to be
+    // killed or did not exit by itself.
+    static int WaitAtMost(pid_t pid, std::chrono::seconds bound) {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > end) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     fs::path dir_;
@@ -222,6 +241,45 @@ TEST_F(GameSaveFaults, AFullDiskPlaysTheSavedProgress) {
     if (!disk.mounted()) GTEST_SKIP() << "a full disk is made with a mount, which needs root";
     ExpectTheSavedProgressIsPlayedWithoutSaving(
         data, [&] { disk.Fill(); }, "the disk is full");
+
+// Files of the data folder under names the game uses, but not files: FIFOs that nothing writes to,
+// where an ordinary open() waits for a writer for good. The services are set up (to a port where
+// nothing listens), so their files are read too.
+TEST_F(GameDataFolder, FifosUnderTheNamesOfItsFilesNeverHoldTheGameUp) {
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data);
+    for (const char* name : {"events.jsonl", "analytics_unsent.jsonl", "remote_config_cache.json"})
+        ASSERT_EQ(::mkfifo((data / name).c_str(), 0600), 0) << name;
+    const std::vector<std::pair<std::string, std::string>> services = {
+        {"HEXFILL_REMOTE_CONFIG_URL", "http://127.0.0.1:1/remote.json"},
+        {"HEXFILL_ANALYTICS_URL", "http://127.0.0.1:1/collect"}};
+    const fs::path err = dir_ / "fifos.err";
+    const pid_t game =
+        Start(data, {"--screenshot", (dir_ / "shot.png").string(), "--frames", "30"}, err, services);
+    EXPECT_EQ(WaitAtMost(game, std::chrono::seconds(30)), 0) << ReadAll(err);
+    EXPECT_TRUE(fs::exists(dir_ / "shot.png"));
+    const std::string said = ReadAll(err);
+    for (const char* line : {"could not append an event to", "the events kept in", "ignoring the cache"}) {
+        const std::size_t at = said.find(line);
+        ASSERT_NE(at, std::string::npos) << line << " in " << said;
+        EXPECT_NE(said.find("not a regular file", at), std::string::npos) << said;
+    }
+
+    // The window's remembered place, read when the game opens its own window.
+    fs::remove(data / "events.jsonl");
+    ASSERT_EQ(::mkfifo((data / "window.txt").c_str(), 0600), 0);
+    const pid_t windowed = Start(data, {}, err);
+    // The first level's start event shows that the game got past opening its window.
+    bool started = false;
+    for (int i = 0; i < 600 && !started; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        started = ReadAll(data / "events.jsonl").find("_Start") != std::string::npos;
+    }
+    EXPECT_TRUE(started) << ReadAll(err);
+    ::kill(windowed, SIGTERM);
+    EXPECT_EQ(WaitAtMost(windowed, std::chrono::seconds(30)), 0) << ReadAll(err);
+    EXPECT_NE(ReadAll(err).find("window.txt is ignored: not a regular file"), std::string::npos)
+        << ReadAll(err);
 }
 
 }  // namespace

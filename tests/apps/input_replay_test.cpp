@@ -3,6 +3,7 @@
 // run, which records it again. And what the game and the headless runner say about a recording they
 // cannot replay.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -167,6 +168,8 @@ TEST_F(InputReplayTest, AMalformedLineStopsTheReplayNamingTheLine) {
          ":2: \"t\" is 0.25, earlier than the line before"},
         {R"({"t": 0, "type": "key", "key": "hyper"})", ":1: \"key\" is \"hyper\", not a key the game knows"},
         {std::string(100000, ' ') + good, ":1: the line is longer than 1024 characters"},
+        // Everything after the NUL would go unread: a line that is no event.
+        {good + std::string("\0", 1) + R"(, "x": 1})" + "\n", ":1: the line holds a NUL byte"},
     };
     for (const Case& c : cases) {
         const fs::path file = Write("bad.jsonl", c.content);
@@ -184,6 +187,15 @@ TEST_F(InputReplayTest, AMalformedLineStopsTheReplayNamingTheLine) {
     const Result missing = RunGame({"--replay", (dir() / "none.jsonl").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("none.jsonl: cannot open the file"), std::string::npos) << missing.err;
+
+    // A FIFO that nothing writes to: opened the usual way, it would hold the start up for good.
+    const fs::path fifo = dir() / "fifo.jsonl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const Result& r : {RunGame({"--replay", fifo.string()}), RunHeadless({"--replay", fifo.string()})}) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("replay: " + fifo.string() + ": the file is not a regular file", 0), 0u)
+            << r.err;
+    }
 }
 
 TEST_F(InputReplayTest, TheHeadlessRunnerReplaysToTheEndOfTheRecording) {

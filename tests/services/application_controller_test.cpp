@@ -193,8 +193,8 @@ TEST_F(ApplicationControllerTest, ASecondSetFromALaterSceneDestroysItselfAndTheF
     EXPECT_EQ(Registered(), 2u) << "the quit warning is registered once per run";
     ASSERT_EQ(app().cachedAnalyticsEvents().size(), 1u);
     EXPECT_EQ(app().cachedAnalyticsEvents().front().eventName, "Before_The_Load");
-    // The services started once: one report that they are unavailable.
-    EXPECT_EQ(Log::Texts(LogLevel::Error).size(), 1u);
+    // The services started once: one line that they are off.
+    EXPECT_EQ(LogLinesWith("the analytics and remote configuration are off").size(), 1u);
     PressBackAndRest();
     EXPECT_EQ(dialog->closes, 1);
 }

@@ -2,14 +2,16 @@
 // real HTTP server on 127.0.0.1 that plays both the remote configuration and the host of the
 // pictures: the eligible app shown once every five minutes with its picture downloaded once, the tap
 // that opens the store page (a hostile store id comes out escaped), remembers the app and reports
-// it, the downloads that fail, stall or bring something that is no small picture, and the remote
-// descriptions that show nothing. Pictures are decoded by the SDL front end's decoder.
+// it (a store id that names one of the game's own keys leaves that value alone), the downloads that
+// fail, stall or bring something that is no small picture, and the remote descriptions that show
+// nothing. Pictures are decoded by the SDL front end's decoder.
 #include "services/cross_promotion_controller.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,11 +21,15 @@
 #include <thread>
 #include <vector>
 
+#include "framework/data_manager.h"
+#include "maker/make_level_controller.h"
 #include "platform/engine/canvas_group.h"
 #include "platform/engine/image.h"
 #include "platform/sdl/sdl_render_backend.h"
 #include "scenes/cross_promotion_banner.h"
 #include "scenes/scene_kit.h"
+#include "services/ads_manager.h"
+#include "services/rate_us_manager.h"
 #include "services_test_support.h"
 #include "support/test_http_server.h"
 
@@ -185,7 +191,9 @@ TEST_F(CrossPromotionTest, ATapOpensTheStorePageWithEveryValueEscapedRemembersTh
         ASSERT_TRUE(CrossPromotionController::selectedPromotionItem());
         tapped.push_back(CrossPromotionController::selectedPromotionItem()->bundleId);
         TapOn(banner().object());
-        EXPECT_EQ(engine::KeyValueStore::Current().GetInt(tapped.back(), 0), 1);
+        EXPECT_EQ(
+            engine::KeyValueStore::Current().GetInt(CrossPromotionController::TappedKey(tapped.back()), 0),
+            1);
         EXPECT_FALSE(CrossPromotionController::selectedPromotionItem());
         EXPECT_FALSE(CrossPromotionController::downloadedTexture());
         EXPECT_EQ(alpha(), 0);
@@ -227,28 +235,90 @@ TEST_F(CrossPromotionTest, ATapOpensTheStorePageWithEveryValueEscapedRemembersTh
     EXPECT_FALSE(CrossPromotionController::selectedPromotionItem());
 }
 
-TEST_F(CrossPromotionTest, AFailedDownloadLogsOneLineShowsThePlaceholderAndIsTriedAgainNextTime) {
+TEST_F(CrossPromotionTest, AStoreIdThatNamesOneOfTheGamesOwnKeysLeavesItsValueAlone) {
+    // A player some way into the game, with the values the game and the maker keep.
+    DataManager& progress = DataManager::Instance();
+    progress.numberOfHint = 7;
+    progress.worldDatas.at(0).numberOfLevelCleared = 12;
+    DataManager::Save();
+    engine::KeyValueStore& store = engine::KeyValueStore::Current();
+    const std::vector<std::string> gameKeys = {"Data", std::string(AdsManager::GAME_PLAYED_KEY),
+                                               std::string(RateUsManager::COUNTER_KEY),
+                                               MakeLevelController::WORLD_KEY};
+    store.SetInt(gameKeys[1], 9);
+    store.SetInt(gameKeys[2], 4);
+    store.SetInt(gameKeys[3], 2);
+    const std::string record = store.GetString("Data");
+    // An app tapped in an earlier version, which kept the mark under the bare store id.
+    store.SetInt("com.example.old", 1);
+
+    std::vector<Item> items = {{"com.example.old", server.Url("/old.png")}};
+    for (const std::string& key : gameKeys) items.push_back({key, server.Url("/p.png")});
+    ServeItems(items);
+    server.SetDefaultReply(Reply::Ok(Picture(64, 64)));
+    Start();
+    std::vector<std::string> tapped;
+    for (std::size_t showing = 0; showing < gameKeys.size(); ++showing) {
+        ASSERT_TRUE(StepUntilShown());
+        tapped.push_back(CrossPromotionController::selectedPromotionItem()->bundleId);
+        TapOn(banner().object());
+        clock.Advance(6min);
+        EnterAgain();
+    }
+    std::sort(tapped.begin(), tapped.end());
+    std::vector<std::string> sortedKeys = gameKeys;
+    std::sort(sortedKeys.begin(), sortedKeys.end());
+    EXPECT_EQ(tapped, sortedKeys) << "the app tapped before is not offered";
+    runner().StepSeconds(CrossPromotionController::SHOWN_SECONDS + 1);
+    EXPECT_FALSE(CrossPromotionController::selectedPromotionItem());
+
+    EXPECT_EQ(store.GetString("Data"), record);
+    EXPECT_EQ(store.GetInt(gameKeys[1]), 9);
+    EXPECT_EQ(store.GetInt(gameKeys[2]), 4);
+    EXPECT_EQ(store.GetInt(gameKeys[3]), 2);
+    EXPECT_EQ(store.GetInt(CrossPromotionController::TappedKey("Data")), 1);
+
+    // The next start has the player where they were, and still offers none of these apps.
+    NewRun();
+    EXPECT_EQ(DataManager::Instance().numberOfHint, 7);
+    EXPECT_EQ(DataManager::Instance().worldDatas.at(0).numberOfLevelCleared, 12);
+    ServeItems(items);
+    Start();
+    runner().StepSeconds(CrossPromotionController::SHOWN_SECONDS + 1);
+    EXPECT_FALSE(CrossPromotionController::selectedPromotionItem());
+    EXPECT_TRUE(engine::Log::Texts(engine::LogLevel::Error).empty());
+}
+
+TEST_F(CrossPromotionTest, AFailedDownloadLogsOneLineShowsThePlaceholderAndIsTriedAgainUnlessNoPictureCame) {
     std::string bomb = Picture(8, 8);
     // The header claims 30000 x 30000 pixels: refused before anything is decoded.
     bomb[16] = 0, bomb[17] = 0, bomb[18] = 0x75, bomb[19] = 0x30, bomb[20] = 0, bomb[21] = 0, bomb[22] = 0x75,
     bomb[23] = 0x30;
+    // A format whose size is only known once it is decoded: one that says 20000 x 20000 in as many
+    // bytes would take gigabytes and seconds of the main thread.
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)"
+                            R"(<rect width="40" height="40" fill="red"/></svg>)";
     struct Case {
         const char* what;
         std::string icon;
         std::optional<Reply> reply;  // none: no request may be made
         const char* reason;
+        bool askedAgain;  // whether the next showing downloads it again
     };
     const std::vector<Case> cases = {
-        {"a file address", "file:///etc/hostname", std::nullopt, "not an http or https address"},
+        {"a file address", "file:///etc/hostname", std::nullopt, "not an http or https address", true},
         {"an address of another scheme", "ftp://127.0.0.1/p.png", std::nullopt,
-         "not an http or https address"},
-        {"a missing picture", server.Url("/p.png"), Reply::Status(404), "HTTP 404"},
-        {"a closed connection", server.Url("/p.png"), Reply::Closed(), ""},
+         "not an http or https address", true},
+        {"a missing picture", server.Url("/p.png"), Reply::Status(404), "HTTP 404", true},
+        {"a closed connection", server.Url("/p.png"), Reply::Closed(), "", true},
         {"more than a megabyte", server.Url("/p.png"), Reply::HugeBody(2 * 1024 * 1024),
-         "larger than 1048576"},
-        {"no picture", server.Url("/p.png"), Reply::Ok("<html>surprise</html>"), "not a picture"},
-        {"a picture too wide", server.Url("/p.png"), Reply::Ok(Picture(1100, 8)), "1100 x 8 pixels"},
-        {"a picture that claims to be huge", server.Url("/p.png"), Reply::Ok(bomb), "30000 x 30000 pixels"},
+         "larger than 1048576", false},
+        {"no picture", server.Url("/p.png"), Reply::Ok("<html>surprise</html>"), "not a picture", false},
+        {"a picture too wide", server.Url("/p.png"), Reply::Ok(Picture(1100, 8)), "1100 x 8 pixels", false},
+        {"a picture that claims to be huge", server.Url("/p.png"), Reply::Ok(bomb), "30000 x 30000 pixels",
+         false},
+        {"a picture whose size is not read first", server.Url("/p.svg"), Reply::Ok(svg),
+         "not a picture in a format whose size is read first", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,13 +334,17 @@ TEST_F(CrossPromotionTest, AFailedDownloadLogsOneLineShowsThePlaceholderAndIsTri
         EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
         EXPECT_EQ(pictureWidth(), 1) << "the placeholder stays";
         EXPECT_TRUE(engine::Log::Texts(engine::LogLevel::Error).empty());
-    }
 
-    // The next showing downloads again, and now the picture comes.
-    server.Enqueue(Reply::Ok(Picture(60, 60)));
-    clock.Advance(5min);
-    EnterAgain();
-    ASSERT_TRUE(StepUntilReal([] { return pictureWidth() == 60; }));
+        // The next showing: a download that failed on the way is tried again, and now the picture
+        // comes; an address that brought no picture the banner takes is not asked again in this run.
+        const bool asks = c.reply && c.askedAgain;
+        if (asks) server.Enqueue(Reply::Ok(Picture(60, 60)));
+        clock.Advance(5min);
+        EnterAgain();
+        ASSERT_TRUE(StepUntilShown());
+        EXPECT_EQ(pictureRequests().size(), before + (c.reply ? 1 : 0) + (asks ? 1 : 0));
+        EXPECT_EQ(pictureWidth(), asks ? 60 : 1);
+    }
 }
 
 TEST_F(CrossPromotionTest, AStalledDownloadEndsAfterTenSecondsAndABannerThatGoesAwayCutsItShort) {

@@ -105,12 +105,24 @@ TEST_F(ServicesInitTest, AValueOfTheWrongKindFallsBackToItsDefaultWithOneWarning
     ASSERT_TRUE(Fetched());
     EXPECT_EQ(Value(DELAY), "soon") << "the text itself is answered; its reader decides";
     Log::Clear();
-    EXPECT_EQ(ServicesInit::GetIntValueRemoteConfig(DELAY), 60);
-    EXPECT_EQ(ServicesInit::GetIntValueRemoteConfig(START_AT), 5);
+    // The integers are read at every interstitial request: their warnings come once in the run.
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(ServicesInit::GetIntValueRemoteConfig(DELAY), 60);
+        EXPECT_EQ(ServicesInit::GetIntValueRemoteConfig(START_AT), 5);
+    }
     EXPECT_EQ(ServicesInit::GetJsonValueRemoteConfig(PROMOTION), nlohmann::json::object());
     EXPECT_EQ(Log::Texts(LogLevel::Warning).size(), 3u);
     EXPECT_EQ(LogLinesWith("\"interstitial_delay\"").size(), 1u);
+    EXPECT_EQ(LogLinesWith("\"interstitial_start_at\"").size(), 1u);
     EXPECT_EQ(LogLinesWith("\"cross_promption\" is not JSON").size(), 1u);
+
+    // Another run warns again.
+    Restart();
+    OpenWithServer();
+    StartScene();
+    ASSERT_TRUE(Fetched());
+    EXPECT_EQ(ServicesInit::GetIntValueRemoteConfig(DELAY), 60);
+    EXPECT_EQ(LogLinesWith("\"interstitial_delay\"").size(), 1u);
 }
 
 TEST_F(ServicesInitTest, FetchedValuesAreKeptForThreeHoursAcrossRuns) {
@@ -173,10 +185,20 @@ TEST_F(ServicesInitTest, WithoutAddressesOrServicesTheGameRunsOnTheDefaultsAndEv
             EXPECT_EQ(ServicesInit::dependencyStatus(), engine::DependencyStatus::UnavailableMissing);
         }
         runner().StepSeconds(2);
-        ASSERT_EQ(Log::Texts(LogLevel::Error).size(), 1u) << servicesOpen;
-        EXPECT_NE(Log::Texts(LogLevel::Error)[0].find(servicesOpen ? "no address set" : "none are open"),
-                  std::string::npos)
-            << Log::Texts(LogLevel::Error)[0];
+        if (servicesOpen) {
+            // No address is how the game ships: it is said once, and not as an error.
+            EXPECT_TRUE(Log::Texts(LogLevel::Error).empty()) << Log::Texts(LogLevel::Error).front();
+            EXPECT_TRUE(Log::Texts(LogLevel::Warning).empty()) << Log::Texts(LogLevel::Warning).front();
+            const std::vector<std::string> lines = LogLinesWith("no address set");
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind("Services: the analytics and remote configuration are off", 0), 0u)
+                << lines[0];
+            EXPECT_EQ(Log::Texts(LogLevel::Info), lines);
+        } else {
+            ASSERT_EQ(Log::Texts(LogLevel::Error).size(), 1u);
+            EXPECT_NE(Log::Texts(LogLevel::Error)[0].find("none are open"), std::string::npos)
+                << Log::Texts(LogLevel::Error)[0];
+        }
         EXPECT_FALSE(ServicesInit::isServicesInitialized);
         EXPECT_FALSE(ServicesInit::isRemoteConfigFetched);
         EXPECT_EQ(Value(DELAY), "60");

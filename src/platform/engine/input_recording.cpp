@@ -1,13 +1,11 @@
 #include "platform/engine/input_recording.h"
 
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
+#include "platform/engine/bounded_file.h"
 #include "platform/engine/number_text.h"
 
 namespace engine {
@@ -96,6 +94,8 @@ bool ReadNumberField(const Json& object, const char* name, double low, double hi
 bool ParseInto(std::string_view line, RecordedInput& input, std::string* why) {
     if (line.size() > MAX_RECORDING_LINE)
         return Fail(why, "the line is longer than " + std::to_string(MAX_RECORDING_LINE) + " characters");
+    // The JSON reader would take a NUL as the end of the line and never look at what follows it.
+    if (line.find('\0') != std::string_view::npos) return Fail(why, "the line holds a NUL byte");
     // Only the one object's own keys can repeat: its values are numbers and strings.
     std::unordered_set<std::string> keys;
     std::string repeated;
@@ -214,27 +214,14 @@ std::vector<RecordedInput> ParseRecording(std::string_view text, const std::stri
 }
 
 std::vector<RecordedInput> ReadRecordingFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw InputRecordingError(file, 0, std::string("cannot open the file: ") + std::strerror(errno));
-    RecordingReader reader(file);
-    // Read in blocks, so that a file without line breaks is refused after its first line's worth.
-    std::array<char, 1 << 16> block;
-    std::string line;
-    while (in.read(block.data(), block.size()) || in.gcount() > 0) {
-        std::string_view chunk(block.data(), std::size_t(in.gcount()));
-        while (!chunk.empty()) {
-            const std::size_t end = chunk.find('\n');
-            line.append(chunk.substr(0, end));
-            if (line.size() > MAX_RECORDING_LINE + 1) reader.TooLong();
-            if (end == std::string_view::npos) break;
-            reader.Line(line);
-            line.clear();
-            chunk.remove_prefix(end + 1);
-        }
+    const BoundedFile::Result read = BoundedFile::Read(file, MAX_RECORDING_BYTES);
+    if (!read.ok()) {
+        const bool unopened =
+            read.status == BoundedFile::Status::Missing || read.status == BoundedFile::Status::Failed;
+        throw InputRecordingError(file, 0,
+                                  (unopened ? "cannot open the file: " : "the file is ") + read.error);
     }
-    if (in.bad()) throw InputRecordingError(file, 0, "the file cannot be read");
-    if (!line.empty()) reader.Line(line);
-    return reader.Take();
+    return ParseRecording(read.contents, file);
 }
 
 const char* RecordedKeyName(int key) {

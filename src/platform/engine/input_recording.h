@@ -28,6 +28,8 @@ inline constexpr int RECORDING_WIDTH = 540;
 inline constexpr int RECORDING_HEIGHT = 960;
 // A longer line is refused unread: a sound line is well under a hundred characters.
 inline constexpr std::size_t MAX_RECORDING_LINE = 1024;
+// A larger file is refused unread: an hour of pointer moves at every frame is about 12 MB.
+inline constexpr std::size_t MAX_RECORDING_BYTES = 64 * 1024 * 1024;
 // No recorded time or position may lie beyond these; they keep the frame arithmetic of a replay and
 // the scaling to a screen in range.
 inline constexpr double MAX_RECORDING_SECONDS = 24 * 60 * 60;
@@ -64,7 +66,8 @@ class InputRecordingError : public std::runtime_error {
 // Every event of the text, checked in full: a line that is not an event, or an event earlier than
 // the one before it, throws naming `file` and the line. Empty lines are skipped.
 std::vector<RecordedInput> ParseRecording(std::string_view text, const std::string& file);
-// The same for a file on disk; throws also when the file cannot be read.
+// The same for a file on disk; throws also when the file cannot be read, is not a regular file (a FIFO
+// would block the start for good) or is larger than MAX_RECORDING_BYTES.
 std::vector<RecordedInput> ReadRecordingFile(const std::string& file);
 
 // The engine's key code and its name in a recording ("back", "a", "f11"); nullptr and KEY_NONE for

@@ -122,7 +122,9 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    // Followed, a 301 to 303 turns a POST into a GET: the body would be lost with an answer that looks
+    // fine. A POST's redirect comes back as its 3xx instead.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.method == HttpRequest::Method::Get ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -192,6 +194,7 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
         return response;
     } else if (sink.overflowed || result == CURLE_FILESIZE_EXCEEDED) {
         response.outcome = Outcome::TooLarge;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
         response.error = "the answer is larger than " + std::to_string(request.maxResponseBytes) + " bytes";
     } else if (result == CURLE_OPERATION_TIMEDOUT) {
         response.outcome = Outcome::TimedOut;

@@ -1,9 +1,9 @@
 #pragma once
 // Plain HTTP for the outside services: one blocking GET or POST at a time, made on a worker thread.
-// Only http and https addresses are accepted, also for redirects; an https address is only ever
-// redirected to another https one. Every transfer has a time limit and a cap on the size of the
-// answer, so a stalled or flooding peer can neither hang the caller nor fill its memory. The
-// transfer library stays behind this header.
+// Only http and https addresses are accepted, also for the redirects a GET follows; an https address
+// is only ever redirected to another https one. A POST follows no redirect: its 3xx is its answer. Every
+// transfer has a time limit and a cap on the size of the answer, so a stalled or flooding peer can neither
+// hang the caller nor fill its memory. The transfer library stays behind this header.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -32,13 +32,13 @@ struct HttpResponse {
         InvalidUrl,  // not an http or https address: nothing was sent
         CouldNotConnect,
         TimedOut,
-        TooLarge,  // the answer was longer than maxResponseBytes; body is empty
+        TooLarge,  // the answer was longer than maxResponseBytes; body is empty, status as it came
         Aborted,   // Abort() was called
         Failed,    // anything else: a garbled answer, a broken connection, a refused redirect
     };
 
     Outcome outcome = Outcome::Failed;
-    long status = 0;  // the HTTP status of a completed transfer
+    long status = 0;  // the HTTP status of a completed or too large transfer
     std::string body;
     std::string error;  // what went wrong, for the log; empty when completed
 

@@ -35,4 +35,14 @@ std::optional<AnalyticsEvent> AnalyticsEvent::FromJson(const nlohmann::ordered_j
     return event;
 }
 
+std::string AnalyticsEvent::SizeProblem() const {
+    if (name.size() > MAX_NAME_BYTES)
+        return "its name is " + std::to_string(name.size()) + " bytes long, more than " +
+               std::to_string(MAX_NAME_BYTES);
+    const std::size_t bytes = ToJsonText().size();
+    if (bytes > MAX_JSON_BYTES)
+        return "it is " + std::to_string(bytes) + " bytes long, more than " + std::to_string(MAX_JSON_BYTES);
+    return {};
+}
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/engine/bounded_file.h"
 #include "platform/engine/log.h"
 #include "platform/outside/atomic_file.h"
 
@@ -13,37 +14,82 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-// Worth sending again later: the collector may be back, or less busy, then.
+// The collector has the batch: a 2xx, even with an answer too long to keep (nobody reads it).
+bool IsTaken(const HttpResponse& response) {
+    const bool answered = response.outcome == HttpResponse::Outcome::Completed ||
+                          response.outcome == HttpResponse::Outcome::TooLarge;
+    return answered && response.status >= 200 && response.status < 300;
+}
+
+// Worth sending again later: the collector may be back, or less busy, then. A redirect is not
+// followed with the batch, so it waits too rather than being lost.
 bool IsPassing(const HttpResponse& response) {
     if (response.outcome != HttpResponse::Outcome::Completed) return true;
-    return response.status >= 500 || response.status == 408 || response.status == 429;
+    return (response.status >= 300 && response.status < 400) || response.status >= 500 ||
+           response.status == 408 || response.status == 429;
 }
 
 }  // namespace
 
 AnalyticsService::AnalyticsService(Options options) : options_(std::move(options)), worker_("Analytics") {
-    if (!options_.url.empty()) {
-        std::size_t unreadable = 0;
-        if (const std::optional<std::string> text = ReadWholeFile(UnsentPath())) {
-            std::istringstream lines(*text);
-            std::lock_guard lock(mutex_);
-            for (std::string line; std::getline(lines, line);) {
-                if (line.empty()) continue;
-                const auto event =
-                    AnalyticsEvent::FromJson(nlohmann::ordered_json::parse(line, nullptr, false));
-                if (!event) {
-                    ++unreadable;
-                    continue;
-                }
-                Enqueue(*event);
-            }
-            fileHoldsEvents_ = !queue_.empty();
+    worker_.Post([this] {
+        {
+            std::lock_guard fileLock(fileMutex_);
+            LoadUnsentLocked();
         }
-        if (unreadable > 0)
-            Log::Warning("Analytics: skipped " + std::to_string(unreadable) + " unreadable line(s) of " +
-                         UnsentPath());
+        Run();
+    });
+}
+
+// Reads what an earlier run kept, on the worker: a large file must not hold up the first frame. Its
+// events are older than any logged meanwhile, so they go in front of them.
+void AnalyticsService::LoadUnsentLocked() {
+    if (unsentLoaded_ || options_.url.empty()) return;
+    unsentLoaded_ = true;
+    const BoundedFile::Result read = BoundedFile::Read(UnsentPath(), options_.maxUnsentFileBytes);
+    if (read.status == BoundedFile::Status::Missing) return;
+    // Whatever is there, the next send writes it over with what is still unsent.
+    fileHoldsEvents_ = true;
+    if (!read.ok()) {
+        Log::Warning("Analytics: the events kept in " + UnsentPath() + " are dropped: the file is " +
+                     read.error);
+        return;
     }
-    worker_.Post([this] { Run(); });
+    std::vector<AnalyticsEvent> kept;
+    std::size_t unreadable = 0, oversized = 0;
+    std::istringstream lines(read.contents);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() > AnalyticsEvent::MAX_JSON_BYTES) {
+            ++oversized;  // not even parsed
+            continue;
+        }
+        if (line.empty()) continue;
+        const auto event = AnalyticsEvent::FromJson(nlohmann::ordered_json::parse(line, nullptr, false));
+        if (!event) {
+            ++unreadable;
+            continue;
+        }
+        if (!event->SizeProblem().empty())
+            ++oversized;
+        else
+            kept.push_back(std::move(*event));
+    }
+    if (unreadable > 0)
+        Log::Warning("Analytics: skipped " + std::to_string(unreadable) + " unreadable line(s) of " +
+                     UnsentPath());
+    if (oversized > 0)
+        Log::Warning("Analytics: dropped " + std::to_string(oversized) + " kept event(s) of " + UnsentPath() +
+                     " with a name longer than " + std::to_string(AnalyticsEvent::MAX_NAME_BYTES) +
+                     " bytes or more than " + std::to_string(AnalyticsEvent::MAX_JSON_BYTES) +
+                     " bytes in all");
+    std::lock_guard lock(mutex_);
+    const std::uint64_t count = kept.size();
+    for (Queued& q : queue_) q.sequence += count;
+    if (flushThrough_ > 0) flushThrough_ += count;
+    nextSequence_ += count;
+    const Steady::time_point now = Steady::now();
+    for (std::uint64_t i = count; i > 0; --i) queue_.push_front({std::move(kept[i - 1]), i, now});
+    DropBeyondLimit();
 }
 
 AnalyticsService::~AnalyticsService() {
@@ -70,23 +116,32 @@ bool AnalyticsService::CollectionEnabled() const {
 void AnalyticsService::LogEvent(std::string_view name, std::vector<AnalyticsParameter> parameters) {
     const auto now = options_.now ? options_.now() : std::chrono::system_clock::now();
     const long long time = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+    AnalyticsEvent event{std::string(name), std::move(parameters), time};
+    if (const std::string problem = event.SizeProblem(); !problem.empty()) {
+        Log::Warning("Analytics: an event is dropped: " + problem);
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         if (shutDown_ || !enabled_ || options_.url.empty()) return;
-        Enqueue({std::string(name), std::move(parameters), time});
+        Enqueue(std::move(event));
     }
     worker_.Wake();
 }
 
 void AnalyticsService::Enqueue(AnalyticsEvent event) {
-    if (queue_.size() >= std::max<std::size_t>(options_.maxUnsentEvents, 1)) {
-        queue_.pop_front();
-        if (!droppingOldest_)
-            Log::Warning("Analytics: more than " + std::to_string(options_.maxUnsentEvents) +
-                         " events are unsent; the oldest are dropped");
-        droppingOldest_ = true;
-    }
     queue_.push_back({std::move(event), nextSequence_++, Steady::now()});
+    DropBeyondLimit();
+}
+
+void AnalyticsService::DropBeyondLimit() {
+    const std::size_t limit = std::max<std::size_t>(options_.maxUnsentEvents, 1);
+    if (queue_.size() <= limit) return;
+    while (queue_.size() > limit) queue_.pop_front();
+    if (!droppingOldest_)
+        Log::Warning("Analytics: more than " + std::to_string(options_.maxUnsentEvents) +
+                     " events are unsent; the oldest are dropped");
+    droppingOldest_ = true;
 }
 
 void AnalyticsService::Flush() {
@@ -121,6 +176,8 @@ void AnalyticsService::Shutdown() {
 void AnalyticsService::SaveUnsentLocked() {
     // Without a collector the file is left alone: what an earlier run kept waits for one.
     if (options_.url.empty()) return;
+    // A service that ends before its worker came to the file must not write over what it holds.
+    LoadUnsentLocked();
     std::string lines;
     std::size_t count;
     {
@@ -184,7 +241,8 @@ void AnalyticsService::Run() {
         const HttpResponse response = client_.Perform(request);
         if (response.outcome == HttpResponse::Outcome::Aborted) return;
 
-        if (!response.Succeeded() && IsPassing(response)) {
+        const bool taken = IsTaken(response);
+        if (!taken && IsPassing(response)) {
             bool firstFailure;
             {
                 std::lock_guard lock(mutex_);
@@ -200,7 +258,7 @@ void AnalyticsService::Run() {
                              "); they are sent again later");
             continue;
         }
-        if (!response.Succeeded())
+        if (!taken)
             Log::Warning("Analytics: " + HttpClient::Redacted(options_.url) + " refused " +
                          std::to_string(batch.size()) + " events (" + response.Describe() +
                          "); they are dropped");

@@ -5,8 +5,11 @@
 // (Content-Type: application/json), oldest event first. A 2xx answer takes the batch off the queue. A
 // collector that is down, slow or answers 5xx, 408 or 429 gets the same batch again later, after a
 // delay that doubles up to a limit; any other answer refuses the batch, which is dropped with one log
-// line, so one bad event cannot block every later one. What is still unsent when the service shuts
-// down is kept in the data folder as JSON lines and sent first on the next run.
+// line, so one bad event cannot block every later one. A redirect is never followed (it would turn the
+// POST into a GET that loses the batch): a 3xx keeps the batch for later, as an outage does. What is
+// still unsent when the service shuts down is kept in the data folder as JSON lines and read on the
+// worker by the next run, which sends those first; an event with an absurd name or size is dropped
+// with one log line, there and when it is logged, so it cannot be sent again run after run.
 //
 // Without an address nothing is collected. While collection is disabled (the start), logged events
 // are dropped; events kept from an earlier run wait until it is enabled. Every operation is safe from
@@ -43,6 +46,9 @@ class AnalyticsService {
         // Beyond this many unsent events the oldest are dropped, so a collector that stays away for
         // weeks cannot fill the memory or the disk.
         std::size_t maxUnsentEvents = 10000;
+        // A kept file larger than this is not read (its events are dropped): ten thousand events of
+        // the game's size take about a megabyte.
+        std::size_t maxUnsentFileBytes = 16 * 1024 * 1024;
         Clock now;  // event times; the system clock when empty
     };
 
@@ -75,6 +81,8 @@ class AnalyticsService {
 
     void Run();
     void Enqueue(AnalyticsEvent event);  // mutex_ held
+    void DropBeyondLimit();              // mutex_ held
+    void LoadUnsentLocked();             // fileMutex_ held
     void SaveUnsentLocked();             // fileMutex_ held
     std::string UnsentPath() const;
 
@@ -87,7 +95,8 @@ class AnalyticsService {
     bool enabled_ = false;
     bool shutDown_ = false;
     bool droppingOldest_ = false;
-    bool fileHoldsEvents_ = false;
+    bool fileHoldsEvents_ = false;  // fileMutex_
+    bool unsentLoaded_ = false;     // fileMutex_
     std::chrono::steady_clock::time_point retryAt_{};
     std::chrono::milliseconds retryDelay_{0};
 

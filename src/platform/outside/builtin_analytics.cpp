@@ -1,9 +1,13 @@
 #include "platform/outside/builtin_analytics.h"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/engine/bounded_file.h"
 #include "platform/engine/log.h"
 
 namespace engine {
@@ -23,10 +27,15 @@ void BuiltinAnalytics::RecordEvent(std::string_view name, const nlohmann::ordere
     std::lock_guard lock(mutex_);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
-    std::FILE* f = std::fopen(path_.c_str(), "ab");
-    bool ok = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok && !failing_) Log::Error("Analytics: could not append an event to " + path_);
+    std::string why;
+    const int fd = BoundedFile::OpenForAppend(path_, &why);
+    bool ok = fd >= 0;
+    if (ok) {
+        ok = ::write(fd, line.data(), line.size()) == ssize_t(line.size());
+        if (!ok) why = std::strerror(errno);
+        ::close(fd);
+    }
+    if (!ok && !failing_) Log::Error("Analytics: could not append an event to " + path_ + " (" + why + ")");
     failing_ = !ok;
 }
 

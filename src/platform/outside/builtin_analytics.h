@@ -2,7 +2,8 @@
 // The engine's built-in analytics: every event is appended at once as one JSON line to events.jsonl
 // in the data folder, in the form of AnalyticsEvent (parameters keep their JSON kinds here:
 // {"name": "...", "parameters": {"level": 3}, "time": <unix seconds>}). Nothing is sent anywhere.
-// A write that fails is logged once per run of failures and never stops the game.
+// A write that fails is logged once per run of failures and never stops the game; so is a name taken by
+// something that is not a regular file (a FIFO there would block the game in open()).
 #include <chrono>
 #include <functional>
 #include <mutex>

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 
+#include "platform/engine/bounded_file.h"
 #include "platform/engine/log.h"
+#include "platform/engine/statics.h"
 #include "platform/outside/atomic_file.h"
 
 namespace engine {
@@ -34,6 +37,11 @@ std::string TextOf(const RemoteDefault& value) {
     if (const auto* number = std::get_if<long long>(&value)) return std::to_string(*number);
     return std::get<std::string>(value);
 }
+
+// The bad values already warned about, by key: a value read at every interstitial request would
+// otherwise repeat its line all through the run.
+std::mutex warnedMutex;
+Resettable<std::set<std::pair<std::string, std::string>>> warnedValues;
 
 std::string Shortened(std::string_view text) {
     constexpr std::size_t MAX = 40;
@@ -127,6 +135,10 @@ int RemoteConfigService::ParseInt(std::string_view key, std::string_view text, i
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (!text.empty() && error == std::errc() && stop == end) return value;
+    {
+        std::lock_guard lock(warnedMutex);
+        if (!warnedValues.value.emplace(std::string(key), std::string(text)).second) return fallback;
+    }
     Log::Warning("Remote value \"" + std::string(key) + "\" is not an integer (\"" + Shortened(text) +
                  "\"); using " + std::to_string(fallback));
     return fallback;
@@ -199,7 +211,7 @@ void RemoteConfigService::Finish(FetchResult result) {
 // The cache file: {"source": <digest of the address>, "fetchTime": <unix seconds>, "values": {...}}.
 bool RemoteConfigService::AnswerFromCache(std::chrono::seconds cacheExpiration,
                                           std::chrono::system_clock::time_point now, Values& values) const {
-    const std::optional<std::string> text = ReadWholeFile(CachePath());
+    const std::optional<std::string> text = ReadCache();
     if (!text) return false;
     const nlohmann::json cache = nlohmann::json::parse(*text, nullptr, false);
     const auto source = cache.is_object() ? cache.find("source") : cache.end();
@@ -220,6 +232,17 @@ bool RemoteConfigService::AnswerFromCache(std::chrono::seconds cacheExpiration,
     if (age < 0 || age >= cacheExpiration.count()) return false;
     for (const auto& [key, value] : stored->items()) values[key] = value.get<std::string>();
     return true;
+}
+
+// A good answer is at most maxResponseBytes, and the cache holds it with its strings escaped once more;
+// a file far larger is no cache this service wrote.
+std::optional<std::string> RemoteConfigService::ReadCache() const {
+    const BoundedFile::Result read = BoundedFile::Read(CachePath(), 4 * options_.maxResponseBytes + 4096);
+    if (read.ok()) return read.contents;
+    if (read.status != BoundedFile::Status::Missing)
+        Log::Warning("Remote configuration: ignoring the cache " + CachePath() + ": the file is " +
+                     read.error);
+    return std::nullopt;
 }
 
 void RemoteConfigService::SaveCache(const Values& values,

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,8 +72,9 @@ class RemoteConfigService {
     // The active value, else the default, else an empty text.
     std::string GetString(std::string_view key) const;
 
-    // `text` as an int when it is exactly a decimal integer in range; otherwise `fallback`, with one
-    // warning naming the key. For callers that read integer values.
+    // `text` as an int when it is exactly a decimal integer in range; otherwise `fallback`, with a
+    // warning naming the key, once per run for each key and text. For callers that read integer
+    // values, as often as they need them.
     static int ParseInt(std::string_view key, std::string_view text, int fallback);
 
   private:
@@ -89,6 +91,7 @@ class RemoteConfigService {
     void Finish(FetchResult result);
     bool AnswerFromCache(std::chrono::seconds cacheExpiration, std::chrono::system_clock::time_point now,
                          Values& values) const;
+    std::optional<std::string> ReadCache() const;
     void SaveCache(const Values& values, std::chrono::system_clock::time_point fetchTime) const;
     std::string CachePath() const;
 

@@ -28,34 +28,80 @@ uint32_t BigEndian32(std::span<const uint8_t> b, size_t at) {
     return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | uint32_t(b[at + 3]);
 }
 
-// The size a picture declares in its header, for the formats that put it there; none when the
-// format is another or the header is cut short (the decoder then judges the bytes).
-std::optional<Vec2i> DeclaredSize(std::span<const uint8_t> b) {
+uint16_t LittleEndian16(std::span<const uint8_t> b, size_t at) {
+    return uint16_t(b[at] | b[at + 1] << 8);
+}
+
+// A picture's decoder and the size its header declares: the largest area the decoder will allocate.
+struct Header {
+    SDL_Surface* (*load)(SDL_RWops*);
+    Vec2i size;
+};
+
+Vec2i Larger(Vec2i a, Vec2i b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// GIF: the logical screen, and the first image (the one that is decoded), which may be larger.
+std::optional<Vec2i> GifSize(std::span<const uint8_t> b) {
+    if (b.size() < 13) return std::nullopt;
+    const Vec2i screen{LittleEndian16(b, 6), LittleEndian16(b, 8)};
+    size_t at = 13;
+    if (b[10] & 0x80) at += 3 * (size_t(2) << (b[10] & 7));  // the global colour table
+    while (at < b.size()) {
+        if (b[at] == 0x2c) {  // an image descriptor: left, top, width, height
+            if (at + 9 > b.size()) return std::nullopt;
+            const int left = LittleEndian16(b, at + 1), top = LittleEndian16(b, at + 3);
+            return Larger(screen, {left + LittleEndian16(b, at + 5), top + LittleEndian16(b, at + 7)});
+        }
+        if (b[at] != 0x21 || at + 2 >= b.size()) return std::nullopt;  // neither an extension
+        // An extension: its label, then sub-blocks up to an empty one.
+        at += 2;
+        while (at < b.size() && b[at] != 0) at += size_t(b[at]) + 1;
+        ++at;
+    }
+    return std::nullopt;
+}
+
+// JPEG: the segments up to the first start-of-frame marker, which holds the size.
+std::optional<Vec2i> JpegSize(std::span<const uint8_t> b) {
+    size_t at = 2;
+    while (at + 9 < b.size()) {
+        if (b[at] != 0xff) return std::nullopt;
+        const uint8_t marker = b[at + 1];
+        if (marker == 0xff) {
+            ++at;
+            continue;
+        }
+        const size_t length = size_t(b[at + 2]) << 8 | b[at + 3];
+        const bool startOfFrame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (startOfFrame) return Vec2i{b[at + 7] << 8 | b[at + 8], b[at + 5] << 8 | b[at + 6]};
+        if (marker == 0xd9 || marker == 0xda || length < 2) return std::nullopt;
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+// Only the formats whose size can be read before decoding are decoded at all: for the others (SVG,
+// TIFF, WebP...) SDL_image would allocate whatever the file declares before anyone could look, which
+// a file of a hundred bytes can make gigabytes. None when the format is another or the header is cut
+// short.
+std::optional<Header> CheckedHeader(std::span<const uint8_t> b) {
     static constexpr uint8_t PNG[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b.size() >= 24 && std::equal(std::begin(PNG), std::end(PNG), b.begin())) {
+    static constexpr uint8_t IHDR[] = {'I', 'H', 'D', 'R'};
+    if (b.size() >= 24 && std::equal(std::begin(PNG), std::end(PNG), b.begin()) &&
+        std::equal(std::begin(IHDR), std::end(IHDR), b.begin() + 12)) {
         // The first chunk is IHDR: width and height, four bytes each, big-endian.
         const uint32_t w = BigEndian32(b, 16), h = BigEndian32(b, 20);
-        return Vec2i{int(std::min<uint32_t>(w, 1u << 30)), int(std::min<uint32_t>(h, 1u << 30))};
+        return Header{IMG_LoadPNG_RW,
+                      {int(std::min<uint32_t>(w, 1u << 30)), int(std::min<uint32_t>(h, 1u << 30))}};
     }
-    if (b.size() >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F')
-        return Vec2i{b[6] | b[7] << 8, b[8] | b[9] << 8};
+    if (b.size() >= 6 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') {
+        if (const std::optional<Vec2i> size = GifSize(b)) return Header{IMG_LoadGIF_RW, *size};
+    }
     if (b.size() >= 4 && b[0] == 0xff && b[1] == 0xd8) {
-        // JPEG: walk the segments to the first start-of-frame marker, which holds the size.
-        size_t at = 2;
-        while (at + 9 < b.size()) {
-            if (b[at] != 0xff) return std::nullopt;
-            const uint8_t marker = b[at + 1];
-            if (marker == 0xff) {
-                ++at;
-                continue;
-            }
-            const size_t length = size_t(b[at + 2]) << 8 | b[at + 3];
-            const bool startOfFrame =
-                marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-            if (startOfFrame) return Vec2i{b[at + 7] << 8 | b[at + 8], b[at + 5] << 8 | b[at + 6]};
-            if (marker == 0xd9 || marker == 0xda || length < 2) return std::nullopt;
-            at += 2 + length;
-        }
+        if (const std::optional<Vec2i> size = JpegSize(b)) return Header{IMG_LoadJPG_RW, *size};
     }
     return std::nullopt;
 }
@@ -77,12 +123,20 @@ bool SdlRenderBackend::DecodeImage(std::span<const uint8_t> bytes, Vec2i maxSize
         why = "no bytes";
         return false;
     }
-    if (std::optional<Vec2i> declared = DeclaredSize(bytes); declared && !Fits(*declared, maxSize)) {
-        why = "the picture is " + SizeText(*declared) + " pixels, more than " + SizeText(maxSize);
+    const std::optional<Header> header = CheckedHeader(bytes);
+    if (!header) {
+        why = "not a picture in a format whose size is read first (PNG, JPEG or GIF)";
         return false;
     }
+    if (!Fits(header->size, maxSize)) {
+        why = "the picture is " + SizeText(header->size) + " pixels, more than " + SizeText(maxSize);
+        return false;
+    }
+    // Decoded by the decoder of the format whose header was checked, whatever else the bytes might
+    // pass for.
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(std::min<size_t>(bytes.size(), INT32_MAX)));
-    SDL_Surface* decoded = source ? IMG_Load_RW(source, 1) : nullptr;
+    SDL_Surface* decoded = source ? header->load(source) : nullptr;
+    if (source) SDL_RWclose(source);
     if (!decoded) {
         why = std::string("not a picture SDL_image reads (") + IMG_GetError() + ")";
         return false;

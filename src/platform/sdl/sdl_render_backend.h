@@ -44,10 +44,11 @@ class SdlRenderBackend : public RenderBackend {
     bool ReadPixels(RgbaImage& out) override;
     bool WritePng(const RgbaImage& image, const std::string& path, std::string* why) override;
 
-    // Decodes a picture held in memory through SDL_image into straight-alpha RGBA. A picture larger
-    // than maxSize either way is refused, and where its format states its size up front (PNG, GIF,
-    // JPEG) before any pixel is decoded, so a small file cannot make a huge allocation. False, with
-    // the reason in `why`, when it is refused or cannot be read. Needs no window.
+    // Decodes a picture held in memory through SDL_image into straight-alpha RGBA. Only PNG, GIF and
+    // JPEG are read, the formats whose header states the size up front: a picture larger than
+    // maxSize either way is refused before any pixel is decoded, so a small file cannot make a huge
+    // allocation. False, with the reason in `why`, when it is refused or cannot be read. Needs no
+    // window.
     static bool DecodeImage(std::span<const uint8_t> bytes, Vec2i maxSize, RgbaImage& out, std::string& why);
 
     const SdlTextRenderer& Text() const { return text_; }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <sstream>
 
+#include "platform/engine/bounded_file.h"
 #include "platform/engine/log.h"
 
 namespace engine {
@@ -108,11 +108,13 @@ bool SdlWindowPlacement::Save(const std::string& file, const WindowRect& rect) {
 }
 
 WindowRect SdlWindowPlacement::Initial(const std::string& file, const std::vector<WindowRect>& usableAreas) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (std::optional<WindowRect> saved = in ? Parse(text.str()) : std::nullopt)
+    // Four numbers take a few dozen bytes; anything much longer, or a FIFO under that name, is no
+    // placement this game wrote.
+    const BoundedFile::Result read = BoundedFile::Read(file, MAX_FILE_BYTES);
+    if (std::optional<WindowRect> saved = read.ok() ? Parse(read.contents) : std::nullopt)
         return Restore(*saved, usableAreas);
+    if (read.status != BoundedFile::Status::Missing && !read.ok())
+        Log::Warning("The window's remembered place in " + file + " is ignored: " + read.error);
     return FitPortrait(usableAreas.empty() ? WindowRect{0, 0, 540, 960 + TITLE_BAR_ALLOWANCE}
                                            : usableAreas.front());
 }

@@ -6,6 +6,7 @@
 // the windowed size and place, also where no window manager restores them.
 #include <SDL.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ class SdlWindowPlacement {
     static constexpr int TITLE_BAR_ALLOWANCE = 40;
     // The smallest window a remembered size is taken down to.
     static constexpr int MIN_WIDTH = 180, MIN_HEIGHT = 320;
+    // A remembered placement longer than this is not read.
+    static constexpr std::size_t MAX_FILE_BYTES = 4096;
 
     // The window to manage; it stays the caller's.
     explicit SdlWindowPlacement(SDL_Window* window) : window_(window) {}
@@ -48,8 +51,9 @@ class SdlWindowPlacement {
     // taken down in size (in proportion) where it is larger than that display; on no display at all
     // it goes to the middle of the first.
     static WindowRect Restore(const WindowRect& saved, const std::vector<WindowRect>& usableAreas);
-    // Where the window opens: the remembered rectangle in `file` when there is a readable one, else
-    // the fitted portrait rectangle on the primary display.
+    // Where the window opens: the remembered rectangle in `file` when there is a readable one (a
+    // regular file of at most MAX_FILE_BYTES), else the fitted portrait rectangle on the primary
+    // display.
     static WindowRect Initial(const std::string& file, const std::vector<WindowRect>& usableAreas);
     // Every display's usable area, as SDL reports it (the video subsystem must be running).
     static std::vector<WindowRect> UsableAreas();

@@ -218,7 +218,10 @@ TEST_F(RecordingFile, AFaultNamesTheFileAndTheLine) {
          "\"t\" is 0.5, earlier than the line before (1)"},
         {good + std::string(5000, 'x') + "\n", 2, "the line is longer than 1024 characters"},
         {"garbage\n" + good, 1, "not JSON"},
-        {std::string("\0\1\2", 3) + "\n", 1, "not JSON"},
+        {std::string("\0\1\2", 3) + "\n", 1, "the line holds a NUL byte"},
+        // The JSON reader stops at a NUL: what follows it must not be let through unread.
+        {good + good.substr(0, good.size() - 1) + std::string("\0{\"t\": 0}", 10) + "\n", 2,
+         "the line holds a NUL byte"},
     };
     for (const Case& c : cases) {
         const std::string file = Write(c.content);

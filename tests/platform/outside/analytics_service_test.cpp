@@ -1,7 +1,10 @@
 #include "platform/outside/analytics_service.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -160,9 +163,10 @@ TEST_F(AnalyticsServiceTest, WhatIsUnsentAtShutdownIsKeptAndSentFirstOnTheNextRu
     ASSERT_EQ(shutdown.wait_for(20s), std::future_status::ready);
     ASSERT_TRUE(dir.Exists(UNSENT));
 
+    // The kept file is read on the worker; an event logged before it is read still goes after them.
     auto second = Make(server.Url());
-    EXPECT_EQ(second->UnsentCount(), 3u);
     second->LogEvent("New");
+    ASSERT_TRUE(Eventually([&] { return second->UnsentCount() == 4; }));
     second->Flush();
     ASSERT_TRUE(server.WaitForRequests(2));
     const auto events = PostedEvents(1);
@@ -182,10 +186,138 @@ TEST_F(AnalyticsServiceTest, UnreadableLinesOfTheKeptFileAreSkippedWithOneLogLin
                       R"({"name":"Kept_2","parameters":{"a":"b"},"time":6})"
                       "\n");
     auto service = Make(server.Url());
+    ASSERT_TRUE(Eventually([&] { return service->UnsentCount() == 2; }));
     EXPECT_EQ(LogLinesWith("unreadable line").size(), 1u);
     service->Flush();
     ASSERT_TRUE(server.WaitForRequests(1));
     EXPECT_EQ(Names(PostedEvents(0)), (std::vector<std::string>{"Kept_1", "Kept_2"}));
+}
+
+TEST_F(AnalyticsServiceTest, KeptEventsOfAbsurdSizesAreDroppedWithOneLineAndNeverSentAgain) {
+    const std::string longName(300, 'N');
+    const std::string bigValue(100 * 1024, 'v');
+    dir.Write(UNSENT, R"({"name":"Kept_1","parameters":{},"time":5})"
+                      "\n"
+                      R"({"name":")" +
+                          longName +
+                          R"(","parameters":{},"time":5})"
+                          "\n"
+                          R"({"name":"Huge","parameters":{"p":")" +
+                          bigValue +
+                          R"("},"time":5})"
+                          "\n"
+                          R"({"name":"Kept_2","parameters":{},"time":6})"
+                          "\n");
+    auto service = Make(server.Url());
+    ASSERT_TRUE(Eventually([&] { return !LogLinesWith("dropped 2 kept event(s)").empty(); }));
+    EXPECT_EQ(service->UnsentCount(), 2u);
+    service->Flush();
+    ASSERT_TRUE(server.WaitForRequests(1));
+    EXPECT_EQ(Names(PostedEvents(0)), (std::vector<std::string>{"Kept_1", "Kept_2"}));
+    ASSERT_TRUE(Eventually([&] { return service->UnsentCount() == 0; }));
+
+    // Logged by the game, such an event is dropped at once too, and the next run finds nothing.
+    service->LogEvent(longName);
+    service->LogEvent("Huge", {{"p", bigValue}});
+    EXPECT_EQ(service->UnsentCount(), 0u);
+    EXPECT_EQ(LogLinesWith("an event is dropped").size(), 2u);
+    service.reset();
+    EXPECT_FALSE(dir.Exists(UNSENT));
+}
+
+TEST_F(AnalyticsServiceTest, AKeptFileThatIsNoFileOrTooLargeIsDroppedWithOneLineWithoutWaitingOnIt) {
+    const std::string event = R"({"name":"Kept","parameters":{},"time":5})"
+                              "\n";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        // Nothing ever opens the FIFO's other end: an open() that waits for it waits for good.
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(dir.File(UNSENT).c_str(), 0600), 0); }, "not a regular file"},
+        {"a file beyond the limit", [&] { dir.Write(UNSENT, event + std::string(4096, '\n')); },
+         "larger than 4000 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::Clear();
+        std::filesystem::remove(dir.File(UNSENT));
+        c.make();
+        auto options = OptionsFor(server.Url());
+        options.maxUnsentFileBytes = 4000;
+        auto service = std::make_unique<AnalyticsService>(options);
+        service->SetCollectionEnabled(true);
+        ASSERT_TRUE(Eventually([] { return !LogLinesWith("are dropped: the file is").empty(); }));
+        EXPECT_NE(LogLinesWith("are dropped: the file is")[0].find(c.reason), std::string::npos)
+            << LogLinesWith("are dropped: the file is")[0];
+        EXPECT_EQ(service->UnsentCount(), 0u);
+
+        // What the game logs now is kept in its place.
+        service->LogEvent("New");
+        service.reset();
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.File(UNSENT)));
+        EXPECT_EQ(dir.Read(UNSENT).find("Kept"), std::string::npos);
+        EXPECT_NE(dir.Read(UNSENT).find("New"), std::string::npos);
+    }
+}
+
+TEST_F(AnalyticsServiceTest, AServiceEndedBeforeItsWorkerReadTheKeptFileKeepsItsEvents) {
+    const std::string kept = R"({"name":"Kept_1","parameters":{},"time":5})"
+                             "\n"
+                             R"({"name":"Kept_2","parameters":{},"time":6})"
+                             "\n";
+    dir.Write(UNSENT, kept);
+    {
+        auto service = Make(server.Url());
+        service->LogEvent("New");
+    }
+    const std::string after = dir.Read(UNSENT);
+    EXPECT_EQ(after.rfind(kept, 0), 0u) << after;
+    EXPECT_NE(after.find("\"New\""), std::string::npos) << after;
+}
+
+TEST_F(AnalyticsServiceTest, ARedirectKeepsTheBatchForLaterAndIsNeverFollowedWithIt) {
+    server.Enqueue({Reply::Kind::Answer, 302, {}, {{"Location", server.Url("/elsewhere")}}, {}, 0});
+    auto service = Make(server.Url("/collect"));
+    service->LogEvent("A");
+    service->LogEvent("B");
+    service->Flush();
+    ASSERT_TRUE(Eventually([&] { return service->UnsentCount() == 0; }));
+
+    // The 302 answered the first POST; the batch went again to the collector, and nowhere else.
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].method, "POST");
+        EXPECT_EQ(requests[i].target, "/collect");
+        EXPECT_EQ(Names(PostedEvents(i)), (std::vector<std::string>{"A", "B"}));
+    }
+    const std::vector<std::string> lines = LogLinesWith("Analytics: could not send");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("HTTP 302"), std::string::npos) << lines[0];
+}
+
+TEST_F(AnalyticsServiceTest, A2xxTakesTheBatchHoweverLongItsAnswer) {
+    const std::vector<Reply> answers = {Reply::HugeBody(200 * 1024), Reply::Ok(std::string(100 * 1024, 'x')),
+                                        Reply::Status(202, std::string(70 * 1024, 'x'))};
+    auto service = Make(server.Url());
+    std::size_t sent = 0;
+    for (const Reply& answer : answers) {
+        server.Enqueue(answer);
+        const std::string name = "Event_" + std::to_string(sent);
+        service->LogEvent(name);
+        service->Flush();
+        ASSERT_TRUE(server.WaitForRequests(++sent));
+        ASSERT_TRUE(Eventually([&] { return service->UnsentCount() == 0; })) << name;
+        EXPECT_EQ(Names(PostedEvents(sent - 1)), std::vector<std::string>{name});
+    }
+    // One more flush shows whether any batch was queued again.
+    service->LogEvent("Last");
+    service->Flush();
+    ASSERT_TRUE(server.WaitForRequests(sent + 1));
+    EXPECT_EQ(Names(PostedEvents(sent)), std::vector<std::string>{"Last"});
+    EXPECT_TRUE(LogLinesWith("Analytics:").empty()) << LogLinesWith("Analytics:")[0];
 }
 
 TEST_F(AnalyticsServiceTest, NothingIsCollectedWhileDisabledOrWithoutAnAddress) {

@@ -1,6 +1,9 @@
 #include "platform/outside/builtin_analytics.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -53,6 +56,29 @@ TEST(BuiltinAnalyticsTest, AFailingWriteIsLoggedOnceAndNeverStopsTheGame) {
     fine.RecordEvent("Odd", nlohmann::ordered_json{{"bytes", "\xff ok"}});
     const auto line = nlohmann::json::parse(dir.Read("events.jsonl"));
     EXPECT_EQ(line.at("parameters").at("bytes"), "\xEF\xBF\xBD ok");
+}
+
+TEST(BuiltinAnalyticsTest, AFifoUnderTheFileNameIsRefusedAtOnceNeverWaitedOn) {
+    // Without a reader an open() for writing waits for one for good; with one, the events would go
+    // to whoever reads it instead of into the file.
+    for (const bool reader : {false, true}) {
+        SCOPED_TRACE(reader);
+        TempDir dir;
+        ASSERT_EQ(::mkfifo(dir.File("events.jsonl").c_str(), 0600), 0);
+        const int readEnd = reader ? ::open(dir.File("events.jsonl").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        Log::Clear();
+        BuiltinAnalytics analytics(dir.Path());
+        analytics.RecordEvent("One");
+        analytics.RecordEvent("Two");
+        const std::vector<std::string> lines = LogLinesWith("could not append");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("not a regular file"), std::string::npos) << lines[0];
+        if (readEnd >= 0) {
+            char byte;
+            EXPECT_EQ(::read(readEnd, &byte, 1), 0) << "nothing was written into the FIFO";
+            ::close(readEnd);
+        }
+    }
 }
 
 }  // namespace

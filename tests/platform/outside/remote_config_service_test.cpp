@@ -8,6 +8,7 @@
 
 #include "outside_test_support.h"
 #include "platform/engine/log.h"
+#include "platform/engine/statics.h"
 #include "support/test_http_server.h"
 
 namespace {
@@ -28,9 +29,10 @@ class RemoteConfigServiceTest : public ::testing::Test {
   protected:
     void SetUp() override { Log::Clear(); }
 
-    std::unique_ptr<RemoteConfigService> Make(std::string url) {
+    std::unique_ptr<RemoteConfigService> Make(std::string url, std::size_t maxResponseBytes = 1024 * 1024) {
         RemoteConfigService::Options options;
         options.url = std::move(url);
+        options.maxResponseBytes = maxResponseBytes;
         options.dataDirectory = dir.Path();
         options.timeout = 300ms;
         options.now = clock.Function();
@@ -118,6 +120,41 @@ TEST_F(RemoteConfigServiceTest, ALaterRunWithinTheExpirationAnswersFromTheCacheW
     EXPECT_EQ(server.RequestCount(), 4u);
     third->ActivateFetched();
     EXPECT_EQ(third->GetString("interstitial_delay"), "45");
+}
+
+TEST_F(RemoteConfigServiceTest, ACacheStampedInTheFutureIsStale) {
+    // A fetch, then the clock set back an hour: the cache's time is still ahead of it.
+    const std::string url = server.Url("/values");
+    server.Enqueue(Reply::Ok(R"({"interstitial_delay": 30})"));
+    FetchAndWait(*Make(url));
+    clock.Advance(-1h);
+    server.Enqueue(Reply::Ok(R"({"interstitial_delay": 40})"));
+    auto later = Make(url);
+    FetchAndWait(*later);
+    EXPECT_EQ(server.RequestCount(), 2u) << "a cache dated after now is not fresh";
+    later->ActivateFetched();
+    EXPECT_EQ(later->GetString("interstitial_delay"), "40");
+}
+
+TEST_F(RemoteConfigServiceTest, ACacheFarLargerThanAnyAnswerIsNotReadAndTheServerIsAsked) {
+    const std::string url = server.Url("/values");
+    const std::string big(600 * 1024, 'v');
+    server.Enqueue(Reply::Ok(R"({"cross_promption": ")" + big + R"("})"));
+    FetchAndWait(*Make(url));
+    const std::string name(RemoteConfigService::CACHE_FILE_NAME);
+    ASSERT_GT(dir.Read(name).size(), big.size());
+
+    // Answers of this service are at most 100 KB: the 600 KB cache cannot be its own.
+    Log::Clear();
+    server.Enqueue(Reply::Ok(R"({"interstitial_delay": 40})"));
+    auto small = Make(url, 100 * 1024);
+    FetchAndWait(*small);
+    EXPECT_EQ(server.RequestCount(), 2u);
+    EXPECT_EQ(small->LastFetchStatus(), FetchStatus::Success);
+    const std::vector<std::string> lines = LogLinesWith("ignoring the cache");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("larger than"), std::string::npos) << lines[0];
+    EXPECT_LT(dir.Read(name).size(), 1024u) << "the new answer replaced it";
 }
 
 TEST_F(RemoteConfigServiceTest, AFailedFetchKeepsTheValuesInUseAndLogsOneLine) {
@@ -221,6 +258,7 @@ TEST(RemoteConfigParseIntTest, ReadsOnlyWholeDecimalIntegersAndLogsEachFallback)
         {"60s", 7},    {"1e3", 7},  {"+5", 7},   {"99999999999", 7},
         {"\"60\"", 7}, {"null", 7},
     };
+    engine::Statics::ResetAll();  // a run of its own
     for (const Case& c : cases) {
         Log::Clear();
         EXPECT_EQ(RemoteConfigService::ParseInt("interstitial_delay", c.text, 7), c.expected) << c.text;
@@ -228,6 +266,15 @@ TEST(RemoteConfigParseIntTest, ReadsOnlyWholeDecimalIntegersAndLogsEachFallback)
         EXPECT_EQ(LogLinesWith("\"interstitial_delay\" is not an integer").size(), fellBack ? 1u : 0u)
             << c.text;
     }
+    // Read again, the same text says nothing more; the same text under another key, or after the
+    // run is over, is warned about again.
+    Log::Clear();
+    EXPECT_EQ(RemoteConfigService::ParseInt("interstitial_delay", "abc", 9), 9);
+    EXPECT_EQ(RemoteConfigService::ParseInt("interstitial_start_at", "abc", 9), 9);
+    EXPECT_EQ(LogLinesWith("is not an integer").size(), 1u);
+    engine::Statics::ResetAll();
+    EXPECT_EQ(RemoteConfigService::ParseInt("interstitial_delay", "abc", 9), 9);
+    EXPECT_EQ(LogLinesWith("is not an integer").size(), 2u);
 }
 
 }  // namespace

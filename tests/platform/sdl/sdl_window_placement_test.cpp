@@ -3,9 +3,13 @@
 #include "platform/sdl/sdl_window_placement.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "platform/engine/log.h"
 #include "platform/sdl/sdl_test_support.h"
 
 namespace engine {
@@ -118,6 +122,34 @@ TEST(SdlWindowPlacement, TheFileKeepsThePlaceAndABadOneIsIgnored) {
     EXPECT_GE(far.x, 0);
     EXPECT_LE(far.x + far.w, 1366);
     EXPECT_LE(far.y + far.h, 736);
+}
+
+TEST(SdlWindowPlacement, ANameTakenByAFifoOrAFolderOrAHugeFileOpensTheFittedWindowAtOnce) {
+    const std::vector<WindowRect> laptop = {{0, 0, 1366, 736}};
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> make;
+    };
+    const std::vector<Case> cases = {
+        // Nothing writes to the FIFO: reading it the usual way waits in open() for good.
+        {"a FIFO", [](const std::string& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a folder", [](const std::string& file) { ASSERT_TRUE(std::filesystem::create_directory(file)); }},
+        {"a huge file",
+         [](const std::string& file) {
+             std::ofstream(file) << "10 50 300 500" << std::string(SdlWindowPlacement::MAX_FILE_BYTES, ' ');
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sdltest::TempDir dir;
+        const std::string file = dir.File("window.txt");
+        c.make(file);
+        Log::Clear();
+        EXPECT_EQ(SdlWindowPlacement::Initial(file, laptop), SdlWindowPlacement::FitPortrait(laptop[0]));
+        ASSERT_EQ(Log::Texts(LogLevel::Warning).size(), 1u);
+        EXPECT_NE(Log::Texts(LogLevel::Warning)[0].find("window.txt is ignored"), std::string::npos)
+            << Log::Texts(LogLevel::Warning)[0];
+    }
 }
 
 // Without a window manager nothing restores a window's size after full screen; the placement does.
