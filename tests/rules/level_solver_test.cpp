@@ -79,8 +79,15 @@ TEST(LevelSolver, CountsTheSolutionsOfSmallBoards) {
         // A redundant V could take the place of either designed one: it is no decoy.
         {"a redundant piece of a used shape", "0,0|0,1|1,0|1,1|", "0,0-0,1-2,2|1,0-1,1-5,2|5,5-5,6-9,2-r|", 1,
          true, 6},
-        // The same cells listed from the other end are another shape, for hints and so here.
-        {"cell order is part of the shape", "0,0|0,1|1,0|1,1|", "0,0-0,1-2,2|1,1-1,0-5,2|", 2, false, 2},
+        // The same cells listed from the other end look the same on the board: a player cannot
+        // tell the swap from the first solution.
+        {"cell order is not part of the look", "0,0|0,1|1,0|1,1|", "0,0-0,1-2,2|1,1-1,0-5,2|", 1, false, 2},
+        {"the same look from other anchors, across column parities", "5,5|4,6|6,5|4,5|3,5|2,6|",
+         "5,5-4,6-6,5-9,9|4,5-3,5-2,6-9,9|", 1, false, 2},
+        // A redundant piece that only lists a designed piece's cells in another order can take its
+        // place.
+        {"a redundant piece of a used look", "0,0|0,1|1,0|1,1|", "0,0-0,1-2,2|1,0-1,1-5,2|5,6-5,5-9,2-r|", 1,
+         true, 6},
         // Completion is only tested when a piece lands, and nothing lands on an empty board; the
         // plain matrix knows nothing of landing and counts the empty choice.
         {"empty board", "", "0,0-1,1|", 0, false, 1},
@@ -141,6 +148,15 @@ TEST(LevelSolver, ReturnsTheSolutionsWithSameShapedPiecesInOrder) {
     }
     EXPECT_EQ(monoAnchors, (std::set<std::pair<float, float>>{{0, 0}, {0, 2}}));
     EXPECT_TRUE(Solve("0,0|0,1|0,2|", pieces, 0).found.empty());  // kept only when asked
+
+    // Pieces of one look whose cells come in different orders: each gets the anchor that lays it
+    // on its own place, not the anchor of the other's cell order.
+    const std::string looks = "0,0|0,1|0,2|0,3|";
+    const std::string reversed = "0,0-0,1-5,5|0,1-0,0-7,7|";
+    const LevelSolveResult swapped = Solve(looks, reversed, 0, true);
+    ASSERT_EQ(swapped.found.size(), 1u);
+    EXPECT_EQ(CoverFault(ReadLevelLayout({looks, reversed}), swapped.found[0]), "");
+    EXPECT_EQ(swapped.found[0], (Placements{{0, {0, 0}}, {1, {0, 3}}}));
 }
 
 TEST(LevelSolver, TheLimitCapsTheCountButNotTheDecoyAnswer) {
