@@ -98,6 +98,17 @@ TEST_P(ExactCoverEngines, SecondaryColumnsHoldAtMostTheirCapacity) {
         cover.AddRow(b, thing);
         EXPECT_EQ(cover.Search(All()).covers, covers) << capacity;
     }
+    // A column without capacity shuts out its rows even where one of them alone would cover, and
+    // when they are added after other rows.
+    ExactCover shut(1, {1, 0});
+    const int only[] = {0};
+    const int roomy[] = {0};
+    const int none[] = {1};
+    shut.AddRow(only, none);
+    EXPECT_EQ(shut.Search(All()).covers, 0u);
+    shut.AddRow(only, roomy);
+    shut.AddRow(only, none);
+    EXPECT_EQ(Covers(shut, All()), (std::vector<Rows>{{1}}));
     // Left unused, a secondary column is no constraint.
     ExactCover loose(1, {1, 1});
     const int cell[] = {0};
@@ -149,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(BothEngines, ExactCoverEngines, testing::Values(Engine:
                          });
 
 TEST(ExactCover, BothEnginesCountTheSameOnRandomMatrices) {
-    // Small random matrices with a few secondary columns of capacity 1 to 3: hundreds of searches
+    // Small random matrices with a few secondary columns of capacity 0 to 3: hundreds of searches
     // where the two engines must agree, with and without a limit.
     std::uint32_t state = 12345;
     auto next = [&](std::uint32_t n) {
@@ -162,7 +173,7 @@ TEST(ExactCover, BothEnginesCountTheSameOnRandomMatrices) {
         const bool tall = trial >= 300;
         const std::size_t primary = 1 + next(12);
         std::vector<int> capacities(next(4));
-        for (int& c : capacities) c = static_cast<int>(1 + next(3));
+        for (int& c : capacities) c = static_cast<int>(next(4));  // none, or room for 1 to 3
         ExactCover cover(primary, capacities);
         const std::size_t rows = tall ? 65 + next(400) : 1 + next(40);
         for (std::size_t r = 0; r < rows; ++r) {
