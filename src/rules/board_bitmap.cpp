@@ -36,12 +36,14 @@ BoardBitmap::BoardBitmap(std::span<const GridCoord> cells) {
 }
 
 bool BoardBitmap::Contains(GridCoord cell) const {
-    return InBox(cell) && on_[static_cast<std::size_t>(Slot(static_cast<int>(cell.x), static_cast<int>(cell.y)))] != 0;
+    return InBox(cell) &&
+           on_[static_cast<std::size_t>(Slot(static_cast<int>(cell.x), static_cast<int>(cell.y)))] != 0;
 }
 
 void BoardBitmap::Remove(GridCoord cell) {
     if (!InBox(cell)) return;
-    std::uint8_t& on = on_[static_cast<std::size_t>(Slot(static_cast<int>(cell.x), static_cast<int>(cell.y)))];
+    std::uint8_t& on =
+        on_[static_cast<std::size_t>(Slot(static_cast<int>(cell.x), static_cast<int>(cell.y)))];
     count_ -= on != 0 ? 1 : 0;
     on = 0;
 }
@@ -50,7 +52,7 @@ bool BoardBitmap::IsOneGroup() const {
     if (count_ == 0) return false;
     // Cells not reached yet; each is pushed once, when it is reached, so the stack never holds more
     // than the box.
-    std::array<std::uint8_t, COLUMNS * ROWS> left = on_;
+    std::array<std::uint8_t, COLUMNS* ROWS> left = on_;
     std::array<int, COLUMNS * ROWS> open;
     const auto first = static_cast<int>(std::find(left.begin(), left.end(), 1) - left.begin());
     left[static_cast<std::size_t>(first)] = 0;
