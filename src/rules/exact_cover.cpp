@@ -474,15 +474,17 @@ void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
 
     // Rows in play per open column, bit-sliced as in the one-word engine, one set of counters per
     // word of columns.
-    std::uint64_t count0[K] = {}, count1[K] = {}, count2[K] = {}, many[K] = {};
+    // The secondary columns get counters too (index K), for the branch on a piece below.
+    std::uint64_t count0[K + 1] = {}, count1[K + 1] = {}, count2[K + 1] = {}, many[K + 1] = {};
     std::uint64_t inPlay = 0;
     for (std::size_t w = 0; w < words; ++w) {
         for (std::uint64_t bits = live[w]; bits != 0; bits &= bits - 1) {
             const std::size_t e = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
             const std::uint64_t* m = primary + e * K;
-            for (std::size_t k = 0; k < K; ++k) {
-                const std::uint64_t carry0 = count0[k] & m[k];
-                count0[k] ^= m[k];
+            for (std::size_t k = 0; k <= K; ++k) {
+                const std::uint64_t add = k < K ? m[k] : wideSecondary_[e];
+                const std::uint64_t carry0 = count0[k] & add;
+                count0[k] ^= add;
                 const std::uint64_t carry1 = count1[k] & carry0;
                 count1[k] ^= carry0;
                 many[k] |= count2[k] & carry1;
@@ -491,42 +493,53 @@ void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
             inPlay |= wideSecondary_[e];
         }
     }
+    auto countIs = [&](std::size_t k, int n) {
+        return ~many[k] & ((n & 1) ? count0[k] : ~count0[k]) & ((n & 2) ? count1[k] : ~count1[k]) &
+               ((n & 4) ? count2[k] : ~count2[k]);
+    };
     int openCells = 0;
     for (std::size_t k = 0; k < K; ++k) {
         if ((open[k] & ~(count0[k] | count1[k] | count2[k] | many[k])) != 0)
             return;  // a column no row covers
         openCells += Bits(open[k]);
     }
+    // Pieces that must be laid: when the capacity left is just enough for the open columns, every
+    // secondary column in play has to be used to its capacity (a row short anywhere leaves a column
+    // open). One of them with room for one row then has exactly one of its rows in every cover, so
+    // the search may branch on its rows like on a column's.
+    std::uint64_t mustOnce = 0;
     if (everyRowCapped_) {
         int reach = 0;
         for (std::uint64_t sec = inPlay; sec != 0; sec &= sec - 1) {
             const auto j = static_cast<std::size_t>(std::countr_zero(sec));
             reach += maskLeft_[j] * secondaryWidest_[j];
+            if (maskLeft_[j] == 1) mustOnce |= std::uint64_t{1} << j;
         }
         if (reach < openCells) return;
+        if (reach > openCells) mustOnce = 0;
     }
-    // The open column with the fewest rows (the first of them), among 8 or more the first open one.
-    std::size_t pick = 0;
-    bool picked = false;
-    for (int n = 1; n < 8 && !picked; ++n) {
+    // The open column with the fewest rows (the first of them), among 8 or more the first open one;
+    // a piece that must be laid when it has fewer places still.
+    const std::uint64_t* branchRows = nullptr;
+    for (int n = 1; n < 8 && branchRows == nullptr; ++n) {
+        if (const std::uint64_t piece = mustOnce & countIs(K, n); piece != 0) {
+            branchRows =
+                wideSecondaryRows_.data() + static_cast<std::size_t>(std::countr_zero(piece)) * words;
+            break;
+        }
         for (std::size_t k = 0; k < K; ++k) {
-            const std::uint64_t with = open[k] & ~many[k] & ((n & 1) ? count0[k] : ~count0[k]) &
-                                       ((n & 2) ? count1[k] : ~count1[k]) &
-                                       ((n & 4) ? count2[k] : ~count2[k]);
-            if (with != 0) {
-                pick = k * 64 + static_cast<std::size_t>(std::countr_zero(with));
-                picked = true;
+            if (const std::uint64_t with = open[k] & countIs(k, n); with != 0) {
+                branchRows =
+                    wideColumns_.data() + (k * 64 + static_cast<std::size_t>(std::countr_zero(with))) * words;
                 break;
             }
         }
     }
-    for (std::size_t k = 0; k < K && !picked; ++k) {
-        if (open[k] != 0) {
-            pick = k * 64 + static_cast<std::size_t>(std::countr_zero(open[k]));
-            picked = true;
-        }
+    for (std::size_t k = 0; k < K && branchRows == nullptr; ++k) {
+        if (open[k] != 0)
+            branchRows =
+                wideColumns_.data() + (k * 64 + static_cast<std::size_t>(std::countr_zero(open[k]))) * words;
     }
-    const std::uint64_t* branchRows = wideColumns_.data() + pick * words;
 
     std::uint64_t* child = wideLive_.data() + (depth + 1) * words;
     std::uint64_t next[K];
