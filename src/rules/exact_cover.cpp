@@ -473,8 +473,7 @@ void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
     const std::uint64_t* primary = widePrimary_.data();
 
     // Rows in play per open column, bit-sliced as in the one-word engine, one set of counters per
-    // word of columns.
-    // The secondary columns get counters too (index K), for the branch on a piece below.
+    // word of columns, and one more (index K) for the secondary columns, for the branch on a piece.
     std::uint64_t count0[K + 1] = {}, count1[K + 1] = {}, count2[K + 1] = {}, many[K + 1] = {};
     std::uint64_t inPlay = 0;
     for (std::size_t w = 0; w < words; ++w) {
