@@ -63,7 +63,7 @@ constexpr const char* HELP =
     "          \"capped\" (the count reached the limit), \"nodes\" (search effort), \"unique\",\n"
     "          \"decoyUsed\" (some solution lays a redundant piece or one of its shape)}. A solution\n"
     "          is any set of the pieces, each at most once, that covers every playable cell once;\n"
-    "          swapping same-shaped pieces gives no new one. --max-nodes (default 100000000, 0 for\n"
+    "          swapping same-looking pieces gives no new one. --max-nodes (default 100000000, 0 for\n"
     "          none) bounds the search of each level: beyond it the level is a fault. --dump-matrix\n"
     "          also writes each level's exact-cover matrix to DIR/matrix_NNN.json (one row per\n"
     "          piece and anchor, pieces told apart), numbered in the order of the files\n"

@@ -1,13 +1,14 @@
 // hexfill's exact cover on the matrices that `hexfill-levels solve --dump-matrix DIR` wrote, timed the
 // way bench/puzzle/peer-exact-cover.mjs times the npm package dancing-links on the same files.
 //
-//   hexfill_exact_cover_peer DIR [REPETITIONS]
+//   hexfill_exact_cover_peer DIR LIMIT...
 //
-// For each count (the solutions up to 2, then every solution), one repetition solves every matrix
-// of DIR once: it builds the solver from the matrix already in memory (the rows as column lists)
-// and counts. After a warm-up of a tenth of the repetitions, each repetition is timed with a steady
-// clock; the answer is the median, in microseconds per pack, with the counts and search nodes of
-// every matrix so that the two sides can be compared. JSON on stdout.
+// First one JSON line: for each LIMIT (0 for every cover), the count and the search nodes of every
+// matrix of DIR, so that the two sides can be compared. Then it serves timed passes: for each line
+// "LIMIT" read on stdin it solves every matrix once, building the solver from the matrix already in
+// memory (the rows as column lists) and counting, and answers the pass's microseconds on a steady
+// clock. peer-exact-cover.mjs asks for one pass and then times its own, repetition by repetition,
+// so that a load on the shared machine falls on both sides alike.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -67,7 +68,8 @@ hexfill::ExactCover::Result SolveOne(const Matrix& m, std::uint64_t limit) {
     return cover.Search(options);
 }
 
-Json Measure(const std::vector<Matrix>& matrices, std::uint64_t limit, int repetitions) {
+// The counts and nodes of every matrix at a limit, for the two sides to compare.
+Json Answers(const std::vector<Matrix>& matrices, std::uint64_t limit) {
     Json counts = Json::array();
     Json nodes = Json::array();
     for (const Matrix& m : matrices) {
@@ -75,48 +77,44 @@ Json Measure(const std::vector<Matrix>& matrices, std::uint64_t limit, int repet
         counts.push_back(result.covers);
         nodes.push_back(result.nodes);
     }
-    std::uint64_t sink = 0;
-    for (int i = 0; i < std::max(1, repetitions / 10); ++i) {
-        for (const Matrix& m : matrices) sink += SolveOne(m, limit).covers;
-    }
-    std::vector<double> micros;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        for (const Matrix& m : matrices) sink += SolveOne(m, limit).covers;
-        const auto end = std::chrono::steady_clock::now();
-        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-    }
-    std::sort(micros.begin(), micros.end());
     Json out = Json::object();
     out["limit"] = limit;
-    out["repetitions"] = repetitions;
-    out["medianMicros"] = micros[micros.size() / 2];
-    out["minMicros"] = micros.front();
     out["counts"] = std::move(counts);
     out["nodes"] = std::move(nodes);
-    out["sink"] = sink;  // keeps the timed work from being optimised away
     return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::cerr << "usage: hexfill_exact_cover_peer DIR [REPETITIONS]\n";
+    if (argc < 3) {
+        std::cerr << "usage: hexfill_exact_cover_peer DIR LIMIT...\n";
         return EXIT_FAILURE;
     }
     try {
         const std::vector<Matrix> matrices = ReadMatrices(argv[1]);
         if (matrices.empty()) throw std::runtime_error(std::string("no matrix_*.json in ") + argv[1]);
-        const int repetitions = argc == 3 ? std::stoi(argv[2]) : 200;
-        if (repetitions < 1) throw std::runtime_error("REPETITIONS must be at least 1");
         Json out = Json::object();
         Json names = Json::array();
         for (const Matrix& m : matrices) names.push_back(m.name);
         out["solver"] = "hexfill ExactCover";
         out["matrices"] = std::move(names);
-        out["runs"] = Json::array({Measure(matrices, 2, repetitions), Measure(matrices, 0, repetitions)});
-        std::cout << out.dump() << "\n";
+        out["runs"] = Json::array();
+        for (int i = 2; i < argc; ++i) out["runs"].push_back(Answers(matrices, std::stoull(argv[i])));
+        std::cout << out.dump() << std::endl;
+        // Then one timed pass over every matrix per line asked for ("LIMIT"), answered with its
+        // microseconds: the driver alternates these passes with its own, repetition by repetition.
+        std::uint64_t sink = 0;
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const std::uint64_t limit = std::stoull(line);
+            const auto start = std::chrono::steady_clock::now();
+            for (const Matrix& m : matrices) sink += SolveOne(m, limit).covers;
+            const auto end = std::chrono::steady_clock::now();
+            std::cout << std::chrono::duration<double, std::micro>(end - start).count() << std::endl;
+        }
+        // The sum keeps the timed work from being optimised away.
+        std::cerr << "hexfill_exact_cover_peer: " << sink << " covers in all\n";
         return std::cout ? EXIT_SUCCESS : EXIT_FAILURE;
     } catch (const std::exception& error) {
         std::cerr << "hexfill_exact_cover_peer: " << error.what() << "\n";

@@ -1,5 +1,8 @@
 #include "maker/maker_status.h"
 
+#include <chrono>
+#include <exception>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -19,12 +22,30 @@ void MakerStatus::LateUpdate() {
     const GameLevel drawn{c->DrawnPositions(), c->TrayPieces()};
     std::string seen = drawn.positions + "#" + drawn.pieces + "#" + c->gameLevel->positions + "#" +
                        c->gameLevel->pieces + (c->levelFileFound() ? "#file" : "#new");
-    if (seen == seen_) return;
+    if (seen == seen_) {
+        // The answer is taken on a later frame than the one that asked, so the line always shows
+        // the wait first, however quick the check.
+        if (!running_.valid() || running_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return;
+        const std::vector<std::string> problems = running_.get();
+        checkLine_ = problems.empty() ? "Level check: passes" : "Level check: " + problems.front();
+        if (problems.size() > 1) checkLine_ += " (+" + std::to_string(problems.size() - 1) + " more)";
+        ShowLine();
+        return;
+    }
     seen_ = std::move(seen);
 
-    const std::vector<std::string> problems = CheckLevel(drawn);
-    std::string line = problems.empty() ? "Level check: passes" : "Level check: " + problems.front();
-    if (problems.size() > 1) line += " (+" + std::to_string(problems.size() - 1) + " more)";
+    std::promise<std::vector<std::string>> answer;
+    running_ = answer.get_future();
+    std::thread([level = drawn, answer = std::move(answer)]() mutable {
+        try {
+            answer.set_value(CheckLevel(level));
+        } catch (...) {
+            answer.set_exception(std::current_exception());
+        }
+    }).detach();
+    checkLine_ = "Level check: still checking";
+    std::string line;
 
     std::unordered_set<GridCoord, GridCoordHash> held;
     bool anyPiece = false;
@@ -53,7 +74,12 @@ void MakerStatus::LateUpdate() {
     if (drawn.pieces != c->gameLevel->pieces) unsaved += unsaved.empty() ? "tray" : " and tray";
     if (!unsaved.empty()) line += " | " + unsaved + " not saved";
     if (!c->levelFileFound()) line += " | new level, no file yet";
-    text_ = line;
+    rest_ = line;
+    ShowLine();
+}
+
+void MakerStatus::ShowLine() {
+    text_ = checkLine_ + rest_;
     if (engine::Text* l = label.get()) l->text = text_;
 }
 

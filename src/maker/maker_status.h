@@ -3,7 +3,13 @@
 // would make a sound level (the level check of the shipped levels), naming the first problem; what is
 // not saved yet; and, on the top board, a mark on every switched-on cell that no piece holds, such as
 // the cells a random division left out.
+//
+// The check runs off the main thread: on a large board the solver may search for a good part of a
+// second, and the maker must keep drawing meanwhile. Until the answer comes the line says that the
+// check is still running; an answer for a board that has changed since is dropped.
+#include <future>
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
@@ -25,13 +31,25 @@ class MakerStatus : public engine::Component {
     const std::string& text() const { return text_; }
     int flaggedCells() const { return flagged_; }
 
+    // Whether the check of the level as it is now has not answered yet.
+    bool checking() const { return running_.valid(); }
+
   protected:
     void LateUpdate() override;
 
   private:
+    void ShowLine();
+
     std::string seen_;
     std::string text_;
     int flagged_ = 0;
+    // The answer of the check of the level as it is now. The check works on its own copy of the
+    // level in a thread of its own; a check whose level has changed since, or whose maker has
+    // closed, runs to its end (the search is bounded) and its answer is dropped: nothing waits
+    // for it on a frame.
+    std::future<std::vector<std::string>> running_;
+    std::string checkLine_;  // "Level check: ..." once the answer has come
+    std::string rest_;       // what follows it: marked cells, what is not saved
 };
 
 }  // namespace hexfill

@@ -135,6 +135,7 @@ std::size_t ExactCover::AddRow(std::span<const int> primary, std::span<const int
     rowPrimaryEnd_.push_back(primaryEnd);
     rowStart_.push_back(rowColumns_.size());
     prepared_ = false;
+    widePrepared_ = false;
     return rows_++;
 }
 
@@ -396,12 +397,233 @@ void ExactCover::SearchMasks() {
     DescendMasks(0, 0);
 }
 
+void ExactCover::PrepareWide() {
+    if (widePrepared_) return;
+    const std::size_t k = wideWords_ = (primaryCount_ + 63) / 64 <= 2 ? 2 : 4;
+    std::uint64_t shut = 0;
+    for (std::size_t j = 0; j < capacities_.size(); ++j)
+        if (capacities_[j] <= 0) shut |= std::uint64_t{1} << j;
+    widePrimary_.clear();
+    wideSecondary_.clear();
+    wideRow_.clear();
+    std::fill_n(secondaryWidest_, capacities_.size(), 0);
+    everyRowCapped_ = true;
+    for (std::size_t r = 0; r < rows_; ++r) {
+        std::uint64_t secondary = 0;
+        for (std::size_t i = rowPrimaryEnd_[r]; i < rowStart_[r + 1]; ++i)
+            secondary |= std::uint64_t{1} << rowColumns_[i];
+        // As in the one-word engine, only rows with a primary column and none without capacity can
+        // take part.
+        if (rowPrimaryEnd_[r] == rowStart_[r] || (secondary & shut) != 0) continue;
+        const std::size_t at = widePrimary_.size();
+        widePrimary_.resize(at + k, 0);
+        for (std::size_t i = rowStart_[r]; i < rowPrimaryEnd_[r]; ++i) {
+            const auto c = static_cast<std::size_t>(rowColumns_[i]);
+            widePrimary_[at + c / 64] |= std::uint64_t{1} << (c % 64);
+        }
+        wideSecondary_.push_back(secondary);
+        wideRow_.push_back(r);
+        const int width = static_cast<int>(rowPrimaryEnd_[r] - rowStart_[r]);
+        if (secondary == 0) everyRowCapped_ = false;
+        for (std::uint64_t sec = secondary; sec != 0; sec &= sec - 1) {
+            const auto j = static_cast<std::size_t>(std::countr_zero(sec));
+            secondaryWidest_[j] = std::max(secondaryWidest_[j], width);
+        }
+    }
+    const std::size_t entries = wideRow_.size();
+    const std::size_t words = words_ = std::max<std::size_t>(1, (entries + 63) / 64);
+    wideColumns_.assign(primaryCount_ * words, 0);
+    wideSecondaryRows_.assign(capacities_.size() * words, 0);
+    for (std::size_t e = 0; e < entries; ++e) {
+        const std::uint64_t bit = std::uint64_t{1} << (e % 64);
+        for (std::size_t w = 0; w < k; ++w)
+            for (std::uint64_t p = widePrimary_[e * k + w]; p != 0; p &= p - 1)
+                wideColumns_[(w * 64 + static_cast<std::size_t>(std::countr_zero(p))) * words + e / 64] |=
+                    bit;
+        for (std::uint64_t sec = wideSecondary_[e]; sec != 0; sec &= sec - 1)
+            wideSecondaryRows_[static_cast<std::size_t>(std::countr_zero(sec)) * words + e / 64] |= bit;
+    }
+    wideAll_.assign(k, 0);
+    for (std::size_t c = 0; c < primaryCount_; ++c) wideAll_[c / 64] |= std::uint64_t{1} << (c % 64);
+    widePrepared_ = true;
+}
+
+template <std::size_t K>
+void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
+    const std::uint64_t* all = wideAll_.data();
+    std::uint64_t open[K];
+    bool done = true;
+    for (std::size_t k = 0; k < K; ++k) {
+        open[k] = all[k] & ~covered[k];
+        done = done && open[k] == 0;
+    }
+    if (done) {
+        if (!needOneOf_.empty() && chosenNeeded_ == 0) return;
+        ++result_.covers;
+        if (options_->onCover) options_->onCover(chosen_);
+        if (options_->limit != 0 && result_.covers >= options_->limit) {
+            result_.capped = true;
+            stop_ = true;
+        }
+        return;
+    }
+    const std::size_t words = words_;
+    const std::uint64_t* live = wideLive_.data() + depth * words;
+    if (!needOneOf_.empty() && chosenNeeded_ == 0 && !AnyLive(live, wideNeeded_.data())) return;
+    const std::uint64_t* primary = widePrimary_.data();
+
+    // Rows in play per open column, bit-sliced as in the one-word engine, one set of counters per
+    // word of columns, and one more (index K) for the secondary columns, for the branch on a piece.
+    std::uint64_t count0[K + 1] = {}, count1[K + 1] = {}, count2[K + 1] = {}, many[K + 1] = {};
+    std::uint64_t inPlay = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        for (std::uint64_t bits = live[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t e = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const std::uint64_t* m = primary + e * K;
+            for (std::size_t k = 0; k <= K; ++k) {
+                const std::uint64_t add = k < K ? m[k] : wideSecondary_[e];
+                const std::uint64_t carry0 = count0[k] & add;
+                count0[k] ^= add;
+                const std::uint64_t carry1 = count1[k] & carry0;
+                count1[k] ^= carry0;
+                many[k] |= count2[k] & carry1;
+                count2[k] ^= carry1;
+            }
+            inPlay |= wideSecondary_[e];
+        }
+    }
+    auto countIs = [&](std::size_t k, int n) {
+        return ~many[k] & ((n & 1) ? count0[k] : ~count0[k]) & ((n & 2) ? count1[k] : ~count1[k]) &
+               ((n & 4) ? count2[k] : ~count2[k]);
+    };
+    int openCells = 0;
+    for (std::size_t k = 0; k < K; ++k) {
+        if ((open[k] & ~(count0[k] | count1[k] | count2[k] | many[k])) != 0)
+            return;  // a column no row covers
+        openCells += Bits(open[k]);
+    }
+    // Pieces that must be laid: when the capacity left is just enough for the open columns, every
+    // secondary column in play has to be used to its capacity (a row short anywhere leaves a column
+    // open). One of them with room for one row then has exactly one of its rows in every cover, so
+    // the search may branch on its rows like on a column's.
+    std::uint64_t mustOnce = 0;
+    if (everyRowCapped_) {
+        int reach = 0;
+        for (std::uint64_t sec = inPlay; sec != 0; sec &= sec - 1) {
+            const auto j = static_cast<std::size_t>(std::countr_zero(sec));
+            reach += maskLeft_[j] * secondaryWidest_[j];
+            if (maskLeft_[j] == 1) mustOnce |= std::uint64_t{1} << j;
+        }
+        if (reach < openCells) return;
+        if (reach > openCells) mustOnce = 0;
+    }
+    // The open column with the fewest rows (the first of them), among 8 or more the first open one;
+    // a piece that must be laid when it has fewer places still.
+    const std::uint64_t* branchRows = nullptr;
+    for (int n = 1; n < 8 && branchRows == nullptr; ++n) {
+        if (const std::uint64_t piece = mustOnce & countIs(K, n); piece != 0) {
+            branchRows =
+                wideSecondaryRows_.data() + static_cast<std::size_t>(std::countr_zero(piece)) * words;
+            break;
+        }
+        for (std::size_t k = 0; k < K; ++k) {
+            if (const std::uint64_t with = open[k] & countIs(k, n); with != 0) {
+                branchRows =
+                    wideColumns_.data() + (k * 64 + static_cast<std::size_t>(std::countr_zero(with))) * words;
+                break;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < K && branchRows == nullptr; ++k) {
+        if (open[k] != 0)
+            branchRows =
+                wideColumns_.data() + (k * 64 + static_cast<std::size_t>(std::countr_zero(open[k]))) * words;
+    }
+
+    std::uint64_t* child = wideLive_.data() + (depth + 1) * words;
+    std::uint64_t next[K];
+    for (std::size_t bw = 0; bw < words; ++bw) {
+        for (std::uint64_t branch = live[bw] & branchRows[bw]; branch != 0; branch &= branch - 1) {
+            const std::size_t e = bw * 64 + static_cast<std::size_t>(std::countr_zero(branch));
+            if (options_->maxNodes != 0 && result_.nodes >= options_->maxNodes) {
+                result_.outOfNodes = true;
+                stop_ = true;
+                return;
+            }
+            ++result_.nodes;
+            std::copy(live, live + words, child);
+            const std::uint64_t* m = primary + e * K;
+            for (std::size_t k = 0; k < K; ++k) {
+                next[k] = covered[k] | m[k];
+                for (std::uint64_t p = m[k]; p != 0; p &= p - 1) {
+                    const std::uint64_t* rows =
+                        wideColumns_.data() +
+                        (k * 64 + static_cast<std::size_t>(std::countr_zero(p))) * words;
+                    for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
+                }
+            }
+            for (std::uint64_t sec = wideSecondary_[e]; sec != 0; sec &= sec - 1) {
+                const auto j = static_cast<std::size_t>(std::countr_zero(sec));
+                if (--maskLeft_[j] > 0) continue;
+                const std::uint64_t* rows = wideSecondaryRows_.data() + j * words;
+                for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
+            }
+            const std::size_t row = wideRow_[e];
+            chosen_.push_back(row);
+            const std::size_t needed = !needOneOf_.empty() && needOneOf_[row] != 0 ? 1 : 0;
+            chosenNeeded_ += needed;
+            DescendWide<K>(depth + 1, next);
+            chosenNeeded_ -= needed;
+            chosen_.pop_back();
+            for (std::uint64_t sec = wideSecondary_[e]; sec != 0; sec &= sec - 1)
+                ++maskLeft_[static_cast<std::size_t>(std::countr_zero(sec))];
+            if (stop_) return;
+        }
+    }
+}
+
+template <std::size_t K>
+void ExactCover::SearchWide() {
+    std::copy(capacities_.begin(), capacities_.end(), maskLeft_);
+    const std::size_t entries = wideRow_.size();
+    const std::size_t words = words_;
+    wideNeeded_.assign(words, 0);
+    if (!needOneOf_.empty())
+        for (std::size_t e = 0; e < entries; ++e)
+            if (needOneOf_[wideRow_[e]] != 0) wideNeeded_[e / 64] |= std::uint64_t{1} << (e % 64);
+    wideLive_.assign((primaryCount_ + 1) * words, 0);
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::size_t inWord = std::min<std::size_t>(64, entries - std::min(entries, w * 64));
+        wideLive_[w] = inWord == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inWord) - 1;
+    }
+    chosen_.clear();
+    const std::uint64_t none[K] = {};
+    DescendWide<K>(0, none);
+}
+
 ExactCover::Result ExactCover::Search(const Options& options) {
     if (!options.needOneOf.empty() && options.needOneOf.size() != Rows())
         throw std::invalid_argument("needOneOf must hold one flag per row");
     const bool fitsMasks = masked_;
-    if (options.engine == Engine::Bitmask && !fitsMasks)
-        throw std::invalid_argument("the bitmask engine takes at most 64 primary and 64 secondary columns");
+    const bool fitsWide = primaryCount_ <= MAX_BITMASK_PRIMARY && capacities_.size() <= MAX_BITMASK_SECONDARY;
+    if (options.engine == Engine::Bitmask && !fitsWide)
+        throw std::invalid_argument("the bitmask engine takes at most 256 primary and 64 secondary columns");
+    if (options.engine != Engine::Tables && !fitsMasks && fitsWide) {
+        PrepareWide();
+        needOneOf_ = options.needOneOf;
+        chosenNeeded_ = 0;
+        result_ = {};
+        stop_ = false;
+        options_ = &options;
+        if (wideWords_ == 2) {
+            SearchWide<2>();
+        } else {
+            SearchWide<4>();
+        }
+        options_ = nullptr;
+        needOneOf_ = {};
+        return result_;
+    }
     if (options.engine != Engine::Tables && fitsMasks) {
         needOneOf_ = options.needOneOf;
         chosenNeeded_ = 0;

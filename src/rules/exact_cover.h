@@ -5,11 +5,12 @@
 // Knuth's Algorithm X, branching on the primary column with the fewest rows left (a column with none
 // ends the branch at once). Two ways of keeping the rows still in play:
 // - Bitmask, for matrices of at most 64 primary and 64 secondary columns (every level a designer
-//   makes): a row is two 64-bit masks, each column keeps the set of its rows as a bit set, and each
-//   level of the search holds its rows in play as such a set, made from its parent's by clearing
-//   the sets of the chosen row's columns. Rows per column are popcounts of the intersection.
-//   Nothing is undone: a branch's set is dropped. It also ends a branch when the capacities left,
-//   times the widest row of each column, cannot cover the open primary columns any more.
+//   makes), and in a wider form for up to 256 primary columns: a row is two 64-bit masks (or K
+//   words of primary columns and one of secondary ones), each column keeps the set of its rows as a bit set,
+//   and each level of the search holds its rows in play as such a set, made from its parent's by clearing the
+//   sets of the chosen row's columns. Rows per column are popcounts of the intersection. Nothing is undone: a
+//   branch's set is dropped. It also ends a branch when the capacities left, times the widest row of each
+//   column, cannot cover the open primary columns any more.
 // - Tables, for any size: flat arrays instead of linked nodes. A row leaves the search when it
 //   clashes with a chosen row, each primary column keeps its number of live rows, and everything is
 //   undone from a trail of the rows taken out, in reverse.
@@ -43,9 +44,13 @@ class ExactCover {
 
     enum class Engine {
         Auto,     // Bitmask when the matrix fits it, else Tables
-        Bitmask,  // throws std::invalid_argument for a matrix beyond 64 primary or secondary columns
+        Bitmask,  // throws std::invalid_argument for a matrix beyond 256 primary or 64 secondary columns
         Tables,
     };
+    // The most columns the bitmask engine takes: 64 of each kind in one word, and beyond 64 primary
+    // columns (boards of more than 64 cells) two or four words of them.
+    static constexpr std::size_t MAX_BITMASK_PRIMARY = 256;
+    static constexpr std::size_t MAX_BITMASK_SECONDARY = 64;
     struct Options {
         std::uint64_t limit = 2;     // stop after this many covers; 0 for no limit
         std::uint64_t maxNodes = 0;  // stop after trying this many rows; 0 for no limit
@@ -76,6 +81,13 @@ class ExactCover {
     void SearchMasks();
     void DescendMasks(std::size_t depth, std::uint64_t covered);
     bool AnyLive(const std::uint64_t* live, const std::uint64_t* rows) const;
+    // The same engine over K words of primary columns, for matrices of 65 to 256 of them. Its sets
+    // are made from the row lists when a search starts.
+    void PrepareWide();
+    template <std::size_t K>
+    void SearchWide();
+    template <std::size_t K>
+    void DescendWide(std::size_t depth, const std::uint64_t* covered);
 
     // Storage that lives inside the object up to N entries and moves to the heap beyond, so that
     // building and searching a level-sized matrix allocates nothing. Entries are left unset.
@@ -182,6 +194,19 @@ class ExactCover {
     bool everyRowCapped_ = true;  // every row holds a secondary column
     InlineBuffer<std::uint64_t, kInlineWords * 65> liveStack_;
     std::uint64_t allPrimary_ = 0;
+    // The wide engine: per entry (a row that can take part) its primary words and its secondary
+    // mask, and the row it is; per primary and per secondary column its set of entries, `words_`
+    // words each, column after column; the rows in play per level, and the flagged entries.
+    bool widePrepared_ = false;
+    std::size_t wideWords_ = 0;  // words of primary columns per entry
+    std::vector<std::uint64_t> widePrimary_;
+    std::vector<std::uint64_t> wideSecondary_;
+    std::vector<std::size_t> wideRow_;
+    std::vector<std::uint64_t> wideColumns_;
+    std::vector<std::uint64_t> wideSecondaryRows_;
+    std::vector<std::uint64_t> wideLive_;
+    std::vector<std::uint64_t> wideNeeded_;
+    std::vector<std::uint64_t> wideAll_;  // every primary column, in K words
     // Where the sets above stand during a search (none of them grows while it runs).
     const RowMasks* searchMasks_ = nullptr;
     const std::size_t* searchRow_ = nullptr;

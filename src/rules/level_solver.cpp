@@ -10,7 +10,7 @@ namespace hexfill {
 
 namespace {
 
-// Pieces of one shape, in the order they take the shape's places in a solution: designed pieces
+// Pieces of one look, in the order they take the shape's places in a solution: designed pieces
 // before redundant ones, so that a solution reads as the designer's wherever it can.
 struct ShapeGroup {
     std::vector<std::size_t> members;  // indices into the pieces
@@ -22,7 +22,7 @@ std::vector<ShapeGroup> GroupSameShapes(const std::vector<PieceEntry>& pieces) {
     std::vector<std::size_t> sample;  // per group: the piece the others are compared with
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         std::size_t g = 0;
-        while (g < groups.size() && !IsSameShape(pieces[p].cells, pieces[sample[g]].cells)) ++g;
+        while (g < groups.size() && !IsSameLook(pieces[p].cells, pieces[sample[g]].cells)) ++g;
         if (g == groups.size()) {
             groups.emplace_back();
             sample.push_back(p);
@@ -85,6 +85,22 @@ class CellIndex {
     std::unordered_map<GridCoord, int, GridCoordHash> hash_;
 };
 
+// Where piece p's anchor goes so that it lies on the cells of `place` (a row of a piece of the same
+// look). The cells may be listed in another order than p's, and so the anchor may be another cell.
+GridCoord AnchorOn(const LevelMatrix& matrix, std::size_t p, const LevelMatrix::Row& place) {
+    if (static_cast<std::size_t>(place.piece) == p) return place.anchor;
+    std::vector<int> wanted = place.cells;
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<int> cells;
+    for (const LevelMatrix::Row& row : matrix.rows) {
+        if (static_cast<std::size_t>(row.piece) != p || row.cells.size() != wanted.size()) continue;
+        cells = row.cells;
+        std::sort(cells.begin(), cells.end());
+        if (cells == wanted) return row.anchor;
+    }
+    return place.anchor;  // not reached: pieces of one look lie on the same sets of cells
+}
+
 }  // namespace
 
 LevelMatrix BuildLevelMatrix(const LevelLayout& layout) {
@@ -140,7 +156,7 @@ LevelSolveResult SolveLevel(const LevelLayout& layout, const SolveOptions& optio
 
     // One secondary column per shape, with room for as many pieces as have that shape, and the rows
     // of one piece of it: each set of places of a shape is then searched once, whichever of the
-    // same-shaped pieces would fill them.
+    // same-looking pieces would fill them.
     const std::vector<ShapeGroup> groups = GroupSameShapes(layout.pieces);
     std::vector<int> capacities;
     std::vector<int> groupOf(layout.pieces.size(), 0);
@@ -175,7 +191,8 @@ LevelSolveResult SolveLevel(const LevelLayout& layout, const SolveOptions& optio
         std::vector<PiecePlacement> solution;
         for (std::size_t r : rows) {
             const auto g = static_cast<std::size_t>(groupOf[static_cast<std::size_t>(rowOf[r]->piece)]);
-            solution.push_back({layout.pieces[groups[g].members[used[g]++]].id, rowOf[r]->anchor});
+            const std::size_t p = groups[g].members[used[g]++];
+            solution.push_back({layout.pieces[p].id, AnchorOn(matrix, p, *rowOf[r])});
         }
         std::sort(solution.begin(), solution.end(),
                   [](const PiecePlacement& a, const PiecePlacement& b) { return a.id < b.id; });

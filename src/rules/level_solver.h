@@ -4,8 +4,9 @@
 // A solution is a set of the level's pieces, each used at most once, redundant or not, that covers
 // every playable cell exactly once (and so no stone and nothing off the board). A piece only moves:
 // with its anchor on a playable cell it covers the cells that MoveShape gives, the rule a drop
-// follows, and it keeps its shape and turn. Pieces of the same shape (the hints' test, cell order
-// included) are interchangeable: solutions that differ only by which of them lies where count once.
+// follows, and it keeps its shape and turn. Pieces of the same look (ShapeLook: the same cells once
+// moved, whatever order they are listed in) are interchangeable: solutions that differ only by
+// which of them lies where count once, since a player cannot tell them apart on the board.
 // A board without playable cells has no solution, because completion is only tested when a piece
 // lands.
 #include <cstddef>
@@ -54,11 +55,11 @@ struct LevelSolveResult {
     bool capped = false;          // the count reached the limit: there may be more
     std::uint64_t nodes = 0;      // search effort: pieces tried on the board
     bool outOfNodes = false;      // gave up at maxNodes; the other fields are then partial
-    // Some solution lays a redundant piece, or a piece of the same shape as a redundant one (which the
+    // Some solution lays a redundant piece, or a piece of the same look as a redundant one (which the
     // redundant piece could then replace): the level has no true decoy. Decided over every solution,
     // not only over those counted before the limit.
     bool decoyUsed = false;
-    // With keepSolutions: each solution as its pieces in id order. Of same-shaped pieces, the
+    // With keepSolutions: each solution as its pieces in id order. Of same-looking pieces, the
     // designed ones are used before the redundant ones, each group in id order, and they take the
     // places of their shape in `positions` order of the anchors.
     std::vector<std::vector<PiecePlacement>> found;

@@ -7,8 +7,8 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <unordered_set>
 
+#include "rules/board_bitmap.h"
 #include "rules/board_shapes.h"
 #include "rules/hex_grid.h"
 #include "rules/layout_strings.h"
@@ -21,8 +21,6 @@
 namespace hexfill {
 
 namespace {
-
-using CellSet = std::unordered_set<GridCoord, GridCoordHash>;
 
 // Tries per level before giving up; in practice a few dozen are enough. From half of them on, a
 // tray whose outlines touch is taken too.
@@ -142,13 +140,16 @@ std::optional<std::size_t> PickBoard(const Library& library, int cells, Random& 
 // symmetric.
 std::optional<std::vector<GridCoord>> PlaceStones(const BoardShape& board, int count, Random& rng) {
     if (count == 0) return std::vector<GridCoord>{};
-    const CellSet cells(board.cells.begin(), board.cells.end());
+    // Library boards lie in the box, so a flat map holds them; it answers the thousands of tries
+    // below at once.
+    if (!BoardBitmap::Fits(board.cells)) return std::nullopt;
+    const BoardBitmap cells(board.cells);
     std::vector<std::vector<GridCoord>> orbits;
     for (int inner = 6; inner >= 5 && static_cast<int>(orbits.size()) < count; --inner) {
         orbits.clear();
         for (GridCoord c : board.cells) {
             const auto around = GetNeighbours(c);
-            if (std::count_if(around.begin(), around.end(), [&](GridCoord n) { return cells.contains(n); }) <
+            if (std::count_if(around.begin(), around.end(), [&](GridCoord n) { return cells.Contains(n); }) <
                 inner)
                 continue;
             if (!board.mirrorAxis2) {
@@ -176,10 +177,9 @@ std::optional<std::vector<GridCoord>> PlaceStones(const BoardShape& board, int c
             if (apart) stones.insert(stones.end(), orbit.begin(), orbit.end());
         }
         if (static_cast<int>(stones.size()) != count) continue;
-        std::vector<GridCoord> playable;
-        for (GridCoord c : board.cells)
-            if (std::find(stones.begin(), stones.end(), c) == stones.end()) playable.push_back(c);
-        if (IsOneGroup(playable) && !HasThinArm(playable)) {
+        BoardBitmap playable = cells;
+        for (GridCoord stone : stones) playable.Remove(stone);
+        if (playable.IsOneGroup() && !playable.HasThinArm()) {
             SortSlotOrder(stones);
             return stones;
         }
@@ -228,7 +228,7 @@ bool Proven(const LevelLayout& layout, bool unique) {
 // A redundant piece beside the board, where the maker's designer would draw it: of a shape that no
 // other piece has, and that fits on the board in at least two places, so that it tempts.
 std::optional<std::vector<GridCoord>> MakeDecoy(const std::vector<PieceEntry>& pieces,
-                                                const CellSet& playable,
+                                                const BoardBitmap& playable,
                                                 const std::vector<GridCoord>& playableOrder, int column,
                                                 Random& rng) {
     for (int attempt = 0; attempt < 40; ++attempt) {
@@ -252,7 +252,7 @@ std::optional<std::vector<GridCoord>> MakeDecoy(const std::vector<PieceEntry>& p
         for (GridCoord anchor : playableOrder) {
             const std::vector<GridCoord> moved = MoveShape(cells, anchor);
             places +=
-                std::all_of(moved.begin(), moved.end(), [&](GridCoord c) { return playable.contains(c); });
+                std::all_of(moved.begin(), moved.end(), [&](GridCoord c) { return playable.Contains(c); });
         }
         if (places >= 2) return cells;
     }
@@ -289,14 +289,18 @@ std::optional<GeneratedLevel> TryLevel(const WorldPlan& plan, int slot, int coun
     }
     const auto parts = RandomPartition(playable, pieceCount, rng.AsDrawIndex());
     if (!parts || !GoodPieces(*parts, plan.unique)) return std::nullopt;
-    if (!CellsInNoPiece(playable, *parts).empty()) return std::nullopt;
+    // The pieces are drawn from the playable cells, each cell at most once: they hold them all
+    // when their sizes add up to them.
+    std::size_t held = 0;
+    for (const auto& part : *parts) held += part.size();
+    if (held != playable.size()) return std::nullopt;
 
     LevelLayout layout;
     layout.positions = positions;
     for (const auto& part : *parts) layout.pieces.push_back({0, part, {}, false});
     if (plan.unique && !Proven(layout, true)) return std::nullopt;
 
-    const CellSet playableSet(playable.begin(), playable.end());
+    const BoardBitmap playableSet(playable);
     int boardRight = 0;
     for (GridCoord c : board.cells) boardRight = std::max(boardRight, static_cast<int>(c.x));
     for (int d = 0; d < decoyCount; ++d) {

@@ -1,6 +1,7 @@
 #include "rules/random_partition.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -21,6 +22,58 @@ std::size_t Draw(const DrawIndex& draw, std::size_t count) {
     return static_cast<std::size_t>(k);
 }
 
+// The cells of a set not taken yet.
+class FreeCells {
+  public:
+    explicit FreeCells(const std::vector<GridCoord>& cells) {
+        if (cells.empty()) return;
+        double minX = cells.front().x, maxX = minX, minY = cells.front().y, maxY = minY;
+        for (GridCoord c : cells) {
+            minX = std::min<double>(minX, c.x);
+            maxX = std::max<double>(maxX, c.x);
+            minY = std::min<double>(minY, c.y);
+            maxY = std::max<double>(maxY, c.y);
+        }
+        if ((maxX - minX + 1) * (maxY - minY + 1) <= 4.0 * double(cells.size()) + 1024) {
+            minX_ = minX;
+            minY_ = minY;
+            width_ = static_cast<long long>(maxX - minX) + 1;
+            height_ = static_cast<long long>(maxY - minY) + 1;
+            table_.assign(static_cast<std::size_t>(width_ * height_), 0);
+            for (GridCoord c : cells) table_[Slot(c)] = 1;
+        } else {
+            hash_.insert(cells.begin(), cells.end());
+            hashed_ = true;
+        }
+    }
+    bool Contains(GridCoord c) const {
+        if (hashed_) return hash_.contains(c);
+        const double x = double(c.x) - minX_;
+        const double y = double(c.y) - minY_;
+        if (x < 0 || y < 0 || x >= double(width_) || y >= double(height_)) return false;
+        return table_[Slot(c)] != 0;
+    }
+    // Only for a cell it contains.
+    void Take(GridCoord c) {
+        if (hashed_) {
+            hash_.erase(c);
+        } else {
+            table_[Slot(c)] = 0;
+        }
+    }
+
+  private:
+    std::size_t Slot(GridCoord c) const {
+        return static_cast<std::size_t>(static_cast<long long>(double(c.x) - minX_) * height_ +
+                                        static_cast<long long>(double(c.y) - minY_));
+    }
+    double minX_ = 0, minY_ = 0;
+    long long width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> table_;
+    bool hashed_ = false;
+    std::unordered_set<GridCoord, GridCoordHash> hash_;
+};
+
 }  // namespace
 
 std::optional<std::vector<std::vector<GridCoord>>> RandomPartition(std::span<const GridCoord> cells,
@@ -37,23 +90,26 @@ std::optional<std::vector<std::vector<GridCoord>>> RandomPartition(std::span<con
     // Pieces still growing, by index into `pieces`, in seed order.
     std::vector<std::size_t> growing(pieces.size());
     for (std::size_t i = 0; i < growing.size(); ++i) growing[i] = i;
-    std::vector<std::size_t> candidates;  // indices into `free`
-    while (!growing.empty() && !free.empty()) {
+    // Which cells are still free, asked for every neighbour of every piece cell on every step: a
+    // table over the cells' bounding box when that is small, as a drawn board's is; a hash set else.
+    FreeCells isFree(free);
+    std::size_t freeCount = free.size();
+    std::vector<GridCoord> candidates;
+    while (!growing.empty() && freeCount > 0) {
         const std::vector<std::size_t> pass = growing;
         for (std::size_t p : pass) {
             candidates.clear();
             for (GridCoord cell : pieces[p])
-                for (GridCoord n : GetNeighbours(cell)) {
-                    const auto it = std::find(free.begin(), free.end(), n);
-                    if (it != free.end()) candidates.push_back(static_cast<std::size_t>(it - free.begin()));
-                }
+                for (GridCoord n : GetNeighbours(cell))
+                    if (isFree.Contains(n)) candidates.push_back(n);
             if (candidates.empty()) {
                 growing.erase(std::find(growing.begin(), growing.end(), p));
                 continue;
             }
-            const std::size_t taken = candidates[Draw(draw, candidates.size())];
-            pieces[p].push_back(free[taken]);
-            free.erase(free.begin() + static_cast<std::ptrdiff_t>(taken));
+            const GridCoord taken = candidates[Draw(draw, candidates.size())];
+            pieces[p].push_back(taken);
+            isFree.Take(taken);
+            --freeCount;
         }
     }
     for (auto& piece : pieces)

@@ -23,6 +23,24 @@ bool IsSameShape(std::span<const GridCoord> pieceCells, std::span<const GridCoor
     return IsSameShape(GetTilePositions(pieceCells), pieceCells.front(), sampleCells.front(), sampleCells);
 }
 
+std::vector<GridCoord> ShapeLook(std::span<const GridCoord> cells) {
+    if (cells.empty()) return {};
+    auto less = [](GridCoord a, GridCoord b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    // A move shifts every cell of a column alike and keeps the columns' order, so the least cell
+    // stays the least: moving it to 0,0 gives every copy of the shape the same cells.
+    std::vector<GridCoord> fromLeast(cells.begin(), cells.end());
+    std::iter_swap(fromLeast.begin(), std::min_element(fromLeast.begin(), fromLeast.end(), less));
+    std::vector<GridCoord> look = MoveShape(fromLeast, {0, 0});
+    std::sort(look.begin(), look.end(), less);
+    look.erase(std::unique(look.begin(), look.end()), look.end());
+    return look;
+}
+
+bool IsSameLook(std::span<const GridCoord> pieceCells, std::span<const GridCoord> sampleCells) {
+    if (pieceCells.empty() || sampleCells.empty()) return false;
+    return ShapeLook(pieceCells) == ShapeLook(sampleCells);
+}
+
 double TileComparer::F(GridCoord boardPosition) {
     const float sum = boardPosition.x + boardPosition.y;
     return static_cast<double>(sum);

@@ -18,6 +18,13 @@ bool IsSameShape(std::span<const GridCoord> pieceTilePositions, GridCoord pieceA
 // The same for two pieces given by their solution cells (first cell = anchor). Empty lists never match.
 bool IsSameShape(std::span<const GridCoord> pieceCells, std::span<const GridCoord> sampleCells);
 
+// What a piece looks like on the board: its distinct cells, moved so that the least of them (by
+// column, then row) lies on 0,0, in that order. Two pieces look the same when one moved onto the
+// other covers the same cells, whatever order each lists them in; a player cannot tell them apart
+// once they lie. (Hints keep cell order: see IsSameShape.) No cells give no look.
+std::vector<GridCoord> ShapeLook(std::span<const GridCoord> cells);
+bool IsSameLook(std::span<const GridCoord> pieceCells, std::span<const GridCoord> sampleCells);
+
 // Orders tiles for the completion fade by the sum of their board column and row.
 struct TileComparer {
     // The sum is taken in float and then widened, so ties are exactly the tiles with equal float sums.

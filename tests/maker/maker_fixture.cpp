@@ -1,9 +1,12 @@
 #include "maker/maker_fixture.h"
 
+#include <chrono>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "maker/level_file_writer.h"
+#include "maker/maker_status.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/resources.h"
@@ -105,7 +108,17 @@ void MakerFixture::DragAnchorTo(int id, engine::Vec3 world) {
     runner.Step();
 }
 
-std::string MakerFixture::StatusLine() const {
+std::string MakerFixture::StatusLine() {
+    // The level check answers from a thread of its own: frames go on until it has.
+    for (int frame = 0; frame < 6000 && controller().object()->GetComponent<MakerStatus>()->checking();
+         ++frame) {
+        runner.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ShownStatusLine();
+}
+
+std::string MakerFixture::ShownStatusLine() const {
     return Find(scenes::MAKER_STATUS_LINE)->GetComponent<engine::Text>()->text;
 }
 

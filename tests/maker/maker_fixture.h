@@ -45,7 +45,9 @@ class MakerFixture : public ::testing::Test {
     // Drags a maker piece so its anchor ends at a world point, releases it, and lets it land.
     void DragAnchorTo(int id, engine::Vec3 world);
     engine::Vec3 WorldOfBottomCell(GridCoord at) const;
-    std::string StatusLine() const;
+    // The status line once the level check has answered, and the line as it stands this frame.
+    std::string StatusLine();
+    std::string ShownStatusLine() const;
 };
 
 }  // namespace hexfill::testing

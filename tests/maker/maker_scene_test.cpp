@@ -228,6 +228,45 @@ TEST_F(Maker, TheStatusLineMarksBoardCellsInNoPiece) {
     EXPECT_NE(StatusLine().find("board not saved"), std::string::npos) << StatusLine();
 }
 
+// The whole top board, 150 cells, cut into pieces whose designed solution leaves a cell out, so that
+// the check searches every choice of the pieces. The frame that sees the change does not wait for
+// that search: it says that the check is still running, and the answer comes on a later frame.
+TEST_F(Maker, ALargeBoardsCheckRunsBesideTheFramesAndItsAnswerArrives) {
+    std::vector<GridCoord> cells;
+    for (int c = 0; c < 15; ++c)
+        for (int r = 0; r < 10; ++r) cells.push_back({float(c), float(r)});
+    std::string pieces;
+    // Columns of five cells, two to a column, the last one short of its top cell.
+    for (int c = 0; c < 15; ++c)
+        for (int half = 0; half < 2; ++half) {
+            std::vector<GridCoord> piece;
+            for (int r = 5 * half; r < 5 * half + 5 && !(c == 14 && r == 9); ++r)
+                piece.push_back({float(c), float(r)});
+            pieces += WritePieceEntry(piece, {float(c % 9), float(2 * half)}, false);
+        }
+    WriteMakerLevel(1, 1, {WritePositions(cells), pieces});
+    Open();
+    const std::string waiting = ShownStatusLine();
+    EXPECT_EQ(waiting.rfind("Level check: still checking", 0), 0u) << waiting;
+    EXPECT_NE(waiting.find("1 marked cells are in no piece"), std::string::npos) << waiting;
+    // The answer is the whole check's: its first line (the many pieces) and the count of the rest.
+    const std::string answered = StatusLine();
+    const std::vector<std::string> problems = CheckLevel({WritePositions(cells), pieces});
+    ASSERT_GT(problems.size(), 1u);
+    EXPECT_EQ(
+        answered.rfind("Level check: " + problems.front() + " (+" + std::to_string(problems.size() - 1), 0),
+        0u)
+        << answered;
+    EXPECT_NE(answered.find("1 marked cells are in no piece"), std::string::npos) << answered;
+
+    // A change while nothing is pending asks again, and again the frame goes on at once.
+    ClickCell({14, 9});
+    runner.Step();
+    EXPECT_EQ(ShownStatusLine().rfind("Level check: still checking", 0), 0u) << ShownStatusLine();
+    EXPECT_EQ(StatusLine().rfind("Level check: ", 0), 0u);
+    EXPECT_EQ(StatusLine().find("still checking"), std::string::npos) << StatusLine();
+}
+
 TEST_F(Maker, HintsShowTheTrayPiecesOneAfterAnother) {
     WriteMakerLevel(1, 1, {"0,0|0,1|2,0|", "0,0-0,1-1,2|2,0-5,2|"});
     Open();

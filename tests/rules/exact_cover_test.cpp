@@ -98,6 +98,17 @@ TEST_P(ExactCoverEngines, SecondaryColumnsHoldAtMostTheirCapacity) {
         cover.AddRow(b, thing);
         EXPECT_EQ(cover.Search(All()).covers, covers) << capacity;
     }
+    // A column without capacity shuts out its rows even where one of them alone would cover, and
+    // when they are added after other rows.
+    ExactCover shut(1, {1, 0});
+    const int only[] = {0};
+    const int roomy[] = {0};
+    const int none[] = {1};
+    shut.AddRow(only, none);
+    EXPECT_EQ(shut.Search(All()).covers, 0u);
+    shut.AddRow(only, roomy);
+    shut.AddRow(only, none);
+    EXPECT_EQ(Covers(shut, All()), (std::vector<Rows>{{1}}));
     // Left unused, a secondary column is no constraint.
     ExactCover loose(1, {1, 1});
     const int cell[] = {0};
@@ -149,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(BothEngines, ExactCoverEngines, testing::Values(Engine:
                          });
 
 TEST(ExactCover, BothEnginesCountTheSameOnRandomMatrices) {
-    // Small random matrices with a few secondary columns of capacity 1 to 3: hundreds of searches
+    // Small random matrices with a few secondary columns of capacity 0 to 3: hundreds of searches
     // where the two engines must agree, with and without a limit.
     std::uint32_t state = 12345;
     auto next = [&](std::uint32_t n) {
@@ -162,7 +173,7 @@ TEST(ExactCover, BothEnginesCountTheSameOnRandomMatrices) {
         const bool tall = trial >= 300;
         const std::size_t primary = 1 + next(12);
         std::vector<int> capacities(next(4));
-        for (int& c : capacities) c = static_cast<int>(1 + next(3));
+        for (int& c : capacities) c = static_cast<int>(next(4));  // none, or room for 1 to 3
         ExactCover cover(primary, capacities);
         const std::size_t rows = tall ? 65 + next(400) : 1 + next(40);
         for (std::size_t r = 0; r < rows; ++r) {
@@ -188,19 +199,99 @@ TEST(ExactCover, BothEnginesCountTheSameOnRandomMatrices) {
     }
 }
 
-TEST(ExactCover, TheBitmaskEngineTakesUpTo64ColumnsOfEachKind) {
-    ExactCover wide(65, {});
+// Matrices of 65 to 256 primary columns, for the wide bit sets: a planted cover of rows of one to
+// four columns each, and as many again of such rows at random, so that covers abound. Both engines
+// must count the same up to a limit.
+TEST(ExactCover, BothEnginesCountTheSameOnWideMatrices) {
+    std::uint32_t state = 777;
+    auto next = [&](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    int withCovers = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        const std::size_t primary = 65 + next(192);
+        std::vector<int> capacities(next(5));
+        for (int& c : capacities) c = static_cast<int>(next(4));
+        ExactCover cover(primary, capacities);
+        std::vector<int> order(primary);
+        for (std::size_t c = 0; c < primary; ++c) order[c] = static_cast<int>(c);
+        for (std::size_t c = primary - 1; c > 0; --c)
+            std::swap(order[c], order[next(static_cast<std::uint32_t>(c + 1))]);
+        auto secondary = [&] {
+            std::vector<int> s;
+            for (std::size_t j = 0; j < capacities.size(); ++j)
+                if (next(6) == 0) s.push_back(static_cast<int>(j));
+            return s;
+        };
+        for (std::size_t at = 0; at < primary;) {
+            const std::size_t width = std::min<std::size_t>(primary - at, 1 + next(4));
+            const std::vector<int> row(order.begin() + static_cast<std::ptrdiff_t>(at),
+                                       order.begin() + static_cast<std::ptrdiff_t>(at + width));
+            cover.AddRow(row, secondary());
+            at += width;
+        }
+        for (std::size_t r = 0, extra = primary / 2; r < extra; ++r) {
+            std::vector<int> row;
+            for (std::size_t k = 0, width = 1 + next(4); k < width; ++k)
+                row.push_back(static_cast<int>(next(static_cast<std::uint32_t>(primary))));
+            cover.AddRow(row, secondary());
+        }
+        for (std::uint64_t limit : {1u, 5u}) {
+            ExactCover::Options options;
+            options.limit = limit;
+            options.engine = Engine::Bitmask;
+            const ExactCover::Result bits = cover.Search(options);
+            options.engine = Engine::Tables;
+            const ExactCover::Result tables = cover.Search(options);
+            ASSERT_EQ(bits.covers, tables.covers) << "trial " << trial << " limit " << limit;
+            ASSERT_EQ(bits.capped, tables.capped) << "trial " << trial << " limit " << limit;
+            withCovers += bits.covers > 0;
+        }
+        // Only covers with one of a few flagged rows, as the solver asks for a redundant piece.
+        std::vector<std::uint8_t> flagged(cover.Rows());
+        for (std::uint8_t& f : flagged) f = next(8) == 0 ? 1 : 0;
+        ExactCover::Options options;
+        options.limit = 3;
+        options.needOneOf = flagged;
+        options.engine = Engine::Bitmask;
+        const std::vector<Rows> bits = Covers(cover, options);
+        options.engine = Engine::Tables;
+        const std::vector<Rows> tables = Covers(cover, options);
+        ASSERT_EQ(bits.size(), tables.size()) << "trial " << trial;
+        for (const Rows& rows : bits)
+            ASSERT_TRUE(
+                std::any_of(rows.begin(), rows.end(), [&](std::size_t r) { return flagged[r] != 0; }));
+    }
+    EXPECT_GT(withCovers, 20);
+}
+
+TEST(ExactCover, TheBitmaskEngineTakesUpTo256PrimaryAnd64SecondaryColumns) {
     ExactCover::Options options;
     options.engine = Engine::Bitmask;
-    EXPECT_THROW(wide.Search(options), std::invalid_argument);
-    options.engine = Engine::Auto;  // falls back to the tables
-    EXPECT_EQ(wide.Search(options).covers, 0u);
-    ExactCover full(64, std::vector<int>(64, 1));
-    std::vector<int> all(64);
-    for (int c = 0; c < 64; ++c) all[static_cast<std::size_t>(c)] = c;
-    full.AddRow(all, all);
-    options.engine = Engine::Bitmask;
-    EXPECT_EQ(full.Search(options).covers, 1u);
+    for (const auto& [primary, secondary] : std::vector<std::pair<int, int>>{{257, 0}, {1, 65}}) {
+        ExactCover beyond(static_cast<std::size_t>(primary),
+                          std::vector<int>(static_cast<std::size_t>(secondary), 1));
+        options.engine = Engine::Bitmask;
+        EXPECT_THROW(beyond.Search(options), std::invalid_argument) << primary;
+        options.engine = Engine::Auto;  // falls back to the tables
+        EXPECT_EQ(beyond.Search(options).covers, 0u) << primary;
+    }
+    // At each width's edge, one row over every column, and a second cover of two halves.
+    for (int width : {64, 65, 128, 129, 256}) {
+        ExactCover full(static_cast<std::size_t>(width), std::vector<int>(64, 1));
+        std::vector<int> all(static_cast<std::size_t>(width));
+        for (int c = 0; c < width; ++c) all[static_cast<std::size_t>(c)] = c;
+        const std::vector<int> secondary(all.begin(), all.begin() + 64);
+        full.AddRow(all, secondary);
+        const std::vector<int> low(all.begin(), all.begin() + width / 2);
+        const std::vector<int> high(all.begin() + width / 2, all.end());
+        full.AddRow(low);
+        full.AddRow(high);
+        options.engine = Engine::Bitmask;
+        options.limit = 0;
+        EXPECT_EQ(full.Search(options).covers, 2u) << width;
+    }
 }
 
 }  // namespace

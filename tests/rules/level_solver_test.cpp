@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "rules/hex_grid.h"
 #include "rules/level_file.h"
 #include "rules/level_limits.h"
+#include "rules/random_partition.h"
 
 namespace hexfill {
 namespace {
@@ -79,8 +82,15 @@ TEST(LevelSolver, CountsTheSolutionsOfSmallBoards) {
         // A redundant V could take the place of either designed one: it is no decoy.
         {"a redundant piece of a used shape", "0,0|0,1|1,0|1,1|", "0,0-0,1-2,2|1,0-1,1-5,2|5,5-5,6-9,2-r|", 1,
          true, 6},
-        // The same cells listed from the other end are another shape, for hints and so here.
-        {"cell order is part of the shape", "0,0|0,1|1,0|1,1|", "0,0-0,1-2,2|1,1-1,0-5,2|", 2, false, 2},
+        // The same cells listed from the other end look the same on the board: a player cannot
+        // tell the swap from the first solution.
+        {"cell order is not part of the look", "0,0|0,1|1,0|1,1|", "0,0-0,1-2,2|1,1-1,0-5,2|", 1, false, 2},
+        {"the same look from other anchors, across column parities", "5,5|4,6|6,5|4,5|3,5|2,6|",
+         "5,5-4,6-6,5-9,9|4,5-3,5-2,6-9,9|", 1, false, 2},
+        // A redundant piece that only lists a designed piece's cells in another order can take its
+        // place.
+        {"a redundant piece of a used look", "0,0|0,1|1,0|1,1|", "0,0-0,1-2,2|1,0-1,1-5,2|5,6-5,5-9,2-r|", 1,
+         true, 6},
         // Completion is only tested when a piece lands, and nothing lands on an empty board; the
         // plain matrix knows nothing of landing and counts the empty choice.
         {"empty board", "", "0,0-1,1|", 0, false, 1},
@@ -141,6 +151,15 @@ TEST(LevelSolver, ReturnsTheSolutionsWithSameShapedPiecesInOrder) {
     }
     EXPECT_EQ(monoAnchors, (std::set<std::pair<float, float>>{{0, 0}, {0, 2}}));
     EXPECT_TRUE(Solve("0,0|0,1|0,2|", pieces, 0).found.empty());  // kept only when asked
+
+    // Pieces of one look whose cells come in different orders: each gets the anchor that lays it
+    // on its own place, not the anchor of the other's cell order.
+    const std::string looks = "0,0|0,1|0,2|0,3|";
+    const std::string reversed = "0,0-0,1-5,5|0,1-0,0-7,7|";
+    const LevelSolveResult swapped = Solve(looks, reversed, 0, true);
+    ASSERT_EQ(swapped.found.size(), 1u);
+    EXPECT_EQ(CoverFault(ReadLevelLayout({looks, reversed}), swapped.found[0]), "");
+    EXPECT_EQ(swapped.found[0], (Placements{{0, {0, 0}}, {1, {0, 3}}}));
 }
 
 TEST(LevelSolver, TheLimitCapsTheCountButNotTheDecoyAnswer) {
@@ -187,6 +206,57 @@ TEST(LevelSolver, BoardsBeyondSixtyFourCellsAreSolvedToo) {
     ASSERT_EQ(result.found.size(), 2u);
     const LevelLayout layout = ReadLevelLayout({positions, pieces});
     for (const Placements& solution : result.found) EXPECT_EQ(CoverFault(layout, solution), "");
+}
+
+// Hexagon boards of 91 cells cut into 18 pieces by the maker's random division: the wide bit sets
+// (with their branch on a piece that must be laid) and the tables find the same solutions, and the
+// level's own division is among them.
+TEST(LevelSolver, BoardsOfNinetyOneCellsCountAlikeOnBothEngines) {
+    std::vector<GridCoord> hexagon;
+    for (int c = 0; c <= 10; ++c)
+        for (int r = 0; r <= 20; ++r) {
+            const int dq = c - 5;
+            const int da = r - c / 2 - (10 - 5 / 2);
+            if ((std::abs(dq) + std::abs(da) + std::abs(dq + da)) / 2 <= 5)
+                hexagon.push_back({static_cast<float>(c), static_cast<float>(r)});
+        }
+    ASSERT_EQ(hexagon.size(), 91u);
+    int compared = 0;
+    for (std::uint64_t seed : {1u, 7u, 10u}) {
+        SeededDraw draw(seed);
+        const auto parts = RandomPartition(hexagon, 18, [&draw](int n) { return draw(n); });
+        ASSERT_TRUE(parts);
+        if (!CellsInNoPiece(hexagon, *parts).empty()) continue;
+        const GameLevel level{WritePositions(hexagon), WriteGeneratedPieces(*parts)};
+        const LevelMatrix matrix = BuildLevelMatrix(ReadLevelLayout(level));
+        ExactCover cover = MakeExactCover(matrix);
+        std::vector<std::vector<std::size_t>> found[2];
+        for (int engine = 0; engine < 2; ++engine) {
+            ExactCover::Options options;
+            options.limit = 3;
+            options.engine = engine == 0 ? ExactCover::Engine::Bitmask : ExactCover::Engine::Tables;
+            options.onCover = [&](std::span<const std::size_t> rows) {
+                found[engine].emplace_back(rows.begin(), rows.end());
+                std::sort(found[engine].back().begin(), found[engine].back().end());
+            };
+            cover.Search(options);
+            std::sort(found[engine].begin(), found[engine].end());
+        }
+        EXPECT_FALSE(found[0].empty()) << seed;
+        EXPECT_EQ(found[0].size(), found[1].size()) << seed;
+        for (const std::vector<std::size_t>& rows : found[0]) {
+            std::vector<int> covered(hexagon.size(), 0);
+            std::set<int> pieces;
+            for (std::size_t r : rows) {
+                EXPECT_TRUE(pieces.insert(matrix.rows[r].piece).second) << seed;
+                for (int c : matrix.rows[r].cells) ++covered[static_cast<std::size_t>(c)];
+            }
+            EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), 91) << seed;
+        }
+        EXPECT_GE(SolveLevel(ReadLevelLayout(level)).solutions, 1u) << seed;
+        ++compared;
+    }
+    EXPECT_GE(compared, 2);
 }
 
 TEST(LevelSolver, EveryShippedLevelHasItsDesignedSolutionAmongFewSolutions) {

@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "rules/board_bitmap.h"
 #include "rules/board_shapes.h"
 #include "rules/hex_grid.h"
 #include "rules/level_check.h"
@@ -78,6 +84,40 @@ TEST(PackGenerator, EachWorldIsWrittenInGradeOrderOfSoundProvenLevels) {
     }
 }
 
+// The pack that ships is what seed 1 writes, file for file. Within a world no board outline comes
+// twice while outlines of its size are still fresh: the first repeat of a size comes only once all of
+// them are used, so for each size the world shows as many outlines as it can.
+TEST(PackGenerator, SeedOneWritesTheShippedPackAndNoWorldRepeatsAnOutlineWhileFreshOnesRemain) {
+    const std::vector<GeneratedWorld> worlds = GeneratePack({});
+    int differing = 0;
+    for (const PackFile& file : PackFiles(worlds)) {
+        std::ifstream in(std::filesystem::path(HEXFILL_TEST_ASSETS_DIR) / file.path, std::ios::binary);
+        const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (shipped != file.text && ++differing <= 3)
+            ADD_FAILURE() << file.path << " differs from the shipped file";
+    }
+    EXPECT_EQ(differing, 0);
+
+    std::map<std::size_t, std::size_t> outlinesOfSize;
+    for (const BoardShape& shape : BoardShapeLibrary(5, 58)) ++outlinesOfSize[shape.cells.size()];
+    for (const GeneratedWorld& world : worlds) {
+        std::map<std::size_t, std::size_t> uses;
+        std::map<std::size_t, std::set<std::vector<std::pair<float, float>>>> distinct;
+        for (const GeneratedLevel& level : world.levels) {
+            std::vector<std::pair<float, float>> outline;
+            for (const PositionEntry& entry : ReadLevelLayout(level.level).positions)
+                outline.push_back({entry.coord.x, entry.coord.y});
+            std::sort(outline.begin(), outline.end());
+            ++uses[outline.size()];
+            distinct[outline.size()].insert(outline);
+        }
+        for (const auto& [size, used] : uses) {
+            EXPECT_EQ(distinct[size].size(), std::min(used, outlinesOfSize[size]))
+                << "world " << world.plan.worldId << ", outlines of " << size << " cells";
+        }
+    }
+}
+
 TEST(PackGenerator, TheGradeRisesWithTheChoiceALevelLeaves) {
     // The same three-cell strip of the board, once as one piece that fits in one place only, once as
     // three single cells that fit anywhere.
@@ -136,6 +176,38 @@ TEST(BoardShapes, EveryBoardIsOneGroupWithoutArmsInsideTheBoxAndEverySizeThePack
     for (std::size_t n = 5; n <= 60; ++n) EXPECT_TRUE(sizes.contains(n)) << n << " cells";
     for (const char* family : {"heart", "ring", "star", "letter T", "disc"})
         EXPECT_TRUE(families.contains(family));
+}
+
+// The generator's flat map of a board answers as the general tests do, on every library board with
+// cells taken out here and there (as stones are), splitting some and thinning others.
+TEST(BoardBitmap, AnswersAsTheGeneralTestsOnLibraryBoardsWithCellsTakenOut) {
+    int split = 0;
+    int thin = 0;
+    for (const BoardShape& shape : BoardShapeLibrary(5, 58)) {
+        ASSERT_TRUE(BoardBitmap::Fits(shape.cells)) << shape.family;
+        for (std::size_t step : {3u, 5u, 7u}) {
+            BoardBitmap bits(shape.cells);
+            std::vector<GridCoord> left;
+            for (std::size_t i = 0; i < shape.cells.size(); ++i) {
+                if (i % step == 1) {
+                    bits.Remove(shape.cells[i]);
+                } else {
+                    left.push_back(shape.cells[i]);
+                }
+            }
+            ASSERT_EQ(bits.IsOneGroup(), IsOneGroup(left)) << shape.family << " " << step;
+            ASSERT_EQ(bits.HasThinArm(), HasThinArm(left)) << shape.family << " " << step;
+            for (GridCoord c : shape.cells)
+                ASSERT_EQ(bits.Contains(c), std::find(left.begin(), left.end(), c) != left.end());
+            split += !IsOneGroup(left);
+            thin += HasThinArm(left);
+        }
+    }
+    EXPECT_GT(split, 0);
+    EXPECT_GT(thin, 0);
+    EXPECT_FALSE(BoardBitmap::Fits(std::vector<GridCoord>{{-1, 0}}));
+    EXPECT_FALSE(BoardBitmap::Fits(std::vector<GridCoord>{{0, static_cast<float>(BOARD_BOX_ROWS)}}));
+    EXPECT_FALSE(BoardBitmap(std::vector<GridCoord>{}).IsOneGroup());
 }
 
 TEST(BoardShapes, ThinArmsAndGroups) {

@@ -53,6 +53,31 @@ TEST(SameShape, IsSymmetricForRealPieces) {
     EXPECT_TRUE(IsSameShape(GetTilePositions(b), b.front(), a.front(), a));
 }
 
+TEST(SameLook, TheCellsOnceMovedWhateverTheirOrder) {
+    // The bent three of SameShape, as its copies are written: the look ignores the order that the
+    // hints' shape keeps, and still tells the mirror image and other sizes apart.
+    const Cells sample = {{0, 0}, {1, 0}, {1, -1}};
+    struct Case {
+        const char* name;
+        Cells piece;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"same cells, other order", {{1, 0}, {0, 0}, {1, -1}}, true},
+        {"odd shift, least cell last", {{4, 3}, {4, 2}, {3, 2}}, true},
+        {"odd shift written as the even one", {{4, 2}, {4, 1}, {3, 2}}, false},
+        {"a cell listed twice", {{0, 0}, {1, 0}, {1, -1}, {0, 0}}, true},
+        {"mirror image", {{-1, -1}, {0, 0}, {-1, 0}}, false},
+        {"fewer cells", {{1, 0}, {0, 0}}, false},
+        {"empty", {}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsSameLook(c.piece, sample), c.same) << c.name;
+        EXPECT_EQ(IsSameLook(sample, c.piece), c.same) << c.name;
+    }
+    EXPECT_EQ(ShapeLook(sample), (Cells{{0, 0}, {1, -1}, {1, 0}}));
+}
+
 TEST(FadeOrder, GreaterSumFirstAndTiesKeepTheirOrder) {
     const Cells tiles = {{0, 0}, {2, 1}, {1, 1}, {3, 0}};
     const std::vector<std::size_t> order = FadeOrder(tiles);
