@@ -241,6 +241,7 @@ TEST_F(GameSaveFaults, AFullDiskPlaysTheSavedProgress) {
     if (!disk.mounted()) GTEST_SKIP() << "a full disk is made with a mount, which needs root";
     ExpectTheSavedProgressIsPlayedWithoutSaving(
         data, [&] { disk.Fill(); }, "the disk is full");
+}
 
 // Files of the data folder under names the game uses, but not files: FIFOs that nothing writes to,
 // where an ordinary open() waits for a writer for good. The services are set up (to a port where
