@@ -10,10 +10,22 @@
 #include "maker/piece2.h"
 #include "maker/tile_region2.h"
 #include "platform/engine/image.h"
+#include "platform/engine/main_loop_wake.h"
 #include "puzzle/tile.h"
 #include "rules/level_check.h"
 
 namespace hexfill {
+
+MakerStatus::~MakerStatus() {
+    StopCheck();
+}
+
+void MakerStatus::StopCheck() {
+    if (!worker_.joinable()) return;
+    cancel_ = true;
+    worker_.join();
+    cancel_ = false;
+}
 
 void MakerStatus::LateUpdate() {
     MakeLevelController* c = controller.get();
@@ -35,15 +47,18 @@ void MakerStatus::LateUpdate() {
     }
     seen_ = std::move(seen);
 
+    StopCheck();
     std::promise<std::vector<std::string>> answer;
     running_ = answer.get_future();
-    std::thread([level = drawn, answer = std::move(answer)]() mutable {
+    worker_ = std::thread([this, level = drawn, answer = std::move(answer)]() mutable {
         try {
-            answer.set_value(CheckLevel(level));
+            answer.set_value(CheckLevel(level, &cancel_));
         } catch (...) {
             answer.set_exception(std::current_exception());
         }
-    }).detach();
+        // A resting maker sleeps until input; the answer must not wait for the next mouse move.
+        engine::WakeMainLoop();
+    });
     checkLine_ = "Level check: still checking";
     std::string line;
 

@@ -7,8 +7,10 @@
 // The check runs off the main thread: on a large board the solver may search for a good part of a
 // second, and the maker must keep drawing meanwhile. Until the answer comes the line says that the
 // check is still running; an answer for a board that has changed since is dropped.
+#include <atomic>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -34,20 +36,26 @@ class MakerStatus : public engine::Component {
     // Whether the check of the level as it is now has not answered yet.
     bool checking() const { return running_.valid(); }
 
+    ~MakerStatus() override;
+
   protected:
     void LateUpdate() override;
 
   private:
     void ShowLine();
+    // Stops the check under way (its search ends within a few thousand steps) and waits for its
+    // thread, so that no check outlives the level it was for, nor the maker.
+    void StopCheck();
 
     std::string seen_;
     std::string text_;
     int flagged_ = 0;
     // The answer of the check of the level as it is now. The check works on its own copy of the
-    // level in a thread of its own; a check whose level has changed since, or whose maker has
-    // closed, runs to its end (the search is bounded) and its answer is dropped: nothing waits
-    // for it on a frame.
+    // level in a thread of its own and wakes the main loop when it answers; a check whose level has
+    // changed since, or whose maker closes, is cancelled and its answer never read.
     std::future<std::vector<std::string>> running_;
+    std::thread worker_;
+    std::atomic<bool> cancel_{false};
     std::string checkLine_;  // "Level check: ..." once the answer has come
     std::string rest_;       // what follows it: marked cells, what is not saved
 };

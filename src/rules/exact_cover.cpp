@@ -257,7 +257,7 @@ void ExactCover::Descend() {
     for (std::size_t i = columnStart_[ub]; i < columnStart_[ub + 1]; ++i) {
         const std::size_t row = columnRows_[i];
         if (!alive_[row]) continue;
-        if (options_->maxNodes != 0 && result_.nodes >= options_->maxNodes) {
+        if (OutOfBudget()) {
             result_.outOfNodes = true;
             stop_ = true;
             return;
@@ -338,7 +338,7 @@ void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
         // Re-read each word: a deeper level never writes this level's rows.
         for (std::uint64_t branch = live[bw] & branchRows[bw * 64]; branch != 0; branch &= branch - 1) {
             const std::size_t e = bw * 64 + static_cast<std::size_t>(std::countr_zero(branch));
-            if (options_->maxNodes != 0 && result_.nodes >= options_->maxNodes) {
+            if (OutOfBudget()) {
                 result_.outOfNodes = true;
                 stop_ = true;
                 return;
@@ -545,7 +545,7 @@ void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
     for (std::size_t bw = 0; bw < words; ++bw) {
         for (std::uint64_t branch = live[bw] & branchRows[bw]; branch != 0; branch &= branch - 1) {
             const std::size_t e = bw * 64 + static_cast<std::size_t>(std::countr_zero(branch));
-            if (options_->maxNodes != 0 && result_.nodes >= options_->maxNodes) {
+            if (OutOfBudget()) {
                 result_.outOfNodes = true;
                 stop_ = true;
                 return;
@@ -599,6 +599,13 @@ void ExactCover::SearchWide() {
     chosen_.clear();
     const std::uint64_t none[K] = {};
     DescendWide<K>(0, none);
+}
+
+bool ExactCover::OutOfBudget() const {
+    if (options_->maxNodes != 0 && result_.nodes >= options_->maxNodes) return true;
+    // Every row tried passes here, so looking at the flag every 4096 rows keeps its cost out of sight.
+    return options_->cancel && (result_.nodes & 4095) == 0 &&
+           options_->cancel->load(std::memory_order_relaxed);
 }
 
 ExactCover::Result ExactCover::Search(const Options& options) {

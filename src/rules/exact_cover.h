@@ -19,6 +19,7 @@
 // Every cover is found exactly once, since a branch picks the single row of the cover that holds the
 // branching column. A secondary column with capacity k therefore stands for k interchangeable
 // copies of one thing: a set of rows is counted once, not once per way of handing the copies out.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,9 @@ class ExactCover {
     struct Options {
         std::uint64_t limit = 2;     // stop after this many covers; 0 for no limit
         std::uint64_t maxNodes = 0;  // stop after trying this many rows; 0 for no limit
+        // Stops the search soon (within a few thousand rows) once it reads true, as maxNodes does: for
+        // a search on another thread whose answer is no longer wanted. None when null.
+        const std::atomic<bool>* cancel = nullptr;
         // When not empty (one flag per row): count only the covers that hold at least one flagged row.
         std::span<const std::uint8_t> needOneOf;
         // Called with the chosen rows (in the order they were chosen) of every cover counted.
@@ -64,13 +68,15 @@ class ExactCover {
         std::uint64_t covers = 0;  // found, up to the limit
         bool capped = false;       // the limit was reached: there may be more
         std::uint64_t nodes = 0;   // rows tried: the size of the search tree
-        bool outOfNodes = false;   // stopped by maxNodes before the search was over
+        bool outOfNodes = false;   // stopped by maxNodes (or cancel) before the search was over
     };
 
     // Runs a whole search. The matrix is left as it was, so it can be searched again.
     Result Search(const Options& options);
 
   private:
+    // Whether the search must stop before trying one more row: maxNodes reached, or cancelled.
+    bool OutOfBudget() const;
     void Prepare();
     void ListsFromMasks();
     void Kill(std::size_t row);

@@ -133,8 +133,9 @@ void CheckSolution(const std::vector<PositionEntry>& positions, const std::vecto
 // Whether any choice of the pieces solves a board whose designed solution does not. The search is
 // bounded, so that a hostile level cannot keep the check busy.
 void CheckSolvable(const std::vector<PositionEntry>& positions, const std::vector<PieceEntry>& pieces,
-                   std::vector<std::string>& problems) {
+                   const std::atomic<bool>* cancel, std::vector<std::string>& problems) {
     SolveOptions options;
+    options.cancel = cancel;
     options.limit = 1;
     options.maxNodes = CHECK_SEARCH_NODES;
     const LevelSolveResult solved = SolveLevel({positions, pieces}, options);
@@ -188,7 +189,7 @@ void CheckTray(const std::vector<PieceEntry>& pieces, std::vector<std::string>& 
 
 }  // namespace
 
-std::vector<std::string> CheckLevel(const GameLevel& level) {
+std::vector<std::string> CheckLevel(const GameLevel& level, const std::atomic<bool>* cancel) {
     // A level beyond the limits is not read any further: that is what the limits are for.
     try {
         CheckLevelSize(level);
@@ -220,7 +221,7 @@ std::vector<std::string> CheckLevel(const GameLevel& level) {
         // A sound designed solution is a solution; only a faulty one leaves the question open.
         const bool hasCells = std::any_of(positions->begin(), positions->end(),
                                           [](const PositionEntry& entry) { return !entry.isStone; });
-        if (problems.size() > before && hasCells) CheckSolvable(*positions, *pieces, problems);
+        if (problems.size() > before && hasCells) CheckSolvable(*positions, *pieces, cancel, problems);
     }
     if (pieces) CheckTray(*pieces, problems);
     return problems;

@@ -1,5 +1,6 @@
 #pragma once
 // Checks a shipped level for the faults that would make it unplayable or unreadable in the tray.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ inline constexpr int TRAY_ROWS = 7;
 //   earlier piece holds (one line for that piece, naming for each such cell the first piece there).
 // The work and the number of lines grow with the size of the level, never with its square, but for
 // that bounded search.
-std::vector<std::string> CheckLevel(const GameLevel& level);
+// `cancel`, when set, stops the solver's search soon once it reads true (the answer is then not to
+// be used): for a check on another thread whose level has changed since.
+std::vector<std::string> CheckLevel(const GameLevel& level, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace hexfill

@@ -180,6 +180,7 @@ LevelSolveResult SolveLevel(const LevelLayout& layout, const SolveOptions& optio
     ExactCover::Options search;
     search.limit = options.limit;
     search.maxNodes = options.maxNodes;
+    search.cancel = options.cancel;
     search.onCover = [&](std::span<const std::size_t> chosen) {
         for (std::size_t r : chosen) result.decoyUsed = result.decoyUsed || decoyRow[r] != 0;
         if (!options.keepSolutions) return;
@@ -211,6 +212,7 @@ LevelSolveResult SolveLevel(const LevelLayout& layout, const SolveOptions& optio
         ExactCover::Options decoy;
         decoy.limit = 1;
         decoy.needOneOf = decoyRow;
+        decoy.cancel = options.cancel;
         if (options.maxNodes != 0)
             decoy.maxNodes = options.maxNodes - std::min(options.maxNodes, counted.nodes);
         if (options.maxNodes != 0 && decoy.maxNodes == 0) {

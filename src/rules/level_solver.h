@@ -9,6 +9,7 @@
 // which of them lies where count once, since a player cannot tell them apart on the board.
 // A board without playable cells has no solution, because completion is only tested when a piece
 // lands.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -45,9 +46,10 @@ LevelMatrix BuildLevelMatrix(const LevelLayout& layout);
 ExactCover MakeExactCover(const LevelMatrix& matrix);
 
 struct SolveOptions {
-    std::uint64_t limit = 2;     // count solutions up to this many; 0 counts them all
-    std::uint64_t maxNodes = 0;  // give up after this much search; 0 never gives up
-    bool keepSolutions = false;  // also return the solutions counted
+    std::uint64_t limit = 2;                    // count solutions up to this many; 0 counts them all
+    std::uint64_t maxNodes = 0;                 // give up after this much search; 0 never gives up
+    const std::atomic<bool>* cancel = nullptr;  // give up soon once it reads true (see ExactCover)
+    bool keepSolutions = false;                 // also return the solutions counted
 };
 
 struct LevelSolveResult {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -84,6 +85,29 @@ TEST_P(ExactCoverEngines, CountsUpToTheLimitAndStopsAtTheNodeBudget) {
     EXPECT_TRUE(stopped.outOfNodes);
     EXPECT_EQ(stopped.nodes, 2u);
     EXPECT_LT(stopped.covers, 3u);
+}
+
+TEST_P(ExactCoverEngines, ACancelledSearchStopsWithinAFewThousandRows) {
+    // Cells in a row, covered by single cells or by pairs of neighbours: more covers than any search
+    // here could count, on a board of one word and on a wide one.
+    for (const std::size_t cells : {std::size_t{40}, std::size_t{100}}) {
+        ExactCover cover(cells, {});
+        for (std::size_t c = 0; c < cells; ++c) {
+            cover.AddRow(std::vector<int>{static_cast<int>(c)});
+            if (c + 1 < cells) cover.AddRow(std::vector<int>{static_cast<int>(c), static_cast<int>(c + 1)});
+        }
+        std::atomic<bool> cancel{false};
+        ExactCover::Options options = All();
+        options.cancel = &cancel;
+        options.maxNodes = 20000;
+        EXPECT_TRUE(cover.Search(options).outOfNodes) << cells;
+        EXPECT_EQ(cover.Search(options).nodes, 20000u) << cells << ": a flag that stays false stops nothing";
+        cancel = true;
+        options.maxNodes = 0;
+        const ExactCover::Result stopped = cover.Search(options);
+        EXPECT_TRUE(stopped.outOfNodes) << cells;
+        EXPECT_LE(stopped.nodes, 4096u) << cells;
+    }
 }
 
 TEST_P(ExactCoverEngines, SecondaryColumnsHoldAtMostTheirCapacity) {
