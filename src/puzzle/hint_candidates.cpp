@@ -1,6 +1,7 @@
 #include "puzzle/hint_candidates.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace hexfill {
 

@@ -45,7 +45,8 @@ Piece* PieceBuilder::CreatePiece(const std::vector<GridCoord>& positions, engine
             t->piece2 = engine::Handle<MakerPieceLink>(makerFace, p->token());
         else
             t->piece = p->handleAs<Piece>();
-        if (shadowLayer) MakeTile(assets_.tile_shadow, shadowLayer, t->object()->localPosition() + SHADOW_OFFSET, {});
+        if (shadowLayer)
+            MakeTile(assets_.tile_shadow, shadowLayer, t->object()->localPosition() + SHADOW_OFFSET, {});
         p->tiles.push_back(t->handleAs<Tile>());
     }
     p->tilePositions = GetTilePositions(p->defaultPositions);

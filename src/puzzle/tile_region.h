@@ -34,8 +34,9 @@ class TileRegion : public engine::Component {
   public:
     static TileRegion* instance();
 
-    // The labelled grid of tray cells: the development grid over the tray, and the maker's bottom
-    // board on which its pieces are given their tray places.
+    // The grid of tray cells drawn for designers: the development grid over the tray, and the maker's
+    // bottom board on which pieces are given their tray places. It is not the tray's limit: a tray
+    // place may lie one column beyond it, where the random levels can put a piece.
     static constexpr int TRAY_GRID_COLUMNS = 17;
     static constexpr int TRAY_GRID_ROWS = 7;
 
