@@ -1,8 +1,6 @@
 #include "maker/piece2.h"
 
 #include "maker/tile_region2.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/tile.h"
@@ -11,22 +9,12 @@
 namespace hexfill {
 namespace {
 
-engine::Vec3 PointerWorld() {
-    const engine::Camera* cam = engine::Camera::main();
-    const engine::Vec2 screen = engine::Input::pointerPosition();
-    return cam ? cam->ScreenToWorldPoint(screen) : engine::Vec3(screen);
-}
-
 engine::Object* BottomRegion() {
     BoardAssets* assets = BoardAssets::instance();
     return assets ? assets->bottomRegion.get() : nullptr;
 }
 
 }  // namespace
-
-void Piece2::Start() {
-    TakePictures();
-}
 
 engine::Vec3 Piece2::HomePosition() const {
     if (snapped_) return botPosition;
@@ -38,11 +26,11 @@ engine::Vec3 Piece2::HomePosition() const {
 
 void Piece2::OnPointerDown(engine::PointerEventData&) {
     // A press takes the piece whatever it is doing: a flight in progress stops where it is.
-    move_.Kill();
-    scale_.Kill();
+    flight_.Kill();
+    shrink_.Kill();
     engine::Object* o = object();
     beginPosition = o->position();
-    beginTouchPosition = PointerWorld();
+    beginTouchPosition = PointerWorldPosition();
     if (BoardAssets* assets = BoardAssets::instance())
         if (engine::Object* drag = assets->dragRegion.get()) o->SetParent(drag, true);
     status = Status::Dragging;
@@ -51,7 +39,7 @@ void Piece2::OnPointerDown(engine::PointerEventData&) {
 
 void Piece2::OnDrag(engine::PointerEventData&) {
     if (status != Status::Dragging) return;
-    object()->SetPosition(beginPosition + (PointerWorld() - beginTouchPosition));
+    object()->SetPosition(beginPosition + (PointerWorldPosition() - beginTouchPosition));
     if (TileRegion2* board = TileRegion2::instance()) board->CheckMatch(this);
 }
 
@@ -62,15 +50,14 @@ void Piece2::OnEndDrag(engine::PointerEventData&) {
     if (target) {
         botPosition = target->object()->position();
         snapped_ = true;
-        move_ = engine::Tweens::MoveAtSpeed(o, botPosition, Piece::SPEED_TO_BOARD).OnComplete([self] {
+        flight_ = engine::Tweens::MoveAtSpeed(o, botPosition, SPEED_TO_BOARD).OnComplete([self] {
             if (Piece2* p = self.get()) p->CompleteMoveToBoard();
         });
     } else {
-        scale_ = engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TRAY_SCALE, Piece::SHRINK_SPEED);
-        move_ =
-            engine::Tweens::MoveAtSpeed(o, HomePosition(), Piece::SPEED_BACK_AFTER_DROP).OnComplete([self] {
-                if (Piece2* p = self.get()) p->CompleteMoveToBottom();
-            });
+        shrink_ = engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TRAY_SCALE, SHRINK_SPEED);
+        flight_ = engine::Tweens::MoveAtSpeed(o, HomePosition(), SPEED_BACK_AFTER_DROP).OnComplete([self] {
+            if (Piece2* p = self.get()) p->CompleteMoveToBottom();
+        });
     }
     status = Status::OnTween;
 }

@@ -15,27 +15,18 @@ namespace hexfill {
 
 class Piece2 : public Piece, public MakerPieceLink {
   public:
-    // Nearer than this (world units) to a bottom cell, a dropped piece snaps onto the bottom board.
-    static constexpr float SNAP_DISTANCE = 0.2f;
-
-    void OnPointerDown(engine::PointerEventData& e);
-    void OnDrag(engine::PointerEventData& e);
-    void OnEndDrag(engine::PointerEventData& e);
-    // The maker shows no match highlight.
-    void ResetMatchColor() {}
-    void HighlightMatchColor() {}
-    void CompleteMoveToBoard();
-    void CompleteMoveToBottom();
-
-    // The face its cells pass the pointer through.
-    engine::Handle<MakerPieceLink> link() { return {this, token()}; }
+    // The maker's own handling of the pointer and of its flights. It shows no match highlight.
+    void OnPointerDown(engine::PointerEventData& e) override;
+    void OnDrag(engine::PointerEventData& e) override;
+    void OnEndDrag(engine::PointerEventData& e) override;
+    void ResetMatchColor() override {}
+    void HighlightMatchColor() override {}
+    void CompleteMoveToBoard() override;
+    void CompleteMoveToBottom() override;
 
     void OnMakerPointerDown(engine::PointerEventData& e) override { OnPointerDown(e); }
     void OnMakerDrag(engine::PointerEventData& e) override { OnDrag(e); }
     void OnMakerEndDrag(engine::PointerEventData& e) override { OnEndDrag(e); }
-
-  protected:
-    void Start() override;
 
   private:
     // Where a failed drop flies back to: the bottom cell it last snapped onto, or, before its first
@@ -44,8 +35,8 @@ class Piece2 : public Piece, public MakerPieceLink {
 
     engine::Vec3 botPosition;
     bool snapped_ = false;
-    engine::Tween move_;
-    engine::Tween scale_;
+    engine::Tween flight_;
+    engine::Tween shrink_;
 };
 
 }  // namespace hexfill

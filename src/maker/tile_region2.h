@@ -5,15 +5,16 @@
 //   by size.x, and the cells are made column after column, rows upwards: the maker's slot order.
 // - the bottom board: 17 x 7 tray cells at the tray scale, on which the level's pieces wait and are
 //   dragged from tray place to tray place.
-// It shares the play board's grid geometry and piece building, but never tests completion and never
-// saves a placement.
+// It builds its pieces, searches where a dragged piece lands and chooses its hints by the play
+// board's own rules, but never tests completion and never saves a placement.
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
+#include "puzzle/cell_table.h"
+#include "puzzle/tile_region.h"
 #include "rules/game_level.h"
 #include "rules/grid_coord.h"
 #include "rules/level_prefs.h"
@@ -27,12 +28,17 @@ namespace hexfill {
 class Tile;
 class Piece2;
 class BoardAssets;
+class PieceBuilder;
 
 class TileRegion2 : public engine::Component {
   public:
-    static constexpr int BOTTOM_COLUMNS = 17;
-    static constexpr int BOTTOM_ROWS = 7;
+    static constexpr int BOTTOM_COLUMNS = TileRegion::TRAY_GRID_COLUMNS;
+    static constexpr int BOTTOM_ROWS = TileRegion::TRAY_GRID_ROWS;
     static constexpr float BOTTOM_CELL_ALPHA = 0.4f;
+    // Nearer than this (world units) to a bottom cell, a dropped piece snaps onto the bottom board.
+    // Its cells stand at the tray scale, about half as far apart as the board's, so the reach is
+    // about half the play board's: a drop never snaps to a cell beyond the one under it.
+    static constexpr float BOTTOM_SNAP_DISTANCE = 0.2f;
 
     static TileRegion2* instance();
 
@@ -42,38 +48,28 @@ class TileRegion2 : public engine::Component {
     std::shared_ptr<LevelPrefs> levelPrefs;  // kept as the play board keeps it; the maker never uses it
     std::shared_ptr<GameLevel> gameLevel;    // the level being edited, shared with the controller
 
-    // A table of cells by grid coordinate that remembers the order they were made in.
-    struct Cell {
-        GridCoord position;
-        engine::Handle<Tile> tile;
-    };
-    const std::vector<Cell>& slots() const { return slots_; }
-    const std::vector<Cell>& bottomSlots() const { return bottomSlots_; }
-    Tile* SlotAt(GridCoord position) const;
-    Tile* BottomSlotAt(GridCoord position) const;
+    using Cell = CellTable::Cell;
+    const std::vector<Cell>& slots() const { return slots_.cells(); }
+    const std::vector<Cell>& bottomSlots() const { return bottomSlots_.cells(); }
+    Tile* SlotAt(GridCoord position) const { return slots_.At(position); }
+    Tile* BottomSlotAt(GridCoord position) const { return bottomSlots_.At(position); }
 
     void LoadTopBoard();
     void LoadBottomBoard();
     void LoadPieces(const GameLevel& level);
     bool CheckMatch(Piece2* piece);
+    // Hints as in play, except that redundant pieces are advised and shown like the others.
     bool ShowHint();
-
-    static std::vector<GridCoord> GetMatchPositions(const Piece2& piece, GridCoord centerPosition);
 
   protected:
     void Awake() override;
 
   private:
     static BoardAssets& Assets();
-    void ShowHint(Piece2* piece);
-    Piece2* CreatePiece(const std::vector<GridCoord>& positions, engine::Object* parent);
-    std::vector<Piece2*> FindSamePieces(Piece2* sample) const;
-    bool IsHinted(const Piece2& piece) const;
+    static PieceBuilder Builder();
 
-    std::vector<Cell> slots_;
-    std::unordered_map<GridCoord, size_t, GridCoordHash> slotIndex_;
-    std::vector<Cell> bottomSlots_;
-    std::unordered_map<GridCoord, size_t, GridCoordHash> bottomIndex_;
+    CellTable slots_;
+    CellTable bottomSlots_;
 };
 
 }  // namespace hexfill

@@ -31,6 +31,11 @@ Tile* Piece::tileCenter() const {
     return tiles.empty() ? nullptr : tiles.front().get();
 }
 
+GridCoord Piece::anchorCoord() const {
+    const Tile* anchor = tileCenter();
+    return anchor ? anchor->position : center;
+}
+
 engine::Vec3 Piece::PointerWorldPosition() {
     const engine::Camera* cam = engine::Camera::main();
     const engine::Vec2 screen = engine::Input::pointerPosition();

@@ -52,18 +52,23 @@ class Piece : public engine::Component {
     engine::Vec3 upDelta;
 
     Tile* tileCenter() const;
+    // The cell the anchor tile was made for: where the piece's shape is moved from.
+    GridCoord anchorCoord() const;
 
-    void OnPointerDown(engine::PointerEventData& e);
-    void OnDrag(engine::PointerEventData& e);
-    void OnEndDrag(engine::PointerEventData& e);
+    // The level maker's piece handles the pointer, its flights and the match highlight its own way;
+    // these are virtual so that the board's shared match search, or anyone holding it as a piece,
+    // reaches the maker's versions.
+    virtual void OnPointerDown(engine::PointerEventData& e);
+    virtual void OnDrag(engine::PointerEventData& e);
+    virtual void OnEndDrag(engine::PointerEventData& e);
     void MoveToBottom();
-    void CompleteMoveToBoard();
-    void CompleteMoveToBottom();
+    virtual void CompleteMoveToBoard();
+    virtual void CompleteMoveToBottom();
     void CompleteMoveToBottom_EndDrag();
     void UpdatePiece();
     void UpdateTileBoardPosition();
-    void ResetMatchColor();
-    void HighlightMatchColor();
+    virtual void ResetMatchColor();
+    virtual void HighlightMatchColor();
     void FadeIn();
     engine::Vec3 GetUpDelta() const;
     float GetWidth() const;
@@ -72,9 +77,10 @@ class Piece : public engine::Component {
 
   protected:
     void Start() override;
+    // The primary pointer's screen position turned into a world position by the main camera.
+    static engine::Vec3 PointerWorldPosition();
 
   private:
-    static engine::Vec3 PointerWorldPosition();
     // Stops the lift and any change of size, so a flight that starts before they end is not undone
     // by them.
     void StopLift();

@@ -6,7 +6,6 @@
 // piece and hint containers share its local space, so a cell's local position places a piece or a
 // hint exactly on that cell. The tray containers share the tray's space the same way.
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -14,10 +13,10 @@
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
+#include "puzzle/cell_table.h"
 #include "rules/game_level.h"
 #include "rules/grid_coord.h"
 #include "rules/hex_grid.h"
-#include "rules/hint_rules.h"
 #include "rules/level_prefs.h"
 
 namespace engine {
@@ -27,12 +26,19 @@ class Object;
 namespace hexfill {
 
 class BoardAssets;
+class PieceBuilder;
 class Tile;
 class Piece;
 
 class TileRegion : public engine::Component {
   public:
     static TileRegion* instance();
+
+    // The grid of tray cells drawn for designers: the development grid over the tray, and the maker's
+    // bottom board on which pieces are given their tray places. It is not the tray's limit: a tray
+    // place may lie one column beyond it, where the random levels can put a piece.
+    static constexpr int TRAY_GRID_COLUMNS = 17;
+    static constexpr int TRAY_GRID_ROWS = 7;
 
     engine::Vec2 size{17, 7};  // extent of the development grid (rows, columns)
     std::vector<engine::Handle<Piece>> pieces;
@@ -42,12 +48,9 @@ class TileRegion : public engine::Component {
     float regionHeight = 0;
 
     // The playable cells in the order of `positions`.
-    struct Slot {
-        GridCoord position;
-        engine::Handle<Tile> tile;
-    };
-    const std::vector<Slot>& slots() const { return slots_; }
-    Tile* SlotAt(GridCoord position) const;
+    using Slot = CellTable::Cell;
+    const std::vector<Slot>& slots() const { return slots_.cells(); }
+    Tile* SlotAt(GridCoord position) const { return slots_.At(position); }
 
     void Load(const GameLevel& gameLevel);
     void LoadPieces(const GameLevel& gameLevel);
@@ -86,19 +89,16 @@ class TileRegion : public engine::Component {
 
   private:
     static BoardAssets& Assets();
+    static PieceBuilder Builder();
     static engine::Object* Container(const engine::Handle<engine::Object>& h, const char* name);
     static Tile* MakeTile(const engine::Template<Tile>& tmpl, engine::Object* parent, float scale,
                           engine::Vec3 local, GridCoord position);
 
-    // The live pieces, `include` added at the end when it is not one of them, each described in
-    // `out` at the same index for the hint rules.
-    std::vector<Piece*> HintCandidates(std::vector<HintCandidate>& out, Piece* include) const;
     bool HintPass(bool create);
     bool HintFor(Piece* piece, bool create);
     void MakeHintPiece(const Piece& advised, const Piece& home);
 
-    std::vector<Slot> slots_;
-    std::unordered_map<GridCoord, size_t, GridCoordHash> slotIndex_;
+    CellTable slots_;
 };
 
 }  // namespace hexfill

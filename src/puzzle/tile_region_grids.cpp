@@ -12,9 +12,6 @@
 namespace hexfill {
 namespace {
 
-// Columns and rows of the tray grid: every tray place a level may use.
-constexpr int TRAY_COLUMNS = 17;
-constexpr int TRAY_ROWS = 7;
 constexpr float TRAY_LABEL_SIZE = 25;
 
 // The label of a grid cell is the first child's text, when the cell template has one.
@@ -45,8 +42,8 @@ void TileRegion::Testing() {
 void TileRegion::Testing2() {
     BoardAssets& a = Assets();
     engine::Object* tray = Container(a.bottomRegion, "bottomRegion");
-    for (int col = 0; col < TRAY_COLUMNS; ++col)
-        for (int row = 0; row < TRAY_ROWS; ++row) {
+    for (int col = 0; col < TRAY_GRID_COLUMNS; ++col)
+        for (int row = 0; row < TRAY_GRID_ROWS; ++row) {
             Tile* t = MakeTile(a.tile_background, tray, TRAY_SCALE, GetLocalPosition(col, row) * TRAY_SCALE,
                                {float(col), float(row)});
             if (engine::Text* label = LabelOf(t)) {

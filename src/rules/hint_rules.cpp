@@ -11,6 +11,10 @@ bool IsHinted(const HintCandidate& p, std::span<const int> hintedIds) {
     return std::find(hintedIds.begin(), hintedIds.end(), p.id) != hintedIds.end();
 }
 
+bool Excluded(const HintCandidate& p, RedundantPieces redundant) {
+    return p.isRedundant && redundant == RedundantPieces::Skipped;
+}
+
 // A home is filled when some piece of the family lies on the board with its anchor on the home's anchor.
 bool HomeFilled(std::span<const HintCandidate> pieces, const std::vector<std::size_t>& family,
                 GridCoord center) {
@@ -33,18 +37,20 @@ std::vector<std::size_t> FindSamePieces(std::span<const HintCandidate> pieces, s
     return family;
 }
 
-std::optional<std::size_t> HintHome(std::span<const HintCandidate> pieces, std::size_t piece) {
+std::optional<std::size_t> HintHome(std::span<const HintCandidate> pieces, std::size_t piece,
+                                    RedundantPieces redundant) {
     const std::vector<std::size_t> family = FindSamePieces(pieces, piece);
     for (std::size_t s : family) {
-        if (pieces[s].isRedundant || HomeFilled(pieces, family, pieces[s].center)) continue;
+        if (Excluded(pieces[s], redundant) || HomeFilled(pieces, family, pieces[s].center)) continue;
         return s;
     }
     return std::nullopt;
 }
 
-std::optional<HintChoice> ChooseHint(std::span<const HintCandidate> pieces, std::span<const int> hintedIds) {
+std::optional<HintChoice> ChooseHint(std::span<const HintCandidate> pieces, std::span<const int> hintedIds,
+                                     RedundantPieces redundant) {
     auto open = [&](const HintCandidate& p, HintPlace place) {
-        return p.place == place && !p.isRedundant && !IsHinted(p, hintedIds);
+        return p.place == place && !Excluded(p, redundant) && !IsHinted(p, hintedIds);
     };
     // Pieces misplaced on the board are advised before pieces waiting in the tray.
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -54,11 +60,12 @@ std::optional<HintChoice> ChooseHint(std::span<const HintCandidate> pieces, std:
         const std::vector<std::size_t> family = FindSamePieces(pieces, i);
         const bool inAHome =
             std::any_of(family.begin(), family.end(), [&](std::size_t q) { return pieces[q].center == at; });
-        if (!inAHome) return HintChoice{i, HintHome(pieces, i)};
+        if (!inAHome) return HintChoice{i, HintHome(pieces, i, redundant)};
     }
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (!open(pieces[i], HintPlace::InTray)) continue;
-        if (const std::optional<std::size_t> home = HintHome(pieces, i)) return HintChoice{i, home};
+        if (const std::optional<std::size_t> home = HintHome(pieces, i, redundant))
+            return HintChoice{i, home};
     }
     return std::nullopt;
 }

@@ -285,6 +285,19 @@ TEST_F(Maker, HintsShowTheTrayPiecesOneAfterAnother) {
     EXPECT_EQ(board().hintPieces.size(), 2u) << "every tray piece has its hint";
 }
 
+TEST_F(Maker, HintsAdviseARedundantPieceLikeAnyOther) {
+    // The play board never hints a redundant piece; the maker shows where every piece's cells lie.
+    WriteMakerLevel(1, 1, {"0,0|0,1|", "4,4-5,4-3,1-r|0,0-0,1-1,2|"});
+    Open();
+    Press("Hint");
+    ASSERT_EQ(board().hintPieces.size(), 1u);
+    EXPECT_EQ(board().hintPieces[0]->id, 0);
+    EXPECT_EQ(board().hintPieces[0]->defaultPositions, piece(0).defaultPositions);
+    Press("Hint");
+    ASSERT_EQ(board().hintPieces.size(), 2u);
+    EXPECT_EQ(board().hintPieces[1]->id, 1);
+}
+
 TEST_F(Maker, LevelsWithoutAFileOpenEmptyAndTheLevelIsKept) {
     WriteMakerLevel(1, 7, {"0,0|", "0,0-1,2|"});
     Store().SetInt(MakeLevelController::LEVEL_KEY, 7);

@@ -121,6 +121,48 @@ TEST(HintRules, ChoosesTheAdvisedPieceAndTheHomeItShows) {
     }
 }
 
+TEST(HintRules, RedundantPiecesAreAdvisedAndShownOnlyWhenIncluded) {
+    struct Case {
+        std::string what;
+        std::vector<TestPiece> pieces;
+        std::vector<int> hinted;
+        std::optional<HintChoice> skipped;   // the play board's hints
+        std::optional<HintChoice> included;  // the maker's
+    };
+    const std::vector<Case> cases = {
+        {"a redundant tray piece", {Tray(A), Redundant(Tray(B))}, {0}, std::nullopt, HintChoice{1, 1}},
+        {"a redundant piece misplaced on the board comes before tray pieces",
+         {Tray(A), Redundant(Board(B, {4, 0}))},
+         {},
+         HintChoice{0, 0},
+         HintChoice{1, 1}},
+        {"the home of a redundant twin is shown once the needed home is filled",
+         {Redundant(Board(A, {2, 0})), Tray(B)},
+         {},
+         std::nullopt,
+         HintChoice{1, 0}},
+        {"a misplaced piece whose open home is a redundant twin's",
+         {Board(A, {2, 0}), Redundant(Board(C, {0, 0}))},
+         {},
+         HintChoice{0, std::nullopt},
+         HintChoice{0, 1}},
+    };
+    for (const Case& c : cases) {
+        const Level level(c.pieces);
+        for (const RedundantPieces redundant : {RedundantPieces::Skipped, RedundantPieces::Included}) {
+            const std::optional<HintChoice>& want =
+                redundant == RedundantPieces::Skipped ? c.skipped : c.included;
+            const std::string what =
+                c.what + (redundant == RedundantPieces::Skipped ? " (skipped)" : " (included)");
+            const std::optional<HintChoice> got = ChooseHint(level.candidates(), c.hinted, redundant);
+            ASSERT_EQ(got.has_value(), want.has_value()) << what;
+            if (!got) continue;
+            EXPECT_EQ(got->piece, want->piece) << what;
+            EXPECT_EQ(got->home, want->home) << what;
+        }
+    }
+}
+
 TEST(HintRules, SamePiecesStartWithTheSampleAndFollowListOrder) {
     const Level level({Tray(A), Tray(ONE), Board(C, {0, 0}), Tray(B), Tray({{1, 0}, {0, 0}})});
     EXPECT_EQ(FindSamePieces(level.candidates(), 3), (std::vector<std::size_t>{3, 0, 2}));
