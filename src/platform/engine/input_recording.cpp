@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
+#include "platform/engine/json_depth.h"
 #include "platform/engine/number_text.h"
 
 namespace engine {
@@ -96,6 +97,7 @@ bool ReadNumberField(const Json& object, const char* name, double low, double hi
 bool ParseInto(std::string_view line, RecordedInput& input, std::string* why) {
     if (line.size() > MAX_RECORDING_LINE)
         return Fail(why, "the line is longer than " + std::to_string(MAX_RECORDING_LINE) + " characters");
+    if (const auto deep = JsonTooDeep(line)) return Fail(why, "the line is " + *deep);
     // Only the one object's own keys can repeat: its values are numbers and strings.
     std::unordered_set<std::string> keys;
     std::string repeated;

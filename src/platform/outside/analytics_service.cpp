@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/engine/json_depth.h"
 #include "platform/engine/log.h"
 #include "platform/outside/atomic_file.h"
 
@@ -30,7 +31,9 @@ AnalyticsService::AnalyticsService(Options options) : options_(std::move(options
             for (std::string line; std::getline(lines, line);) {
                 if (line.empty()) continue;
                 const auto event =
-                    AnalyticsEvent::FromJson(nlohmann::ordered_json::parse(line, nullptr, false));
+                    JsonTooDeep(line)
+                        ? std::nullopt
+                        : AnalyticsEvent::FromJson(nlohmann::ordered_json::parse(line, nullptr, false));
                 if (!event) {
                     ++unreadable;
                     continue;
