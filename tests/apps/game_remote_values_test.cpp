@@ -41,7 +41,8 @@ std::string ReadAll(const fs::path& path) {
 
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
     return n;
 }
 
@@ -104,7 +105,8 @@ TEST_F(GameRemoteValues, AnAnswerNestedTooDeeplyIsRefusedInOneLineAndTheGamePlay
     // 140 KB, well under the answer size cap: its brackets alone once overflowed the stack of the
     // service's thread when the values were written out, at every start, since nothing was cached.
     TestHttpServer server;
-    server.SetDefaultReply(Reply::Ok(R"({"interstitial_delay": 30, "cross_promption": )" + Nested(70000) + "}"));
+    server.SetDefaultReply(
+        Reply::Ok(R"({"interstitial_delay": 30, "cross_promption": )" + Nested(70000) + "}"));
     const Run run = StartUntil(server.Url("/remote.json"), [](const std::string& log) {
         return log.find("Remote configuration: the fetch from") != std::string::npos;
     });

@@ -23,12 +23,13 @@ std::string Nested(int depth, const std::string& open = "[", const std::string& 
 // The depth the parser itself reaches, for texts that are JSON.
 int ParsedDepth(const std::string& text) {
     int deepest = 0;
-    const nlohmann::json parsed = nlohmann::json::parse(text, [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-        if (event == nlohmann::json::parse_event_t::object_start ||
-            event == nlohmann::json::parse_event_t::array_start)
-            deepest = std::max(deepest, depth + 1);
-        return true;
-    });
+    const nlohmann::json parsed =
+        nlohmann::json::parse(text, [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+            if (event == nlohmann::json::parse_event_t::object_start ||
+                event == nlohmann::json::parse_event_t::array_start)
+                deepest = std::max(deepest, depth + 1);
+            return true;
+        });
     return parsed.is_discarded() ? -1 : deepest;
 }
 
@@ -47,12 +48,12 @@ TEST(JsonDepth, CountsArraysAndObjectsOutsideStringsOnly) {
         {R"({"a": {"b": [1, {"c": []}]}})", 5, true},
         {"[[], [[]], []]", 3, true},
         {R"(["[[[{{{", {"]]]}}}": "[["}])", 2, true},
-        {R"(["\"[[", "]"])", 1, true},      // an escaped quote does not end the string
-        {R"(["\\", [[]]])", 3, true},       // an escaped backslash does not escape the quote after it
-        {R"(["\u005b[", []])", 2, true},    // nor is an escaped bracket one
-        {R"(["[[[[)", 1, false},            // an unterminated string hides the rest
-        {"]]] [[", 2, false},               // closers with nothing open count for nothing
-        {"[[[", 3, false},                  // what is open when the text stops still counts
+        {R"(["\"[[", "]"])", 1, true},    // an escaped quote does not end the string
+        {R"(["\\", [[]]])", 3, true},     // an escaped backslash does not escape the quote after it
+        {R"(["\u005b[", []])", 2, true},  // nor is an escaped bracket one
+        {R"(["[[[[)", 1, false},          // an unterminated string hides the rest
+        {"]]] [[", 2, false},             // closers with nothing open count for nothing
+        {"[[[", 3, false},                // what is open when the text stops still counts
         {Nested(64), 64, true},
         {Nested(63, "{\"k\":", "}", "{}"), 64, true},
         {"[" + Nested(32, "{\"a\":[", "]}") + "]", 65, true},
