@@ -17,8 +17,7 @@ inline constexpr int MAX_JSON_DEPTH = 64;
 
 // The deepest nesting of arrays and objects in `text` (a bare number or string is 0, "[]" is 1),
 // counting only brackets outside strings; it stops counting at `limit + 1`. For text that is not
-// JSON the count is still an upper bound of how deep a parser gets before it meets the fault, since
-// up to that point the text is JSON.
+// JSON the count still bounds how deep a parser gets: up to the fault it meets, the text is JSON.
 constexpr int JsonDepth(std::string_view text, int limit = MAX_JSON_DEPTH) {
     int depth = 0;
     int deepest = 0;
