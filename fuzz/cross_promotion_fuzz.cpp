@@ -11,8 +11,8 @@
 namespace {
 
 bool Unreserved(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 int HexValue(char c) {
@@ -30,7 +30,8 @@ std::string Unescaped(std::string_view value) {
             out += value[i];
             continue;
         }
-        if (value[i] != '%' || i + 2 >= value.size() || HexValue(value[i + 1]) < 0 || HexValue(value[i + 2]) < 0)
+        if (value[i] != '%' || i + 2 >= value.size() || HexValue(value[i + 1]) < 0 ||
+            HexValue(value[i + 2]) < 0)
             __builtin_trap();
         out += char(HexValue(value[i + 1]) * 16 + HexValue(value[i + 2]));
         i += 2;
@@ -51,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!promotion->crossPromotionItems) return 0;
     constexpr std::string_view PREFIX = "https://play.google.com/store/apps/details?id=";
-    for (const auto& item : CrossPromotionController::Eligible(*promotion->crossPromotionItems, "org.hexfill.game", {})) {
-        const std::string url = CrossPromotionController::StoreUrl("play.google.com", item.bundleId, "hexfill");
+    for (const auto& item :
+         CrossPromotionController::Eligible(*promotion->crossPromotionItems, "org.hexfill.game", {})) {
+        const std::string url =
+            CrossPromotionController::StoreUrl("play.google.com", item.bundleId, "hexfill");
         const std::size_t referrer = url.find("&referrer=");
         if (url.rfind(PREFIX, 0) != 0 || referrer == std::string::npos) __builtin_trap();
         if (Unescaped(std::string_view(url).substr(PREFIX.size(), referrer - PREFIX.size())) != item.bundleId)

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (service.LastFetchStatus() != engine::FetchStatus::Success) return 0;
         service.ActivateFetched();
         fetched = Answered(service, body);
-        (void)RemoteConfigService::ParseInt("interstitial_delay", service.GetString("interstitial_delay"), 60);
+        (void)RemoteConfigService::ParseInt("interstitial_delay", service.GetString("interstitial_delay"),
+                                            60);
     }
     const std::size_t asked = server->RequestCount();
     RemoteConfigService again(options);

@@ -18,10 +18,10 @@ namespace {
 
 // The keys of the shipped file, and one it does not have.
 constexpr std::string_view KEYS[] = {
-    "remoteConfigUrl",     "analyticsUrl",   "developmentMode",          "facebookPageUrl",
-    "makerScreenshotDir",  "storeWebHost",   "rateUsLevelsBeforePrompt", "adsAndroidInterstitialUnitId",
-    "adsTestDeviceIds",    "productName",    "crossPromotionStoreHost",  "giftMinHint",
-    "giftMaxHint",         "noSuchSetting",
+    "remoteConfigUrl",    "analyticsUrl",  "developmentMode",          "facebookPageUrl",
+    "makerScreenshotDir", "storeWebHost",  "rateUsLevelsBeforePrompt", "adsAndroidInterstitialUnitId",
+    "adsTestDeviceIds",   "productName",   "crossPromotionStoreHost",  "giftMinHint",
+    "giftMaxHint",        "noSuchSetting",
 };
 
 }  // namespace

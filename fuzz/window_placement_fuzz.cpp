@@ -16,7 +16,8 @@ using engine::SdlWindowPlacement;
 using engine::WindowRect;
 
 bool Inside(const WindowRect& r, const WindowRect& area) {
-    return r.x >= area.x && r.y >= area.y && static_cast<long long>(r.x) + r.w <= static_cast<long long>(area.x) + area.w &&
+    return r.x >= area.x && r.y >= area.y &&
+           static_cast<long long>(r.x) + r.w <= static_cast<long long>(area.x) + area.w &&
            static_cast<long long>(r.y) + r.h <= static_cast<long long>(area.y) + area.h;
 }
 
