@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "framework/game_information.h"
+#include "platform/engine/json_depth.h"
 #include "platform/engine/log.h"
 #include "platform/engine/statics.h"
 #include "platform/store/key_value_store.h"
@@ -164,6 +165,7 @@ std::string DataManager::ToJson() const {
 }
 
 DataManager DataManager::FromJson(std::string_view text) {
+    if (const auto deep = engine::JsonTooDeep(text)) throw ProgressFormatError("the record is " + *deep);
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(text);

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/engine/json_depth.h"
+
 namespace hexfill {
 namespace {
 
@@ -99,6 +101,8 @@ bool AddToCatalogue(const fs::path& catalogueFile, int32_t worldId, const std::s
         if (!in) throw LevelWriteError("Could not read the catalogue " + catalogueFile.string());
         std::ostringstream text;
         text << in.rdbuf();
+        if (const auto deep = engine::JsonTooDeep(text.str()))
+            throw LevelWriteError("The catalogue " + catalogueFile.string() + " is " + *deep);
         try {
             root = Json::parse(text.str());
         } catch (const nlohmann::json::exception& e) {

@@ -4,9 +4,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/engine/json_depth.h"
+
 namespace hexfill {
 
 nlohmann::json ParseJsonText(std::string_view text) {
+    if (const auto deep = engine::JsonTooDeep(text)) throw JsonTextError("the text is " + *deep);
     using Json = nlohmann::json;
     // The keys seen so far in every object that is open at the moment, innermost last.
     std::vector<std::unordered_set<std::string>> openObjects;

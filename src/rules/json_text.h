@@ -6,7 +6,8 @@
 
 namespace hexfill {
 
-// Text that is not JSON, or holds an object with a repeated key.
+// Text that is not JSON, nests deeper than the engine's MAX_JSON_DEPTH, or holds an object with a
+// repeated key.
 class JsonTextError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

@@ -7,6 +7,7 @@
 
 #include "framework/c_utils.h"
 #include "platform/engine/application.h"
+#include "platform/engine/json_depth.h"
 #include "platform/engine/log.h"
 #include "platform/engine/main_loop_wake.h"
 #include "platform/engine/random.h"
@@ -117,6 +118,10 @@ void CrossPromotionController::SetClock(Clock c) {
 }
 
 std::optional<CrossPromotion> CrossPromotionController::Parse(std::string_view json, std::string* error) {
+    if (const auto deep = engine::JsonTooDeep(json)) {
+        if (error) *error = *deep;
+        return std::nullopt;
+    }
     const nlohmann::json value = nlohmann::json::parse(json, nullptr, false);
     if (value.is_discarded() || !value.is_object()) {
         if (error) *error = value.is_discarded() ? "not JSON" : "not a JSON object";

@@ -1,9 +1,11 @@
 #include "services/services_init.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "framework/main_thread_dispatcher.h"
+#include "platform/engine/json_depth.h"
 #include "platform/engine/log.h"
 #include "platform/engine/main_loop_wake.h"
 #include "platform/engine/settings.h"
@@ -144,11 +146,13 @@ int ServicesInit::GetIntValueRemoteConfig(std::string_view key) {
 
 nlohmann::json ServicesInit::GetJsonValueRemoteConfig(std::string_view key) {
     const std::string text = GetValueRemoteConfig(key);
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    const std::optional<std::string> deep = engine::JsonTooDeep(text);
+    nlohmann::json value = deep ? nlohmann::json(nlohmann::json::value_t::discarded)
+                                : nlohmann::json::parse(text, nullptr, false);
     if (!value.is_discarded()) return value;
     const std::string fallback = DefaultText(key);
-    engine::Log::Warning("Remote value \"" + std::string(key) + "\" is not JSON (\"" + Shortened(text) +
-                         "\"); using " + fallback);
+    engine::Log::Warning("Remote value \"" + std::string(key) + "\" is " + deep.value_or("not JSON") +
+                         " (\"" + Shortened(text) + "\"); using " + fallback);
     value = nlohmann::json::parse(fallback, nullptr, false);
     return value.is_discarded() ? nlohmann::json() : value;
 }

@@ -50,6 +50,8 @@ TEST_F(LevelFileTest, ErrorsNameTheFileAndTheFault) {
         {R"({"positions": "0,0|", "pieces": 3})", "\"pieces\" is not a string"},
         {R"({"positions": "0,0|", "pieces": "", "piece": ""})", "unknown key \"piece\""},
         {R"({"positions": "0,0|", "pieces": 1e400})", "not valid JSON"},
+        {R"({"positions": "0,0|", "pieces": )" + std::string(65, '[') + std::string(65, ']') + "}",
+         "not valid JSON (the text is nested more than 64 levels deep)"},
         {R"({"positions": "0,0|", "pieces": "", "positions": "1,1|"})",
          "the key \"positions\" appears twice in one object"},
         {R"({"positions": "", "pieces": ")" + std::string(MAX_LAYOUT_STRING_LENGTH + 1, '|') + "\"}",

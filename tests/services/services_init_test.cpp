@@ -79,6 +79,9 @@ TEST_F(ServicesInitTest, AServerThatFailsStallsOrAnswersGarbageLeavesTheDefaults
         {"bytes that are no HTTP", Reply::Garbled()},
         {"an answer that is not JSON", Reply::Ok("interstitial_delay=1")},
         {"JSON that is not an object", Reply::Ok("[1, 2]")},
+        // 140 KB of brackets: writing the value out once overflowed the stack of the service's thread.
+        {"an answer nested too deeply", Reply::Ok(R"({"interstitial_delay": 1, "cross_promption": )" +
+                                                  std::string(70000, '[') + std::string(70000, ']') + "}")},
         {"a 50 MB answer", Reply::HugeBody(50u << 20)},
         {"an answer slower than the timeout", Reply::Stalled(3s, Reply::Ok(R"({"interstitial_delay": 1})"))},
     };

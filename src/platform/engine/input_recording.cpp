@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/engine/bounded_file.h"
+#include "platform/engine/json_depth.h"
 #include "platform/engine/number_text.h"
 
 namespace engine {
@@ -96,6 +97,7 @@ bool ParseInto(std::string_view line, RecordedInput& input, std::string* why) {
         return Fail(why, "the line is longer than " + std::to_string(MAX_RECORDING_LINE) + " characters");
     // The JSON reader would take a NUL as the end of the line and never look at what follows it.
     if (line.find('\0') != std::string_view::npos) return Fail(why, "the line holds a NUL byte");
+    if (const auto deep = JsonTooDeep(line)) return Fail(why, "the line is " + *deep);
     // Only the one object's own keys can repeat: its values are numbers and strings.
     std::unordered_set<std::string> keys;
     std::string repeated;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/json_depth.h"
 #include "platform/engine/statics.h"
 
 namespace engine {
@@ -93,6 +94,7 @@ nlohmann::json Resources::LoadJson(const std::string& relativePath) {
 }
 
 nlohmann::json Resources::ParseJson(std::string_view text, const std::string& name) {
+    if (const auto deep = JsonTooDeep(text)) throw ResourceError("asset " + name + " is " + *deep);
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {

@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
+#include "platform/engine/json_depth.h"
 #include "platform/engine/log.h"
 
 namespace engine {
@@ -27,9 +29,14 @@ std::optional<Table> ReadTable(const fs::path& file, std::string& problem) {
         problem = "cannot be opened";
         return std::nullopt;
     }
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (const auto deep = JsonTooDeep(content)) {
+        problem = "is " + *deep;
+        return std::nullopt;
+    }
     nlohmann::json json;
     try {
-        json = nlohmann::json::parse(in);
+        json = nlohmann::json::parse(content);
     } catch (const nlohmann::json::exception& error) {
         problem = std::string("is not valid JSON (") + error.what() + ")";
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/engine/bounded_file.h"
+#include "platform/engine/json_depth.h"
 #include "platform/engine/log.h"
 #include "platform/outside/atomic_file.h"
 
@@ -64,7 +65,9 @@ void AnalyticsService::LoadUnsentLocked() {
             continue;
         }
         if (line.empty()) continue;
-        const auto event = AnalyticsEvent::FromJson(nlohmann::ordered_json::parse(line, nullptr, false));
+        const auto event =
+            JsonTooDeep(line) ? std::nullopt
+                              : AnalyticsEvent::FromJson(nlohmann::ordered_json::parse(line, nullptr, false));
         if (!event) {
             ++unreadable;
             continue;

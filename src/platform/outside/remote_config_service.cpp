@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/engine/bounded_file.h"
+#include "platform/engine/json_depth.h"
 #include "platform/engine/log.h"
 #include "platform/engine/statics.h"
 #include "platform/outside/atomic_file.h"
@@ -179,6 +180,10 @@ RemoteConfigService::FetchResult RemoteConfigService::Fetch(std::chrono::seconds
         result.failureReason = response.Describe();
         return result;
     }
+    if (const auto deep = JsonTooDeep(response.body)) {
+        result.failureReason = "the answer is " + *deep;
+        return result;
+    }
     const nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, false);
     if (!answer.is_object()) {
         result.failureReason =
@@ -213,6 +218,10 @@ bool RemoteConfigService::AnswerFromCache(std::chrono::seconds cacheExpiration,
                                           std::chrono::system_clock::time_point now, Values& values) const {
     const std::optional<std::string> text = ReadCache();
     if (!text) return false;
+    if (const auto deep = JsonTooDeep(*text)) {
+        Log::Warning("Remote configuration: ignoring the cache " + CachePath() + ", which is " + *deep);
+        return false;
+    }
     const nlohmann::json cache = nlohmann::json::parse(*text, nullptr, false);
     const auto source = cache.is_object() ? cache.find("source") : cache.end();
     const auto fetchTime = cache.is_object() ? cache.find("fetchTime") : cache.end();

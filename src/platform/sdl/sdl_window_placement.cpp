@@ -10,9 +10,11 @@
 namespace engine {
 namespace {
 
+// In long long: a remembered place may lie anywhere an int reaches, and its far edge beyond that.
 long long Overlap(const WindowRect& a, const WindowRect& b) {
-    const long long w = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
-    const long long h = std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y);
+    using Wide = long long;
+    const Wide w = std::min(Wide(a.x) + a.w, Wide(b.x) + b.w) - std::max(a.x, b.x);
+    const Wide h = std::min(Wide(a.y) + a.h, Wide(b.y) + b.h) - std::max(a.y, b.y);
     return w > 0 && h > 0 ? w * h : 0;
 }
 

@@ -79,6 +79,8 @@ TEST(RecordedLine, SaysWhatIsWrongWithAMalformedLine) {
         {"", "not JSON: "},
         {R"({"t": 1, "type": "down", "x": 1, "y": 2)", "not JSON: "},
         {R"({"t": 1, "type": "down", "x": 1e999, "y": 2})", "not JSON: "},
+        {R"({"t": 1, "type": "down", "x": 1, "y": )" + std::string(65, '[') + std::string(65, ']') + "}",
+         "the line is nested more than 64 levels deep"},
         {"[1, 2]", "not a JSON object"},
         {R"("down")", "not a JSON object"},
         {R"({"t": 1, "x": 1, "y": 2})", "\"type\" is missing"},

@@ -84,6 +84,7 @@ TEST(SdlWindowPlacement, ARememberedWindowComesBackOnAScreen) {
         {"its screen unplugged", {2100, 50, 500, 900}, laptop, {433, 40, 500, 900 * 696 / 900}},
         {"larger than the screen", {0, 0, 540, 960}, laptop, {0, BAR, 391, 696}},
         {"far away", {-5000, 9000, 300, 500}, laptop, {533, 138, 300, 500}},
+        {"at the far end of the coordinates", {2147483600, -2147483648, 500, 600}, two, {710, 240, 500, 600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
