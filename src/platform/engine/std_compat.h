@@ -5,6 +5,7 @@
 // uses it, and the desktop builds compile none of what follows.
 //
 // Header only and free of the rest of the engine, so the pure rules may use it as they use math.h.
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -22,7 +23,7 @@
 #endif
 
 // Coroutines: libc++ 13 has them only as the Technical Specification's std::experimental names. The
-// compiler looks for its traits there by itself; the types the engine names are brought into std.
+// compiler finds its traits there by itself; the types the engine names are brought into std.
 #if __has_include(<coroutine>)
 #include <coroutine>
 #else
@@ -32,6 +33,16 @@ using std::experimental::coroutine_handle;
 using std::experimental::noop_coroutine;
 using std::experimental::suspend_always;
 using std::experimental::suspend_never;
+}  // namespace std
+#endif
+
+// std::bit_cast came to libc++ in version 14; the compiler's builtin is what it is made of.
+#if !defined(__cpp_lib_bit_cast)
+namespace std {
+template <class To, class From>
+requires(sizeof(To) == sizeof(From)) constexpr To bit_cast(const From& from) noexcept {
+    return __builtin_bit_cast(To, from);
+}
 }  // namespace std
 #endif
 
@@ -211,8 +222,7 @@ std::to_chars_result ToChars(char* first, char* last, T value) {
 
 // Fixed notation: never an exponent.
 template <class T>
-    requires std::is_floating_point_v<T>
-std::to_chars_result ToCharsFixed(char* first, char* last, T value) {
+requires std::is_floating_point_v<T> std::to_chars_result ToCharsFixed(char* first, char* last, T value) {
     if constexpr (!NATIVE_FLOAT_CHARCONV)
         return detail::ToChars(first, last, value, true);
     else
