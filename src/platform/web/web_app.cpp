@@ -44,7 +44,8 @@ void FitCanvas() {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
     const double ratio = emscripten_get_device_pixel_ratio();
-    const int w = std::max(1, int(std::lround(cssW * ratio))), h = std::max(1, int(std::lround(cssH * ratio)));
+    const int w = std::max(1, int(std::lround(cssW * ratio))),
+              h = std::max(1, int(std::lround(cssH * ratio)));
     int nowW = 0, nowH = 0;
     emscripten_get_canvas_element_size("#canvas", &nowW, &nowH);
     if (w != nowW || h != nowH) emscripten_set_canvas_element_size("#canvas", w, h);
@@ -81,6 +82,7 @@ void Frame() {
         // The page and its tests wait for this: the game's first frame is on the canvas.
         EM_ASM({
             Module['hexfillFirstFrame'] = performance.now();
+            console.log('hexfill: first frame');
             if (Module['onFirstFrame']) Module['onFirstFrame']();
         });
     }
@@ -94,7 +96,8 @@ void Frame() {
     if (idle > 0) {
         emscripten_pause_main_loop();
         a.running = false;
-        if (std::isfinite(idle)) a.timer = emscripten_set_timeout(WakeFromTimer, double(idle) * 1000.0, nullptr);
+        if (std::isfinite(idle))
+            a.timer = emscripten_set_timeout(WakeFromTimer, double(idle) * 1000.0, nullptr);
     }
 }
 

@@ -11,8 +11,12 @@ mergeInto(LibraryManager.library, {
       if (!hexfillAudio.context) {
         var Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return null;
-        hexfillAudio.context = new Context();
-        Module['hexfillAudioContext'] = hexfillAudio.context;
+        var context = new Context();
+        hexfillAudio.context = context;
+        Module['hexfillAudioContext'] = context;
+        // Said on the console, so a test can follow it without running script in the page.
+        console.log('hexfill: audio ' + context.state);
+        context.onstatechange = function() { console.log('hexfill: audio ' + context.state); };
       }
       return hexfillAudio.context;
     },

@@ -16,7 +16,8 @@ namespace {
 double Inset(const char* side) {
     return EM_ASM_DOUBLE(
         {
-            const value = getComputedStyle(document.documentElement).getPropertyValue('--safe-' + UTF8ToString($0));
+            const value =
+                getComputedStyle(document.documentElement).getPropertyValue('--safe-' + UTF8ToString($0));
             const number = parseFloat(value);
             return isFinite(number) ? number : 0;
         },

@@ -127,9 +127,11 @@ WebRenderBackend::WebRenderBackend() : text_("/fonts") {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(sizeof(float) * 2));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(sizeof(float) * 2));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(sizeof(float) * 6));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(sizeof(float) * 6));
 
     const uint8_t white[4] = {255, 255, 255, 255};
     white_ = MakeTexture({1, 1}, GL_RGBA, white);
@@ -217,7 +219,8 @@ void WebRenderBackend::EndFrame(bool /*present*/) {
 TextureId WebRenderBackend::LoadTexture(const std::string& path, Vec2i* size) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return 0;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
     return CreateTextureFromEncoded(bytes, {8192, 8192}, size, nullptr);
 }
 
@@ -226,12 +229,13 @@ TextureId WebRenderBackend::CreateTexture(const RgbaImage& image) {
         return 0;
     const TextureId id = nextId_++;
     textures_[id] = Texture{MakeTexture({image.width, image.height}, GL_RGBA, image.pixels.data()),
-                            {image.width, image.height}, false};
+                            {image.width, image.height},
+                            false};
     return id;
 }
 
-TextureId WebRenderBackend::CreateTextureFromEncoded(std::span<const uint8_t> bytes, Vec2i maxSize, Vec2i* size,
-                                                     std::string* why) {
+TextureId WebRenderBackend::CreateTextureFromEncoded(std::span<const uint8_t> bytes, Vec2i maxSize,
+                                                     Vec2i* size, std::string* why) {
     if (size) *size = {};
     auto fail = [why](std::string reason) -> TextureId {
         if (why) *why = std::move(reason);
@@ -243,8 +247,8 @@ TextureId WebRenderBackend::CreateTextureFromEncoded(std::span<const uint8_t> by
     if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels))
         return fail(std::string("not a picture stb_image reads (") + stbi_failure_reason() + ")");
     if (w > maxSize.x || h > maxSize.y)
-        return fail("the picture is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than " +
-                    std::to_string(maxSize.x) + " x " + std::to_string(maxSize.y));
+        return fail("the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels, more than " + std::to_string(maxSize.x) + " x " + std::to_string(maxSize.y));
     uint8_t* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) return fail(std::string("the picture could not be decoded (") + stbi_failure_reason() + ")");
     RgbaImage image{w, h, std::vector<uint8_t>(pixels, pixels + size_t(w) * h * 4)};

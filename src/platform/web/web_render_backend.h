@@ -24,7 +24,8 @@ class WebRenderBackend : public RenderBackend {
 
     Vec2i OutputSize() const override;
     void BeginFrame(std::optional<Color> clear) override;
-    void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices, TextureId texture) override;
+    void DrawTriangles(std::span<const Vertex> vertices, std::span<const int> indices,
+                       TextureId texture) override;
     void DrawText(const TextDraw& text) override;
     void SetClip(std::optional<Rect> clip) override;
     void EndFrame(bool present) override;

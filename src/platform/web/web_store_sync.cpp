@@ -29,12 +29,16 @@ void WebStoreSync::Load(std::function<void()> done) {
     EM_ASM(
         {
             const folder = UTF8ToString($0);
-            try { FS.mkdirTree(folder); } catch (e) {}
+            try {
+                FS.mkdirTree(folder);
+            } catch (e) {
+            }
             FS.mount(IDBFS, {}, folder);
-            FS.syncfs(true, function(error) {
-                if (error) err('The saved data could not be read from IndexedDB: ' + error);
-                Module['_hexfill_web_store_loaded']();
-            });
+            FS.syncfs(
+                true, function(error) {
+                    if (error) err('The saved data could not be read from IndexedDB: ' + error);
+                    Module['_hexfill_web_store_loaded']();
+                });
         },
         folder_.c_str());
 }
@@ -51,7 +55,8 @@ std::string WebStoreSync::Signature() const {
     for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
         const auto size = static_cast<long long>(entry.is_regular_file(error) ? entry.file_size(error) : 0);
         const auto time = static_cast<long long>(entry.last_write_time(error).time_since_epoch().count());
-        signature += entry.path().filename().string() + ":" + std::to_string(size) + ":" + std::to_string(time) + ";";
+        signature +=
+            entry.path().filename().string() + ":" + std::to_string(size) + ":" + std::to_string(time) + ";";
     }
     return signature;
 }
@@ -74,12 +79,13 @@ void WebStoreSync::SyncNow() {
         const write = function() {
             Module['hexfillSyncing'] = true;
             Module['hexfillSyncAgain'] = false;
-            FS.syncfs(false, function(error) {
-                Module['hexfillSyncing'] = false;
-                Module['_hexfill_web_store_synced'](error ? 0 : 1);
-                if (error) err('The saved data could not be written to IndexedDB: ' + error);
-                if (Module['hexfillSyncAgain']) write();
-            });
+            FS.syncfs(
+                false, function(error) {
+                    Module['hexfillSyncing'] = false;
+                    Module['_hexfill_web_store_synced'](error ? 0 : 1);
+                    if (error) err('The saved data could not be written to IndexedDB: ' + error);
+                    if (Module['hexfillSyncAgain']) write();
+                });
         };
         write();
     });

@@ -93,14 +93,16 @@ WebTextRenderer::Font* WebTextRenderer::FontOf(const std::string& family) {
     if (file) {
         font = std::make_unique<Font>();
         font->bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (stbtt_InitFont(&font->info, font->bytes.data(), stbtt_GetFontOffsetForIndex(font->bytes.data(), 0))) {
+        if (stbtt_InitFont(&font->info, font->bytes.data(),
+                           stbtt_GetFontOffsetForIndex(font->bytes.data(), 0))) {
             font->index = int(fonts_.size()) + 1;
             stbtt_GetFontVMetrics(&font->info, &font->ascent, &font->descent, &font->lineGap);
         } else {
             font.reset();
         }
     }
-    if (!font) Log::Warning("Font " + family + " could not be read from " + path + "; its texts are not drawn");
+    if (!font)
+        Log::Warning("Font " + family + " could not be read from " + path + "; its texts are not drawn");
     return fonts_.emplace(family, std::move(font)).first->second.get();
 }
 
@@ -177,7 +179,8 @@ float WebTextRenderer::Advance(Font& font, float scale, uint32_t code, uint32_t 
 }
 
 std::vector<WebTextRenderer::Line> WebTextRenderer::Layout(Font& font, float scale,
-                                                           const std::vector<uint32_t>& codes, float wrapWidth) {
+                                                           const std::vector<uint32_t>& codes,
+                                                           float wrapWidth) {
     std::vector<Line> lines(1);
     auto widthOf = [&](const std::vector<uint32_t>& line) {
         float w = 0;
