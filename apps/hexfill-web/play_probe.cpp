@@ -3,6 +3,7 @@
 // the level's layout strings), the level's title, and whether the quit warning is shown. It only
 // reads; every move is made by the test's own touches.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <nlohmann/json.hpp>
 #include <string>

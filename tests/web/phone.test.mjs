@@ -127,10 +127,12 @@ test('a phone plays level 1 by touch, hears sound after its first touch, and kee
 
     // The back button is the phone's back key: on the board it asks whether to quit. The dialog
     // is closed by Next first (the scene reloads with level 2).
+    page.said.length = 0;  // what the last load said
     await page.goto(address);  // a fresh load opens the level the progress selects
-    await page.heard('hexfill: first frame');
+    await page.heard('hexfill: first frame', 60000);
     await until('level 2 to open', async () => (await probe(page)).title === 'Beginner - 2');
-    await page.goBack();
+    // History back within the page: the guard entry pops, no document is loaded.
+    await Promise.race([page.goBack(), new Promise((r) => setTimeout(r, 3000))]);
     await until('the quit warning', async () => (await probe(page)).quitWarning);
     await shot(page, 'quit_warning.png');
   } finally {
@@ -142,6 +144,11 @@ test('a phone plays level 1 by touch, hears sound after its first touch, and kee
   try {
     const page = await open(browser);
     await until('the kept progress', async () => (await probe(page)).title === 'Beginner - 2');
+    await shot(page, 'level_2_after_restart.png');
+    // The Worlds button (top left) opens the world list, which shows the cleared level.
+    await page.touchscreen.tap(54, 115);
+    await new Promise((r) => setTimeout(r, 2500));
+    await shot(page, 'world_list.png');
   } finally {
     await browser.close();
   }

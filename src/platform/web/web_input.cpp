@@ -14,7 +14,8 @@ const char* CANVAS = "#canvas";
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     auto& input = *static_cast<WebInput*>(user);
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) input.Gesture();
+    // A browser lets sound start from the end of a touch, not from its start.
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART || type == EMSCRIPTEN_EVENT_TOUCHEND) input.Gesture();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -44,6 +45,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         if (input.mouseDown) input.Pointer(PointerPhase::Move, e->targetX, e->targetY);
     } else if (input.mouseDown) {
+        input.Gesture();
         input.mouseDown = false;
         input.Pointer(PointerPhase::Up, e->targetX, e->targetY);
     }

@@ -2,11 +2,6 @@
 
 #include <emscripten/html5.h>
 
-// The pictures the game downloads (promotion icons) are PNG, JPEG or GIF.
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_GIF
 #include <stb/stb_image.h>
 
 #include <algorithm>

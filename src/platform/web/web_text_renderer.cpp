@@ -1,6 +1,5 @@
 #include "platform/web/web_text_renderer.h"
 
-#define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
