@@ -107,7 +107,7 @@ class AudioBackend {
     virtual bool IsPlaying(VoiceId voice) const = 0;
 };
 
-enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WindowsPlayer, OSXPlayer };
+enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WindowsPlayer, OSXPlayer, WebGLPlayer };
 
 // What the game may ask of the device. Tests replace it to pose as another device.
 class DeviceServices {

@@ -46,6 +46,8 @@ const char* PlatformName(RuntimePlatform platform) {
             return "Windows";
         case RuntimePlatform::OSXPlayer:
             return "macOS";
+        case RuntimePlatform::WebGLPlayer:
+            return "Web";
     }
     return "?";
 }

@@ -14,6 +14,7 @@
 
 #include "platform/engine/backend.h"
 #include "platform/engine/hex_look.h"
+#include "platform/engine/std_compat.h"
 
 namespace engine {
 

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include "platform/engine/std_compat.h"
+
 namespace engine {
 
 template <class T>
@@ -77,12 +79,11 @@ std::string FormatNumber(T value, NumberNotation notation = NumberNotation::Shor
     std::array<char, number_text_detail::BUFFER_SIZE> buffer;
     std::to_chars_result result;
     if constexpr (std::is_floating_point_v<T>) {
-        result =
-            notation == NumberNotation::Fixed
-                ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed)
-                : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+        result = notation == NumberNotation::Fixed
+                     ? compat::ToCharsFixed(buffer.data(), buffer.data() + buffer.size(), value)
+                     : compat::ToChars(buffer.data(), buffer.data() + buffer.size(), value);
     } else {
-        result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+        result = compat::ToChars(buffer.data(), buffer.data() + buffer.size(), value);
     }
     if (result.ec != std::errc()) throw std::logic_error("a number's text did not fit its buffer");
     return std::string(buffer.data(), result.ptr);
@@ -94,7 +95,7 @@ NumberRead<T> ReadNumber(std::string_view text) {
     const char* first = text.data();
     const char* last = first + text.size();
     T value{};
-    const auto [end, ec] = std::from_chars(first, last, value);
+    const auto [end, ec] = compat::FromChars(first, last, value);
     if (ec == std::errc::result_out_of_range) {
         read.fault = NumberFault::OutOfRange;
     } else if (ec != std::errc() || end != last || text.empty()) {

@@ -16,11 +16,12 @@
 // A routine is started by a component (Component::StartRoutine), runs its first step at once, and is
 // resumed by the engine when its wait is over. It ends with its component, stops when its object is
 // deactivated, and an exception inside a step is logged and ends only that routine.
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "platform/engine/std_compat.h"
 
 namespace engine {
 

@@ -2,8 +2,9 @@
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <mutex>
+
+#include "platform/net/http_url.h"
 
 namespace engine {
 namespace {
@@ -11,19 +12,6 @@ namespace {
 void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
-std::size_t SchemeLength(std::string_view url) {
-    if (StartsWithNoCase(url, "https://")) return 8;
-    if (StartsWithNoCase(url, "http://")) return 7;
-    return 0;
 }
 
 struct Sink {
@@ -44,11 +32,6 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 }
 
 }  // namespace
-
-std::string HttpResponse::Describe() const {
-    if (outcome == Outcome::Completed) return "HTTP " + std::to_string(status);
-    return error;
-}
 
 struct HttpClient::Impl {
     CURL* easy = nullptr;
@@ -72,30 +55,6 @@ void HttpClient::Abort() noexcept {
     if (impl_->multi) curl_multi_wakeup(impl_->multi);
 }
 
-bool HttpClient::IsAcceptedUrl(std::string_view url) {
-    const std::size_t scheme = SchemeLength(url);
-    if (scheme == 0 || scheme == url.size()) return false;
-    const char first = url[scheme];
-    return first != '/' && first != '?' && first != '#';
-}
-
-std::string HttpClient::Redacted(std::string_view url) {
-    const std::size_t scheme = url.find("://");
-    if (scheme == std::string_view::npos) return "(an address without a scheme)";
-    const std::size_t hostStart = scheme + 3;
-    std::size_t end = url.find_first_of("?#", hostStart);
-    if (end == std::string_view::npos) end = url.size();
-    std::string_view rest = url.substr(hostStart, end - hostStart);
-    const std::size_t pathStart = rest.find('/');
-    std::string_view authority = rest.substr(0, pathStart);
-    const std::size_t at = authority.rfind('@');
-    if (at != std::string_view::npos) authority.remove_prefix(at + 1);
-    std::string out(url.substr(0, hostStart));
-    out += authority;
-    if (pathStart != std::string_view::npos) out += rest.substr(pathStart);
-    return out;
-}
-
 HttpResponse HttpClient::Perform(const HttpRequest& request) {
     HttpResponse response;
     if (aborted_.load()) {
@@ -117,7 +76,7 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
     curl_easy_reset(easy);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Sink sink{&response.body, request.maxResponseBytes};
-    const bool secure = SchemeLength(request.url) == 8;
+    const bool secure = HttpSchemeLength(request.url) == 8;
     const long timeoutMs = static_cast<long>(request.timeout.count());
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());

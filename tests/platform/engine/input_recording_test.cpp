@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -182,7 +183,9 @@ TEST(RecordedPositions, AreTheReferenceWindowScaledToTheScreen) {
 class RecordingFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("hexfill-recording-" + std::to_string(::getpid()));
+        // Under wasm every process has the same pid: the random part keeps parallel tests apart.
+        dir_ = fs::temp_directory_path() / ("hexfill-recording-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(std::random_device()()));
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }

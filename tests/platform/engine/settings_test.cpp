@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
@@ -58,7 +59,9 @@ TEST(SettingsTest, EveryKindIsReadByKeyWithItsDefaultWhenMissingOrOfAnotherKind)
 class SettingsFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("hexfill-settings-" + std::to_string(::getpid()));
+        // Under wasm every process has the same pid: the random part keeps parallel tests apart.
+        dir_ = std::filesystem::temp_directory_path() / ("hexfill-settings-" + std::to_string(::getpid()) +
+                                                         "-" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(dir_);
         Resources::SetAssetsDirectory(dir_.string());
         Log::Clear();

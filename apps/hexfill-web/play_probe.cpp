@@ -1,0 +1,65 @@
+// What the browser tests ask the running game, as the desktop's autoplay finds it out: where each
+// piece still in the tray is on the page, where the finger must go to bring a lifted piece home (by
+// the level's layout strings), the level's title, and whether the quit warning is shown. It only
+// reads; every move is made by the test's own touches.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/object.h"
+#include "platform/engine/text.h"
+#include "play/main_controller.h"
+#include "puzzle/piece.h"
+#include "puzzle/tile.h"
+#include "puzzle/tile_region.h"
+#include "rules/layout_strings.h"
+#include "services/alert_panel.h"
+
+namespace {
+
+// Screen pixels (origin lower left) to the page's CSS pixels (origin top left).
+nlohmann::json PageOf(engine::Vec3 world) {
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::Vec2 screen = camera ? camera->WorldToScreenPoint(world) : world.xy();
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size("#canvas", &w, &h);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    return {double(screen.x) / ratio, (double(h) - double(screen.y)) / ratio};
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfill_web_play_probe() {
+    using hexfill::Piece;
+    static std::string answer;
+    nlohmann::json out = {{"quitWarning", hexfill::AlertPanel::isShowing()},
+                          {"pieces", nlohmann::json::array()}};
+    hexfill::MainController* controller = hexfill::MainController::instance();
+    hexfill::TileRegion* board = controller ? controller->tileRegion.get() : nullptr;
+    if (controller && board) {
+        if (const engine::Text* title = controller->levelText.get()) out["title"] = title->text;
+        const std::vector<hexfill::PieceEntry> solution = hexfill::ParsePieces(controller->gameLevel.pieces);
+        for (const engine::Handle<Piece>& h : board->pieces) {
+            const Piece* piece = h.get();
+            if (!piece || piece->id < 0 || size_t(piece->id) >= solution.size()) continue;
+            const hexfill::PieceEntry& entry = solution[size_t(piece->id)];
+            if (entry.isRedundant || entry.cells.empty()) continue;
+            const hexfill::Tile* home = board->SlotAt(entry.cells.front());
+            const hexfill::Tile* centre = piece->tileCenter();
+            if (!home || !centre) continue;
+            if (piece->status == Piece::Status::Dragging) {
+                // The anchor follows the finger at the offset the lift gave it.
+                out["dragTo"] = PageOf(home->object()->position() - piece->beginPosition - piece->upDelta +
+                                       piece->beginTouchPosition);
+            } else if (piece->status == Piece::Status::OnBottom) {
+                out["pieces"].push_back(PageOf(centre->object()->position()));
+            }
+        }
+    }
+    answer = out.dump();
+    return answer.c_str();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Sound through Web Audio (web_audio.js): every clip is decoded by the browser into a buffer when it
+// loads, and each voice is a buffer source with its own gain. A page's audio starts suspended; the
+// first touch, click or key resumes it (Resume).
+#include <string>
+#include <vector>
+
+#include "platform/engine/backend.h"
+
+namespace engine {
+
+class WebAudioBackend : public AudioBackend {
+  public:
+    ClipId LoadClip(const std::string& path, ClipLoading loading = ClipLoading::Decoded) override;
+    float ClipLength(ClipId clip) const override;
+    VoiceId Play(ClipId clip, float gain, bool loop) override;
+    void SetGain(VoiceId voice, float gain) override;
+    void Stop(VoiceId voice) override;
+    bool IsPlaying(VoiceId voice) const override;
+    // Called at every user gesture: the browser lets audio start only from one.
+    void Resume();
+
+  private:
+    struct Clip {
+        float length = 0;
+        ClipLoading loading = ClipLoading::Decoded;
+    };
+    std::vector<Clip> clips_;  // id - 1
+    VoiceId stream_ = 0;       // the streamed clip's voice: one at a time
+};
+
+}  // namespace engine
