@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ namespace fs = std::filesystem;
 class LevelFileTest : public testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("hexfill-level-file-" + std::to_string(::getpid()));
+        // Under wasm every process has the same pid: the random part keeps parallel tests apart.
+        dir_ = fs::temp_directory_path() / ("hexfill-level-file-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(std::random_device()()));
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ using Status = BoundedFile::Status;
 class BoundedFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("hexfill-bounded-" + std::to_string(::getpid()));
+        // Under wasm every process has the same pid: the random part keeps parallel tests apart.
+        dir_ = fs::temp_directory_path() / ("hexfill-bounded-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(std::random_device()()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -49,12 +52,16 @@ TEST_F(BoundedFileTest, ReadsARegularFileUpToTheLimitAndRefusesEverythingElseAtO
         {"a file one byte over", [&] { Write(std::string(101, 'x')); }, Status::TooLarge, "",
          "larger than 100 bytes"},
         {"no file", [] {}, Status::Missing, "", "No such file"},
+        {"a folder", [&] { fs::create_directory(Path()); }, Status::NotRegular, "", "not a regular file"},
+#ifndef __EMSCRIPTEN__
+        // A browser's file system has neither FIFOs nor devices, and its emulation of the host's under
+        // node does not tell them from files; on a desktop they are what the data folder may hold.
         // Nobody writes to it: a plain open() would wait for a writer for good.
         {"a FIFO", [&] { ASSERT_EQ(::mkfifo(Path().c_str(), 0600), 0); }, Status::NotRegular, "",
          "not a regular file"},
-        {"a folder", [&] { fs::create_directory(Path()); }, Status::NotRegular, "", "not a regular file"},
         {"a device", [&] { fs::create_symlink("/dev/zero", Path()); }, Status::NotRegular, "",
          "not a regular file"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,6 +87,7 @@ TEST_F(BoundedFileTest, AppendsToARegularFileOnlyCreatingItWhenMissing) {
 
     // A FIFO with no reader, one with a reader, and a folder: none is written to.
     fs::remove(Path());
+#ifndef __EMSCRIPTEN__
     ASSERT_EQ(::mkfifo(Path().c_str(), 0600), 0);
     EXPECT_EQ(BoundedFile::OpenForAppend(Path(), &why), -1);
     EXPECT_EQ(why, "not a regular file");
@@ -90,6 +98,7 @@ TEST_F(BoundedFileTest, AppendsToARegularFileOnlyCreatingItWhenMissing) {
     EXPECT_EQ(why, "not a regular file");
     ::close(reader);
     fs::remove(Path());
+#endif
     fs::create_directory(Path());
     EXPECT_EQ(BoundedFile::OpenForAppend(Path(), &why), -1);
     EXPECT_FALSE(why.empty());
