@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "platform/engine/bounded_file.h"
 #include "platform/outside/analytics_service.h"
-#include "platform/outside/atomic_file.h"
 
 namespace {
 
@@ -21,7 +21,10 @@ std::optional<std::string> RunOnce(const std::filesystem::path& folder) {
     options.url = "http://127.0.0.1:9/collect";  // nobody listens there, and nothing is sent anyway
     options.dataDirectory = folder.string();
     engine::AnalyticsService(options).Shutdown();
-    return engine::ReadWholeFile((folder / engine::AnalyticsService::UNSENT_FILE_NAME).string());
+    const engine::BoundedFile::Result left = engine::BoundedFile::Read(
+        (folder / engine::AnalyticsService::UNSENT_FILE_NAME).string(), std::size_t{64} << 20);
+    if (!left.ok()) return std::nullopt;
+    return left.contents;
 }
 
 }  // namespace
