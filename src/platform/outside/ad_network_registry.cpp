@@ -66,8 +66,7 @@ AdNetwork* AdNetworkRegistry::Shared() {
     std::lock_guard lock(r.mutex);
     if (r.settled) return r.network.get();
     r.settled = true;
-    const std::string name =
-        !r.chosen.empty() ? r.chosen : Settings::Game().GetString(SETTING, SIMULATED);
+    const std::string name = !r.chosen.empty() ? r.chosen : Settings::Game().GetString(SETTING, SIMULATED);
     const auto found = r.factories.find(name);
     if (found == r.factories.end()) {
         std::string known;
