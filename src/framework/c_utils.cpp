@@ -89,10 +89,16 @@ std::string CUtils::StorePageUrl(std::string_view iosAppId) {
     }
 }
 
+bool CUtils::OpenStorePage(std::string_view iosAppId) {
+    const std::string url = StorePageUrl(iosAppId);
+    if (engine::Application::OpenStorePage(url)) return true;
+    engine::Log::Warning("Could not open the store page " + url);
+    return false;
+}
+
 void CUtils::RateGame() {
     if (JobWorker* worker = JobWorker::instance()) worker->onLink2Store.Invoke();
-    const std::string url = StorePageUrl(engine::Settings::Game().GetString(IOS_APP_ID_SETTING));
-    if (!engine::Application::OpenURL(url)) engine::Log::Warning("Could not open the store page " + url);
+    OpenStorePage(engine::Settings::Game().GetString(IOS_APP_ID_SETTING));
     CPrefs::SetBool("rate_game", true);
 }
 

@@ -42,6 +42,9 @@ class CUtils {
     // ("market://details?id=" + identifier) and iOS (".../app/id" + iosAppId), the store's web page
     // elsewhere. Every value from the settings is escaped.
     static std::string StorePageUrl(std::string_view iosAppId);
+    // Opens that page through the platform's way to the store, where the player rates the game; a
+    // page that does not open is logged. False then.
+    static bool OpenStorePage(std::string_view iosAppId);
 
     // Percent-escapes everything but letters, digits and "-._~", so a text can stand in an address as
     // one path segment or query value and never change the address around it.

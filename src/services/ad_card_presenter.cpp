@@ -3,15 +3,16 @@
 #include <string>
 
 #include "framework/main_thread_dispatcher.h"
+#include "platform/outside/ad_network_registry.h"
 #include "services/application_controller.h"
 
 namespace hexfill {
 
-using engine::AdNetworkSimulator;
 using engine::PresentedAd;
 
 void AdCardPresenter::OnClaimed() {
-    network_ = &AdNetworkSimulator::Shared();
+    network_ = engine::AdNetworkRegistry::Shared();
+    if (!network_) return;
     // On the network's thread: only the dispatcher, and a handle read on the main thread.
     const engine::Handle<AdCardPresenter> self = handleAs<AdCardPresenter>();
     presentId_ = network_->onPresent.Add([self](const PresentedAd& ad) {

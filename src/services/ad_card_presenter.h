@@ -6,6 +6,8 @@
 // ad does, and takes every tap, so nothing underneath is touched. A banner the network shows is a
 // strip along its edge of the screen.
 //
+// Only a network that asks for its ads to be drawn (the simulated one) needs the card; one that draws
+// its own never raises what the card listens to, and with ads off there is nothing to listen to.
 // The network speaks on its own thread; everything it says reaches the card through the dispatcher.
 // The card and its elements are scene data; one presenter lives for the whole run.
 #include <optional>
@@ -15,7 +17,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/singleton.h"
 #include "platform/engine/text.h"
-#include "platform/outside/ad_network_simulator.h"
+#include "platform/outside/ad_network.h"
 
 namespace hexfill {
 
@@ -48,7 +50,7 @@ class AdCardPresenter : public engine::Singleton<AdCardPresenter> {
     void HideCard();
     engine::Routine PlayVideo(engine::PresentedAd ad);
 
-    engine::AdNetworkSimulator* network_ = nullptr;
+    engine::AdNetwork* network_ = nullptr;
     engine::AdEvent<const engine::PresentedAd&>::Id presentId_ = 0, dismissId_ = 0;
     engine::AdEvent<const engine::BannerState&>::Id bannerId_ = 0;
     std::optional<engine::PresentedAd> shown_;

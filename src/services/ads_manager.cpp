@@ -11,6 +11,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/statics.h"
+#include "platform/outside/ad_network_registry.h"
 #include "platform/store/key_value_store.h"
 #include "rules/saturating.h"
 #include "services/remote_config_key.h"
@@ -19,7 +20,6 @@
 namespace hexfill {
 
 using engine::AdEventArgs;
-using engine::AdNetworkSimulator;
 
 engine::AdEvent<AdsManager::RewardedVideo*, const AdEventArgs&> AdsManager::onAdSkipped;
 engine::AdEvent<AdsManager::RewardedVideo*, const AdEventArgs&> AdsManager::onAdClosed;
@@ -40,18 +40,18 @@ bool SimulatedAdsWanted() {
     return value && std::string_view(value) == "1";
 }
 
-// The id of the platform's setting, or the network's test id when it is empty and simulated ads were
-// asked for.
+// The id of the platform's setting, or the network's test id when it is empty and test ads were
+// asked for (`testId` is empty otherwise).
 std::string UnitId(const engine::Settings& settings, bool ios, std::string_view androidKey,
-                   std::string_view iosKey, std::string_view testId, bool simulated) {
+                   std::string_view iosKey, const std::string& testId) {
     std::string id = settings.GetString(ios ? iosKey : androidKey);
-    if (id.empty() && simulated) id = testId;
-    return id;
+    return id.empty() ? testId : id;
 }
 
 }  // namespace
 
 void AdsManager::OnClaimed() {
+    network_ = engine::AdNetworkRegistry::Shared();
     ReadSettings();
     Init();
 }
@@ -59,22 +59,22 @@ void AdsManager::OnClaimed() {
 void AdsManager::ReadSettings() {
     const engine::Settings& settings = engine::Settings::Game();
     const bool ios = engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer;
-    const bool simulated = SimulatedAdsWanted();
-    appId =
-        UnitId(settings, ios, "adsAndroidAppId", "adsIosAppId", AdNetworkSimulator::TEST_APP_ID, simulated);
-    bannerId = UnitId(settings, ios, "adsAndroidBannerId", "adsIosBannerId",
-                      AdNetworkSimulator::TEST_BANNER_ID, simulated);
+    const engine::AdTestIds test =
+        network_ && SimulatedAdsWanted() ? network_->testIds() : engine::AdTestIds{};
+    appId = UnitId(settings, ios, "adsAndroidAppId", "adsIosAppId", test.appId);
+    bannerId = UnitId(settings, ios, "adsAndroidBannerId", "adsIosBannerId", test.bannerId);
     interstitialUnitId = UnitId(settings, ios, "adsAndroidInterstitialUnitId", "adsIosInterstitialUnitId",
-                                AdNetworkSimulator::TEST_INTERSTITIAL_ID, simulated);
-    rewardedUnitId = UnitId(settings, ios, "adsAndroidRewardedUnitId", "adsIosRewardedUnitId",
-                            AdNetworkSimulator::TEST_REWARDED_ID, simulated);
+                                test.interstitialId);
+    rewardedUnitId =
+        UnitId(settings, ios, "adsAndroidRewardedUnitId", "adsIosRewardedUnitId", test.rewardedId);
     testDeviceIds = settings.GetStringArray("adsTestDeviceIds");
 }
 
 void AdsManager::Init() {
     if (initialised_) return;
     initialised_ = true;
-    AdNetworkSimulator& network = AdNetworkSimulator::Shared();
+    if (!network_) return;
+    engine::AdNetwork& network = *network_;
     network.SetiOSAppPauseOnBackground(true);
     network.Initialize(appId);
 
@@ -118,7 +118,7 @@ void AdsManager::OnDestroy() {
 
 engine::AdRequest AdsManager::CreateAdRequest() const {
     engine::AdRequest::Builder builder;
-    builder.AddTestDevice(std::string(AdNetworkSimulator::SIMULATOR_TEST_DEVICE));
+    if (network_) builder.AddTestDevice(network_->simulatorTestDevice());
     for (const std::string& device : testDeviceIds)
         if (!device.empty()) builder.AddTestDevice(device);
     return builder.TagForChildDirectedTreatment(false).Build();
@@ -131,8 +131,8 @@ void AdsManager::RequestInterstitial() {
         interstitial_->Destroy();
         interstitial_.reset();
     }
-    if (interstitialUnitId.empty()) return;
-    interstitial_ = AdNetworkSimulator::Shared().CreateInterstitial(interstitialUnitId);
+    if (interstitialUnitId.empty() || !network_) return;
+    interstitial_ = network_->CreateInterstitial(interstitialUnitId);
     // Loaded, opening and leaving the application need nothing: the ad is shown when the pacing asks.
     // A failed load is not retried; the next level start asks again.
     interstitial_->OnAdFailedToLoad.Add(
@@ -187,9 +187,8 @@ void AdsManager::ShowInterstitial() {
 
 void AdsManager::RequestBanner() {
     DestroyBanner();
-    if (bannerId.empty()) return;
-    bannerView_ = AdNetworkSimulator::Shared().CreateBanner(bannerId, engine::AdSize::SmartBanner,
-                                                            engine::AdPosition::Bottom);
+    if (bannerId.empty() || !network_) return;
+    bannerView_ = network_->CreateBanner(bannerId, engine::AdSize::SmartBanner, engine::AdPosition::Bottom);
     bannerView_->OnAdLoaded.Add(
         [](const AdEventArgs&) { engine::Log::Info("HandleAdLoaded event received"); });
     bannerView_->OnAdFailedToLoad.Add([](const AdEventArgs& args) {

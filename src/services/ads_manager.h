@@ -9,7 +9,8 @@
 // only when more than "interstitial_delay" seconds of the device clock have passed since the last one
 // shown in this run; both are remote values, a bad one falls back to its default.
 //
-// Unit ids are settings, empty by default, and an empty id turns that kind of ad off. With
+// The network is whichever the settings choose (AdNetworkRegistry); with none, every ad is off. Unit
+// ids are settings, empty by default, and an empty id turns that kind of ad off. With
 // HEXFILL_SIMULATED_ADS=1 in the environment every empty id is filled with the network's test id.
 //
 // Threads: the network calls back on its own thread. There the handlers only set the reward flag or
@@ -26,13 +27,13 @@
 #include <vector>
 
 #include "platform/engine/singleton.h"
-#include "platform/outside/ad_network_simulator.h"
+#include "platform/outside/ad_network.h"
 
 namespace hexfill {
 
 class AdsManager : public engine::Singleton<AdsManager> {
   public:
-    using RewardedVideo = engine::AdNetworkSimulator::RewardedVideo;
+    using RewardedVideo = engine::AdNetwork::RewardedVideo;
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     // The saved count of interstitial requests.
@@ -85,10 +86,10 @@ class AdsManager : public engine::Singleton<AdsManager> {
 
     // Whether the current rewarded video has granted its reward.
     bool isRewarded() const { return rewarded_->load(); }
-    const std::shared_ptr<engine::AdNetworkSimulator::Interstitial>& interstitial() const {
-        return interstitial_;
-    }
-    const std::shared_ptr<engine::AdNetworkSimulator::Banner>& bannerView() const { return bannerView_; }
+    const std::shared_ptr<engine::AdNetwork::Interstitial>& interstitial() const { return interstitial_; }
+    const std::shared_ptr<engine::AdNetwork::Banner>& bannerView() const { return bannerView_; }
+    // The network the ads come from; empty when ads are off.
+    engine::AdNetwork* network() const { return network_; }
 
   protected:
     void OnClaimed() override;
@@ -99,8 +100,9 @@ class AdsManager : public engine::Singleton<AdsManager> {
     void RaiseRewardedOutcome(RewardedVideo* sender, const engine::AdEventArgs& args);
     static void ResetEvents();
 
-    std::shared_ptr<engine::AdNetworkSimulator::Interstitial> interstitial_;
-    std::shared_ptr<engine::AdNetworkSimulator::Banner> bannerView_;
+    engine::AdNetwork* network_ = nullptr;
+    std::shared_ptr<engine::AdNetwork::Interstitial> interstitial_;
+    std::shared_ptr<engine::AdNetwork::Banner> bannerView_;
     RewardedVideo* rewardBasedVideo_ = nullptr;
     std::vector<std::function<void()>> rewardedUnsubscribers_;
     std::optional<std::chrono::system_clock::time_point> lastShowInterstitialTime_;

@@ -1,7 +1,6 @@
 #include "services/rate_us_manager.h"
 
 #include "framework/c_utils.h"
-#include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/statics.h"
@@ -86,10 +85,8 @@ void RateUsManager::OnPromptClosed(AlertPanel* /*panel*/, int selectedButtonInde
 }
 
 void RateUsManager::OnClickedYes() {
-    const std::string address = StoreAddress();
     // The player has answered either way: a store that does not open does not bring the prompt back.
-    if (!engine::Application::OpenURL(address))
-        engine::Log::Warning("Could not open the store page " + address);
+    CUtils::OpenStorePage(iosAppId);
     StoreCounter(NEVER_AGAIN);
     // A copy: the callback may replace the callbacks for the next prompt.
     const engine::Callback<> callback = onRateApp;
@@ -100,10 +97,6 @@ void RateUsManager::OnClickedLater() {
     StoreCounter(0);
     const engine::Callback<> callback = onLater;
     callback();
-}
-
-std::string RateUsManager::StoreAddress() const {
-    return CUtils::StorePageUrl(iosAppId);
 }
 
 }  // namespace hexfill

@@ -55,9 +55,6 @@ class RateUsManager : public engine::Singleton<RateUsManager> {
     void OnClickedYes();
     void OnClickedLater();
 
-    // The store page of the platform the game runs on.
-    std::string StoreAddress() const;
-
   protected:
     void OnClaimed() override;
 

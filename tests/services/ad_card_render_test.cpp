@@ -15,6 +15,7 @@
 #include "platform/engine/engine_host.h"
 #include "platform/engine/input_event.h"
 #include "platform/headless/headless_audio.h"
+#include "platform/outside/ad_network_registry.h"
 #include "platform/outside/ad_network_simulator.h"
 #include "platform/outside/outside_services.h"
 #include "platform/sdl/sdl_device.h"
@@ -72,7 +73,9 @@ TEST_F(AdCardRender, AnInterstitialCoversTheGameWithALightCardAndTheBackKeyClose
     hexfill::scenes::PrepareGame(options);
     hexfill::scenes::StartGame(*host, options);
     Frames(3);
-    engine::AdNetworkSimulator::Shared().SetLoadLatency(0ms);
+    auto* network = dynamic_cast<engine::AdNetworkSimulator*>(engine::AdNetworkRegistry::Shared());
+    ASSERT_NE(network, nullptr) << "the shipped settings choose the simulated network";
+    network->SetLoadLatency(0ms);
     engine::KeyValueStore::Current().SetInt(hexfill::AdsManager::GAME_PLAYED_KEY, 4);
     hexfill::AdsManager& ads = *hexfill::AdsManager::Instance();
     ads.LoadAdIfNeeded();

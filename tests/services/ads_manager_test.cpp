@@ -1,8 +1,8 @@
 // The advertising manager in the real play scene over the simulated ad network, whose thread is real:
 // the pacing of interstitials from a fresh install, the interval on the device clock, the remote
 // pacing values, the card in the window with its close button, the reload after a close, the
-// rewarded video's outcome, ads turned off by empty ids or failing loads, banners, and a second
-// manager placed by a later scene.
+// rewarded video's outcome, ads turned off by empty ids, failing loads or a network the build lacks,
+// banners, and a second manager placed by a later scene.
 #include "services/ads_manager.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "framework/main_thread_dispatcher.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/time.h"
+#include "platform/outside/ad_network_registry.h"
 #include "platform/store/key_value_store.h"
 #include "play_scene_services_fixture.h"
 #include "services/ad_card_presenter.h"
@@ -209,6 +210,37 @@ TEST_F(AdsManagerTest, EmptyIdsOrFailingLoadsShowNothingAndTheCountStillGoesOn) 
     network().SetFailLoads(false);
     LoadInterstitial();
     EXPECT_TRUE(Show());
+}
+
+TEST_F(AdsManagerTest, ANetworkTheBuildLacksTurnsEveryAdOffWithOneLogLine) {
+    // Test ids asked for, but the network chosen is none this build has.
+    engine::AdNetworkRegistry::Choose("elsewhere");
+    UseSimulatedAds();
+    StartGame();
+    engine::AdNetworkRegistry::Choose("");  // the run keeps the network it started with
+    ASSERT_NE(AdsManager::instance(), nullptr);
+    EXPECT_EQ(ads().network(), nullptr);
+    EXPECT_TRUE(ads().interstitialUnitId.empty()) << "no network, no test ids";
+
+    ads().LoadAdIfNeeded();
+    ads().RequestBanner();
+    ads().RequestRewardedVideo();
+    EXPECT_EQ(ads().interstitial(), nullptr);
+    EXPECT_FALSE(ads().IsBannerReady());
+    EXPECT_FALSE(ads().IsInterstitialLoading()) << "nothing for a level start to wait for";
+    store().SetInt(AdsManager::GAME_PLAYED_KEY, 10);
+    ads().ShowInterstitial();
+    ads().ShowRewardedVideo();
+    runner().Step(2);
+    EXPECT_EQ(requests(), 11) << "the pacing still counts";
+    EXPECT_TRUE(Log::Contains("Interstitial is not ready yet"));
+    EXPECT_TRUE(Log::Contains("Reward based video ad is not ready yet"));
+    EXPECT_FALSE(card().isShowing());
+    size_t said = 0;
+    for (const std::string& line : Log::Texts(engine::LogLevel::Error))
+        said +=
+            line.find("\"elsewhere\"") != std::string::npos && line.find("ads are off") != std::string::npos;
+    EXPECT_EQ(said, 1u) << "the manager and the card both asked; it is said once";
 }
 
 TEST_F(AdsManagerTest, ARewardedVideoTellsItsOutcomeHalfASecondAfterItClosedOnTheMainThread) {

@@ -210,6 +210,7 @@ TEST_F(CrossPromotionTest, ATapOpensTheStorePageWithEveryValueEscapedRemembersTh
     const std::string escaped = "evil%22%26id%3Dcom.attacker%23top%2F..%2F%20%C3%A9%0A";
     const std::vector<std::string> opened = runner().device().openedUrls;
     ASSERT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(runner().device().openedStorePages.empty()) << "another app's page, not the game's own";
     for (size_t i = 0; i < 2; ++i)
         EXPECT_EQ(opened[i], "https://play.google.com/store/apps/details?id=" +
                                  (tapped[i] == hostile ? escaped : std::string("com.example.b")) + referrer);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "framework/play_test_support.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/scene.h"
+#include "platform/outside/ad_network_registry.h"
 #include "platform/outside/ad_network_simulator.h"
 #include "platform/outside/outside_services.h"
 #include "scenes/game_setup.h"
@@ -90,7 +92,13 @@ class PlaySceneServicesTest : public StoreAndEngineTest {
         runner().StepSeconds(ApplicationController::BACK_KEY_COOL_DOWN + 0.05f);
     }
 
-    static engine::AdNetworkSimulator& network() { return engine::AdNetworkSimulator::Shared(); }
+    // The game's network, as the shipped settings choose it: the simulated one, whose knobs (latency,
+    // fill, draining) the tests turn.
+    static engine::AdNetworkSimulator& network() {
+        auto* simulator = dynamic_cast<engine::AdNetworkSimulator*>(engine::AdNetworkRegistry::Shared());
+        if (!simulator) throw std::logic_error("the game's ad network is not the simulated one");
+        return *simulator;
+    }
     static AdsManager& ads() { return *AdsManager::Instance(); }
     static AlertPanel& panel() { return *AlertPanel::instance(); }
     static int activeScene() { return engine::SceneManager::GetActiveScene().buildIndex(); }

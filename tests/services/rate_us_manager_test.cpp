@@ -84,11 +84,14 @@ TEST_F(RateUsManagerTest, TheSixthCallPromptsLaterStartsAgainRateEndsItAndEveryA
 
         const int loadsBefore = loads;
         runner().device().openedUrls.clear();
+        runner().device().openedStorePages.clear();
         a.give(*this);
         EXPECT_FALSE(AlertPanel::isShowing());
         EXPECT_EQ(counter(), a.counterAfter);
         EXPECT_EQ(runner().device().openedUrls,
                   a.opensStore ? std::vector<std::string>{shippedStorePage} : std::vector<std::string>{});
+        EXPECT_EQ(runner().device().openedStorePages, runner().device().openedUrls)
+            << "through the platform's way to the game's store page";
         ASSERT_TRUE(StepUntil([&] { return loads > loadsBefore; })) << "the play scene reloads";
         EXPECT_EQ(activeScene(), scenes::PLAY_SCENE);
         runner().Step(2);
@@ -168,8 +171,10 @@ TEST_F(StorePageTest, TheAddressOfEachPlatformEscapesTheSettingsAndTheRateButton
         runner().device().platform = c.platform;
         EXPECT_EQ(CUtils::StorePageUrl("12 34"), c.address);
         runner().device().openedUrls.clear();
+        runner().device().openedStorePages.clear();
         runner().Tap(runner().ScreenPositionOf(button));
         EXPECT_EQ(runner().device().openedUrls, std::vector<std::string>{c.address});
+        EXPECT_EQ(runner().device().openedStorePages, std::vector<std::string>{c.address});
     }
     EXPECT_EQ(linked, 3);
     EXPECT_TRUE(CPrefs::GetBool("rate_game", false));

@@ -12,7 +12,9 @@ class Application {
     static bool isPaused();
     static RuntimePlatform platform();
     static bool internetReachable();
+    // Through the front end's UrlOpener; false when nothing opened it.
     static bool OpenURL(const std::string& url);
+    static bool OpenStorePage(const std::string& url);
     static std::string dataDirectory();
     static DeviceServices& device();
 };

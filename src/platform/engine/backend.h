@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/engine/url_opener.h"
 
 namespace engine {
 
@@ -109,15 +110,15 @@ class AudioBackend {
 
 enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, WindowsPlayer, OSXPlayer, WebGLPlayer };
 
-// What the game may ask of the device. Tests replace it to pose as another device.
-class DeviceServices {
+// What the game may ask of the device, leaving for an address outside the game included. Tests
+// replace it to pose as another device.
+class DeviceServices : public UrlOpener {
   public:
     virtual ~DeviceServices() = default;
     virtual Vec2i ScreenSize() const = 0;  // pixels
     virtual Rect SafeArea() const = 0;     // pixels, origin lower left
     virtual RuntimePlatform Platform() const = 0;
     virtual bool InternetReachable() const = 0;
-    virtual bool OpenURL(const std::string& url) = 0;
     virtual std::vector<std::string> PreferredLanguages() const = 0;  // "en", "de", ... most preferred first
     virtual std::string DataDirectory() const = 0;                    // where saved files live, ending in '/'
 };

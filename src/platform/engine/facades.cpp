@@ -67,6 +67,9 @@ bool Application::internetReachable() {
 bool Application::OpenURL(const std::string& url) {
     return Engine::Current().device().OpenURL(url);
 }
+bool Application::OpenStorePage(const std::string& url) {
+    return Engine::Current().device().OpenStorePage(url);
+}
 std::string Application::dataDirectory() {
     return Engine::Current().device().DataDirectory();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A device whose every answer can be set: tests pose as a phone of any shape, online or not.
+// A device whose every answer can be set: tests pose as a phone of any shape, online or not. Nothing
+// leaves the process: every address the game opens is written down instead.
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ class HeadlessDevice : public DeviceServices {
     bool internetReachable = true;
     std::vector<std::string> languages{"en"};
     std::string dataDirectory = "./";
+    // Every address opened, in order, and those of them opened as the game's own store page.
     std::vector<std::string> openedUrls;
+    std::vector<std::string> openedStorePages;
 
     // Sets the screen and a safe area covering all of it.
     void SetScreen(int width, int height) {
@@ -37,6 +40,10 @@ class HeadlessDevice : public DeviceServices {
     bool OpenURL(const std::string& url) override {
         openedUrls.push_back(url);
         return true;
+    }
+    bool OpenStorePage(const std::string& url) override {
+        openedStorePages.push_back(url);
+        return OpenURL(url);
     }
     std::vector<std::string> PreferredLanguages() const override { return languages; }
     std::string DataDirectory() const override { return dataDirectory; }

@@ -1,10 +1,12 @@
 #include "platform/outside/ad_network_simulator.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <future>
+#include <mutex>
+#include <utility>
 
 #include "platform/engine/log.h"
-#include "platform/engine/statics.h"
 
 namespace engine {
 
@@ -29,22 +31,6 @@ struct AdNetworkSimulator::State {
 
 namespace {
 
-std::mutex sharedMutex;
-std::unique_ptr<AdNetworkSimulator>& sharedNetwork() {
-    static std::unique_ptr<AdNetworkSimulator> network;
-    return network;
-}
-
-// Registered while the program starts, on the main thread. The old network goes outside the lock: its
-// worker may be inside a handler that asks for the shared network.
-[[maybe_unused]] const bool sharedReset = Statics::OnReset([] {
-    std::unique_ptr<AdNetworkSimulator> old;
-    {
-        std::lock_guard lock(sharedMutex);
-        old = std::move(sharedNetwork());
-    }
-});
-
 bool EnvironmentSays(const char* name) {
     const char* value = std::getenv(name);
     return value && std::string_view(value) == "1";
@@ -52,11 +38,210 @@ bool EnvironmentSays(const char* name) {
 
 }  // namespace
 
+// ---- interstitial ----
+
+class AdNetworkSimulator::SimulatedInterstitial final
+    : public Interstitial,
+      public std::enable_shared_from_this<SimulatedInterstitial> {
+  public:
+    SimulatedInterstitial(AdNetworkSimulator& network, std::string unitId)
+        : network_(network), unitId_(std::move(unitId)) {}
+
+    void LoadAd(const AdRequest& request) override {
+        if (destroyed_ || loaded_ || loading_.exchange(true)) return;
+        network_.Load(unitId_, request, [self = shared_from_this()](const std::string& error) {
+            self->loading_ = false;
+            if (self->destroyed_) return;
+            if (!error.empty()) {
+                self->OnAdFailedToLoad.Raise({self->unitId_, error});
+                return;
+            }
+            self->loaded_ = true;
+            self->OnAdLoaded.Raise({self->unitId_, {}});
+        });
+    }
+
+    bool IsLoaded() const override { return loaded_ && !destroyed_; }
+    bool IsLoading() const override { return loading_ && !destroyed_; }
+
+    void Show() override {
+        if (destroyed_ || !loaded_) return;
+        auto self = shared_from_this();
+        const uint64_t id = network_.Present(
+            AdFormat::Interstitial, unitId_,
+            [self] {
+                if (!self->destroyed_) self->OnAdOpening.Raise({self->unitId_, {}});
+            },
+            {},
+            [self] {
+                if (!self->destroyed_) self->OnAdClosed.Raise({self->unitId_, {}});
+            });
+        // Spent once it is up; an ad already on the screen leaves this one loaded for later.
+        if (id != 0) loaded_ = false;
+    }
+
+    void Destroy() override {
+        destroyed_ = true;
+        loaded_ = false;
+        OnAdLoaded.Clear();
+        OnAdFailedToLoad.Clear();
+        OnAdOpening.Clear();
+        OnAdClosed.Clear();
+        OnAdLeavingApplication.Clear();
+    }
+
+    const std::string& unitId() const override { return unitId_; }
+
+  private:
+    AdNetworkSimulator& network_;
+    const std::string unitId_;
+    std::atomic<bool> loading_{false}, loaded_{false}, destroyed_{false};
+};
+
+std::shared_ptr<AdNetwork::Interstitial> AdNetworkSimulator::CreateInterstitial(std::string unitId) {
+    return std::make_shared<SimulatedInterstitial>(*this, std::move(unitId));
+}
+
+// ---- banner ----
+
+class AdNetworkSimulator::SimulatedBanner final : public Banner,
+                                                  public std::enable_shared_from_this<SimulatedBanner> {
+  public:
+    SimulatedBanner(AdNetworkSimulator& network, std::string unitId, AdSize size, AdPosition position)
+        : network_(network),
+          unitId_(std::move(unitId)),
+          size_(size),
+          position_(position),
+          id_(++network.state_->nextId) {}
+
+    void LoadAd(const AdRequest& request) override {
+        if (destroyed_) return;
+        network_.Load(unitId_, request, [self = shared_from_this()](const std::string& error) {
+            if (self->destroyed_) return;
+            if (!error.empty()) {
+                self->OnAdFailedToLoad.Raise({self->unitId_, error});
+                return;
+            }
+            self->loaded_ = true;
+            self->OnAdLoaded.Raise({self->unitId_, {}});
+            self->Announce();
+        });
+    }
+
+    void Show() override {
+        if (destroyed_) return;
+        hidden_ = false;
+        Announce();
+    }
+
+    void Hide() override {
+        if (destroyed_) return;
+        hidden_ = true;
+        Announce();
+    }
+
+    void Destroy() override {
+        if (destroyed_.exchange(true)) return;
+        OnAdLoaded.Clear();
+        OnAdFailedToLoad.Clear();
+        OnAdOpening.Clear();
+        OnAdClosed.Clear();
+        OnAdLeavingApplication.Clear();
+        Announce();
+    }
+
+    bool isLoaded() const override { return loaded_; }
+    bool isVisible() const override { return loaded_ && !hidden_ && !destroyed_; }
+    const std::string& unitId() const override { return unitId_; }
+    AdSize size() const override { return size_; }
+    AdPosition position() const override { return position_; }
+
+  private:
+    void Announce() {
+        // Read on the worker, in order with the loads, so the one who draws it always ends with the
+        // last word.
+        network_.Post([self = shared_from_this()] {
+            self->network_.onBannerChanged.Raise(
+                {self->id_, self->unitId_, self->position_, self->isVisible()});
+        });
+    }
+
+    AdNetworkSimulator& network_;
+    const std::string unitId_;
+    const AdSize size_;
+    const AdPosition position_;
+    const uint64_t id_;
+    std::atomic<bool> loaded_{false}, hidden_{false}, destroyed_{false};
+};
+
+std::shared_ptr<AdNetwork::Banner> AdNetworkSimulator::CreateBanner(std::string unitId, AdSize size,
+                                                                    AdPosition position) {
+    return std::make_shared<SimulatedBanner>(*this, std::move(unitId), size, position);
+}
+
+// ---- rewarded video ----
+
+class AdNetworkSimulator::SimulatedRewardedVideo final : public RewardedVideo {
+  public:
+    explicit SimulatedRewardedVideo(AdNetworkSimulator& network) : network_(network) {}
+
+    void LoadAd(const AdRequest& request, const std::string& unitId) override {
+        if (loaded_ || loading_.exchange(true)) return;
+        {
+            std::lock_guard lock(mutex_);
+            unitId_ = unitId;
+        }
+        network_.Load(unitId, request, [this, unitId](const std::string& error) {
+            loading_ = false;
+            if (!error.empty()) {
+                OnAdFailedToLoad.Raise(this, {unitId, error});
+                return;
+            }
+            loaded_ = true;
+            OnAdLoaded.Raise(this, {unitId, {}});
+        });
+    }
+
+    bool IsLoaded() const override { return loaded_; }
+
+    void Show() override {
+        if (!loaded_) return;
+        std::string unitId;
+        {
+            std::lock_guard lock(mutex_);
+            unitId = unitId_;
+        }
+        const uint64_t id = network_.Present(
+            AdFormat::RewardedVideo, unitId,
+            [this, unitId] {
+                OnAdOpening.Raise(this, {unitId, {}});
+                OnAdStarted.Raise(this, {unitId, {}});
+            },
+            [this] {
+                OnAdRewarded.Raise(this, {"reward", 1});
+            },
+            [this, unitId] {
+                OnAdClosed.Raise(this, {unitId, {}});
+            });
+        if (id != 0) loaded_ = false;
+    }
+
+  private:
+    AdNetworkSimulator& network_;
+    std::mutex mutex_;
+    std::string unitId_;
+    std::atomic<bool> loading_{false}, loaded_{false};
+};
+
+AdNetwork::RewardedVideo& AdNetworkSimulator::RewardBasedVideo() {
+    return *rewardedVideo_;
+}
+
 // ---- the network ----
 
 AdNetworkSimulator::AdNetworkSimulator()
     : state_(std::make_shared<State>()),
-      rewardedVideo_(std::make_unique<RewardedVideo>(*this)),
+      rewardedVideo_(std::make_unique<SimulatedRewardedVideo>(*this)),
       worker_("Ad network") {
     state_->failLoads = EnvironmentSays("HEXFILL_SIMULATED_ADS_FAIL");
 }
@@ -65,20 +250,15 @@ AdNetworkSimulator::~AdNetworkSimulator() {
     worker_.Stop();
 }
 
-AdNetworkSimulator& AdNetworkSimulator::Shared() {
-    std::lock_guard lock(sharedMutex);
-    auto& network = sharedNetwork();
-    if (!network) network = std::make_unique<AdNetworkSimulator>();
-    return *network;
+AdTestIds AdNetworkSimulator::testIds() const {
+    return {std::string(TEST_APP_ID), std::string(TEST_BANNER_ID), std::string(TEST_INTERSTITIAL_ID),
+            std::string(TEST_REWARDED_ID)};
 }
 
-void AdNetworkSimulator::Initialize(std::string appId, std::function<void()> done) {
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->initialized = true;
-        state_->appId = std::move(appId);
-    }
-    if (done) Post(std::move(done));
+void AdNetworkSimulator::Initialize(std::string appId) {
+    std::lock_guard lock(state_->mutex);
+    state_->initialized = true;
+    state_->appId = std::move(appId);
 }
 
 bool AdNetworkSimulator::isInitialized() const {
@@ -117,19 +297,6 @@ void AdNetworkSimulator::SetLoadLatency(std::chrono::milliseconds latency) {
 std::optional<AdRequest> AdNetworkSimulator::lastRequest() const {
     std::lock_guard lock(state_->mutex);
     return state_->lastRequest;
-}
-
-std::shared_ptr<AdNetworkSimulator::Interstitial> AdNetworkSimulator::CreateInterstitial(std::string unitId) {
-    return std::make_shared<Interstitial>(*this, std::move(unitId));
-}
-
-std::shared_ptr<AdNetworkSimulator::Banner> AdNetworkSimulator::CreateBanner(std::string unitId, AdSize size,
-                                                                             AdPosition position) {
-    return std::make_shared<Banner>(*this, std::move(unitId), size, position);
-}
-
-AdNetworkSimulator::RewardedVideo& AdNetworkSimulator::RewardBasedVideo() {
-    return *rewardedVideo_;
 }
 
 void AdNetworkSimulator::Post(std::function<void()> task) {
@@ -225,149 +392,6 @@ void AdNetworkSimulator::Drain() {
     std::future<void> finished = done->get_future();
     if (!worker_.Post([done] { done->set_value(); })) return;
     finished.wait();
-}
-
-// ---- interstitial ----
-
-AdNetworkSimulator::Interstitial::Interstitial(AdNetworkSimulator& network, std::string unitId)
-    : network_(network), unitId_(std::move(unitId)) {}
-
-void AdNetworkSimulator::Interstitial::LoadAd(const AdRequest& request) {
-    if (destroyed_ || loaded_ || loading_.exchange(true)) return;
-    network_.Load(unitId_, request, [self = shared_from_this()](const std::string& error) {
-        self->loading_ = false;
-        if (self->destroyed_) return;
-        if (!error.empty()) {
-            self->OnAdFailedToLoad.Raise({self->unitId_, error});
-            return;
-        }
-        self->loaded_ = true;
-        self->OnAdLoaded.Raise({self->unitId_, {}});
-    });
-}
-
-bool AdNetworkSimulator::Interstitial::IsLoaded() const {
-    return loaded_ && !destroyed_;
-}
-
-void AdNetworkSimulator::Interstitial::Show() {
-    if (destroyed_ || !loaded_) return;
-    auto self = shared_from_this();
-    const uint64_t id = network_.Present(
-        AdFormat::Interstitial, unitId_,
-        [self] {
-            if (!self->destroyed_) self->OnAdOpening.Raise({self->unitId_, {}});
-        },
-        {},
-        [self] {
-            if (!self->destroyed_) self->OnAdClosed.Raise({self->unitId_, {}});
-        });
-    // Spent once it is up; an ad already on the screen leaves this one loaded for later.
-    if (id != 0) loaded_ = false;
-}
-
-void AdNetworkSimulator::Interstitial::Destroy() {
-    destroyed_ = true;
-    loaded_ = false;
-    OnAdLoaded.Clear();
-    OnAdFailedToLoad.Clear();
-    OnAdOpening.Clear();
-    OnAdClosed.Clear();
-    OnAdLeavingApplication.Clear();
-}
-
-// ---- banner ----
-
-AdNetworkSimulator::Banner::Banner(AdNetworkSimulator& network, std::string unitId, AdSize size,
-                                   AdPosition position)
-    : network_(network),
-      unitId_(std::move(unitId)),
-      size_(size),
-      position_(position),
-      id_(++network.state_->nextId) {}
-
-void AdNetworkSimulator::Banner::LoadAd(const AdRequest& request) {
-    if (destroyed_) return;
-    network_.Load(unitId_, request, [self = shared_from_this()](const std::string& error) {
-        if (self->destroyed_) return;
-        if (!error.empty()) {
-            self->OnAdFailedToLoad.Raise({self->unitId_, error});
-            return;
-        }
-        self->loaded_ = true;
-        self->OnAdLoaded.Raise({self->unitId_, {}});
-        self->Announce();
-    });
-}
-
-void AdNetworkSimulator::Banner::Show() {
-    if (destroyed_) return;
-    hidden_ = false;
-    Announce();
-}
-
-void AdNetworkSimulator::Banner::Hide() {
-    if (destroyed_) return;
-    hidden_ = true;
-    Announce();
-}
-
-void AdNetworkSimulator::Banner::Destroy() {
-    if (destroyed_.exchange(true)) return;
-    OnAdLoaded.Clear();
-    OnAdFailedToLoad.Clear();
-    OnAdOpening.Clear();
-    OnAdClosed.Clear();
-    OnAdLeavingApplication.Clear();
-    Announce();
-}
-
-void AdNetworkSimulator::Banner::Announce() {
-    // Read on the worker, in order with the loads, so the presenter always ends with the last word.
-    network_.Post([self = shared_from_this()] {
-        self->network_.onBannerChanged.Raise({self->id_, self->unitId_, self->position_, self->isVisible()});
-    });
-}
-
-// ---- rewarded video ----
-
-void AdNetworkSimulator::RewardedVideo::LoadAd(const AdRequest& request, const std::string& unitId) {
-    if (loaded_ || loading_.exchange(true)) return;
-    {
-        std::lock_guard lock(mutex_);
-        unitId_ = unitId;
-    }
-    network_.Load(unitId, request, [this, unitId](const std::string& error) {
-        loading_ = false;
-        if (!error.empty()) {
-            OnAdFailedToLoad.Raise(this, {unitId, error});
-            return;
-        }
-        loaded_ = true;
-        OnAdLoaded.Raise(this, {unitId, {}});
-    });
-}
-
-void AdNetworkSimulator::RewardedVideo::Show() {
-    if (!loaded_) return;
-    std::string unitId;
-    {
-        std::lock_guard lock(mutex_);
-        unitId = unitId_;
-    }
-    const uint64_t id = network_.Present(
-        AdFormat::RewardedVideo, unitId,
-        [this, unitId] {
-            OnAdOpening.Raise(this, {unitId, {}});
-            OnAdStarted.Raise(this, {unitId, {}});
-        },
-        [this] {
-            OnAdRewarded.Raise(this, {"reward", 1});
-        },
-        [this, unitId] {
-            OnAdClosed.Raise(this, {unitId, {}});
-        });
-    if (id != 0) loaded_ = false;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
-// The simulated ad network on its own real thread: what it calls back, in which order and on which
-// thread; the loads it fails; one full-screen ad at a time; an ad nobody draws; a released ad that
-// goes quiet; and its handler lists changed from many threads while they are raised.
+// The simulated ad network on its own real thread, driven through the ad network interface the game
+// sees (only its own knobs, latency, fill and draining, are the simulator's): what it calls back, in
+// which order and on which thread; the loads it fails; one full-screen ad at a time; an ad nobody
+// draws; a released ad that goes quiet; and its handler lists changed from many threads while they are
+// raised.
 #include "platform/outside/ad_network_simulator.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 namespace {
 
 using engine::AdEventArgs;
+using engine::AdNetwork;
 using engine::AdNetworkSimulator;
 using engine::Log;
 using namespace std::chrono_literals;
@@ -50,11 +53,11 @@ class AdNetworkSimulatorTest : public ::testing::Test {
     void SetUp() override {
         Log::Clear();
         Log::SetEchoToStderr(false);
-        network.SetLoadLatency(0ms);
+        simulator.SetLoadLatency(0ms);
     }
     void TearDown() override { Log::SetEchoToStderr(true); }
 
-    void Listen(AdNetworkSimulator::Interstitial& ad) {
+    void Listen(AdNetwork::Interstitial& ad) {
         ad.OnAdLoaded.Add([this](const AdEventArgs& a) { heard.Add("loaded " + a.unitId); });
         ad.OnAdFailedToLoad.Add([this](const AdEventArgs& a) { heard.Add("failed " + a.message); });
         ad.OnAdOpening.Add([this](const AdEventArgs&) { heard.Add("opening"); });
@@ -74,7 +77,8 @@ class AdNetworkSimulatorTest : public ::testing::Test {
         return shown.empty() ? 0 : shown.back();
     }
 
-    AdNetworkSimulator network;
+    AdNetworkSimulator simulator;
+    AdNetwork& network = simulator;
     Heard heard;
     std::mutex shownMutex;
     std::vector<uint64_t> shown;
@@ -85,29 +89,29 @@ TEST_F(AdNetworkSimulatorTest, AnInterstitialLoadsShowsOnceAndClosesWithItsCallb
     Present();
     auto ad = network.CreateInterstitial("unit");
     Listen(*ad);
-    network.SetLoadLatency(30ms);
+    simulator.SetLoadLatency(30ms);
     ad->LoadAd(engine::AdRequest::Builder().AddTestDevice("SIMULATOR").Build());
     EXPECT_FALSE(ad->IsLoaded()) << "a load takes a while";
-    network.Drain();
+    simulator.Drain();
     EXPECT_TRUE(ad->IsLoaded());
-    EXPECT_EQ(network.lastRequest()->testDevices, std::vector<std::string>{"SIMULATOR"});
+    EXPECT_EQ(simulator.lastRequest()->testDevices, std::vector<std::string>{"SIMULATOR"});
 
     ad->Show();
     EXPECT_FALSE(ad->IsLoaded()) << "spent once it is up";
     auto other = network.CreateInterstitial("other");
     Listen(*other);
     other->LoadAd({});
-    network.Drain();
+    simulator.Drain();
     other->Show();
     EXPECT_TRUE(other->IsLoaded()) << "one full-screen ad at a time: the second waits its turn";
-    network.Drain();
+    simulator.Drain();
     ASSERT_TRUE(network.presented().has_value());
     EXPECT_EQ(network.presented()->unitId, "unit");
 
     network.Close(lastShown() + 100);  // no such ad: nothing happens
     network.Close(lastShown());
     network.Close(lastShown());  // closed already
-    network.Drain();
+    simulator.Drain();
     EXPECT_FALSE(network.presented().has_value());
     EXPECT_EQ(heard.lines(), (std::vector<std::string>{"loaded unit", "opening", "present", "loaded other",
                                                        "dismiss", "closed"}));
@@ -159,14 +163,14 @@ TEST_F(AdNetworkSimulatorTest, ARewardedVideoRewardsOnlyWhenWatchedBeforeItsClos
     video.OnAdClosed.Add([this](auto*, const AdEventArgs&) { heard.Add("closed"); });
     for (const bool watched : {true, false}) {
         video.LoadAd({}, "rewarded");
-        network.Drain();
+        simulator.Drain();
         ASSERT_TRUE(video.IsLoaded());
         video.Show();
-        network.Drain();
+        simulator.Drain();
         if (watched) network.Watched(lastShown());
         network.Close(lastShown());
         network.Watched(lastShown());  // after the close: too late
-        network.Drain();
+        simulator.Drain();
     }
     EXPECT_EQ(heard.lines(), (std::vector<std::string>{"started", "present", "rewarded", "dismiss", "closed",
                                                        "started", "present", "dismiss", "closed"}));
@@ -177,9 +181,9 @@ TEST_F(AdNetworkSimulatorTest, AnAdNobodyDrawsClosesAtOnceAndAReleasedAdGoesQuie
     auto ad = network.CreateInterstitial("unit");
     Listen(*ad);
     ad->LoadAd({});
-    network.Drain();
+    simulator.Drain();
     ad->Show();
-    network.Drain();
+    simulator.Drain();
     EXPECT_FALSE(network.presented().has_value());
     EXPECT_TRUE(Log::Contains("nothing draws full-screen ads"));
     EXPECT_EQ(heard.lines(), (std::vector<std::string>{"loaded unit", "opening", "closed"}));
@@ -187,10 +191,10 @@ TEST_F(AdNetworkSimulatorTest, AnAdNobodyDrawsClosesAtOnceAndAReleasedAdGoesQuie
     // Released while its load is on the way: the answer is never heard.
     auto released = network.CreateInterstitial("released");
     Listen(*released);
-    network.SetLoadLatency(50ms);
+    simulator.SetLoadLatency(50ms);
     released->LoadAd({});
     released->Destroy();
-    network.Drain();
+    simulator.Drain();
     EXPECT_FALSE(released->IsLoaded());
     EXPECT_EQ(heard.lines().size(), 3u);
 }

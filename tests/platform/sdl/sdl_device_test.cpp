@@ -71,6 +71,9 @@ TEST(SdlDevice, OpensOnlyAddressesWithAScheme) {
     SdlDevice device(nullptr, nullptr);
     EXPECT_FALSE(device.OpenURL("--help"));
     EXPECT_TRUE(Log::Contains("--help"));
+    Log::Clear();
+    EXPECT_FALSE(device.OpenStorePage("-store")) << "the store page is checked the same way";
+    EXPECT_TRUE(Log::Contains("-store"));
 }
 
 TEST(SdlDevice, LanguagesAreBareCodesMostPreferredFirst) {
