@@ -196,6 +196,10 @@ void SdlRenderBackend::TextureDestroyer::operator()(SDL_Texture* texture) const 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, SdlTextRenderer::Options textOptions)
     : renderer_(renderer), text_(renderer, std::move(textOptions)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+        std::strncmp(info.name, "opengl", 6) == 0 && SDL_GL_GetCurrentContext())
+        glFlush_ = reinterpret_cast<GlFlush>(SDL_GL_GetProcAddress("glFlush"));
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
@@ -311,6 +315,11 @@ void SdlRenderBackend::EndFrame(bool present) {
         SDL_RenderCopy(renderer_, canvas_.get(), nullptr, nullptr);
     }
     SDL_RenderPresent(renderer_);
+    // A swap that shows nothing (the offscreen driver's surface) need not hand the frame to the
+    // driver, and a software driver then keeps binning frame after frame into one ever-growing
+    // scene: tens of megabytes within seconds of a looping animation. A flush ends each frame's
+    // work where it was drawn; after a real swap it has nothing left to do.
+    if (glFlush_) glFlush_();
     presented_ = !throughCanvas_;
 }
 

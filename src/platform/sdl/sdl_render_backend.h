@@ -78,6 +78,8 @@ class SdlRenderBackend : public RenderBackend {
     std::unordered_set<TextureId> reportedMissing_;
     TextureId nextTexture_ = 1;
     std::vector<SDL_Vertex> scratch_;
+    using GlFlush = void (*)();
+    GlFlush glFlush_ = nullptr;  // set when the renderer draws through OpenGL
 };
 
 }  // namespace engine
