@@ -45,9 +45,10 @@ inline ::testing::AssertionResult ColourNear(engine::Color got, engine::Color wa
     const float worst =
         std::fmax(std::fabs(got.r - want.r), std::fmax(std::fabs(got.g - want.g), std::fabs(got.b - want.b)));
     if (worst <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r * 255 << ", " << got.g * 255 << ", " << got.b * 255
-                                         << "), want (" << want.r * 255 << ", " << want.g * 255 << ", "
-                                         << want.b * 255 << ") within " << tolerance * 255 << " of 255";
+    return ::testing::AssertionFailure()
+           << "got (" << got.r * 255 << ", " << got.g * 255 << ", " << got.b * 255 << "), want ("
+           << want.r * 255 << ", " << want.g * 255 << ", " << want.b * 255 << ") within " << tolerance * 255
+           << " of 255";
 }
 
 }  // namespace hexfill::test

@@ -3,7 +3,6 @@
 // for tests that draw the game's scenes under the offscreen driver and read the pixels back. A test
 // target that uses it names the folder its pictures are kept in, HEXFILL_SCREENSHOT_DIR.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_render_backend.h"
 #include "platform/store/key_value_store.h"
+#include "support/png_file.h"
 
 namespace hexfill::test {
 
@@ -80,10 +80,7 @@ class SdlGameWindow {
             return image;
         }
         std::filesystem::create_directories(HEXFILL_SCREENSHOT_DIR);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height,
-                                                            32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-        IMG_SavePNG(s, (std::filesystem::path(HEXFILL_SCREENSHOT_DIR) / file).c_str());
-        SDL_FreeSurface(s);
+        WritePng(image, (std::filesystem::path(HEXFILL_SCREENSHOT_DIR) / file).string());
         return image;
     }
 };
