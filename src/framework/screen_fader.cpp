@@ -24,15 +24,17 @@ void ScreenFader::OnDestroy() {
 void ScreenFader::FadeOut(engine::Callback<> onComplete) {
     if (engine::Animator* a = animator.get()) a->SetTrigger(FADE_OUT);
     if (engine::Image* i = image.get()) i->SetEnabled(true);
-    Timer::Schedule(this, DURATION, [onComplete = std::move(onComplete)] { onComplete(); });
+    Timer::Schedule(
+        this, [onComplete = std::move(onComplete)] { onComplete(); }, DURATION);
 }
 
 void ScreenFader::FadeIn(engine::Callback<> onComplete) {
     if (engine::Animator* a = animator.get()) a->SetTrigger(FADE_IN);
-    Timer::Schedule(this, DURATION, [this, onComplete = std::move(onComplete)] {
+    const auto hideAndReport = [this, onComplete = std::move(onComplete)] {
         if (engine::Image* i = image.get()) i->SetEnabled(false);
         onComplete();
-    });
+    };
+    Timer::Schedule(this, hideAndReport, DURATION);
 }
 
 void ScreenFader::GotoScene(int sceneIndex) {

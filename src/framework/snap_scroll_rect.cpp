@@ -151,8 +151,8 @@ void SnapScrollRect::OnEndDrag(engine::PointerEventData&) {
     const float velocity = !view ? 0.f : view->horizontal ? view->velocity().x : view->velocity().y;
     // Content moving towards the start shows the page before.
     direction = velocity > 0 ? -1 : 1;
-    Timer::Schedule(this, FAST_SWIPE_SETTLE_SECONDS,
-                    [this] { MoveToPage(FindNearest_FastSwipe(Position(), points)); });
+    Timer::Schedule(
+        this, [this] { MoveToPage(FindNearest_FastSwipe(Position(), points)); }, FAST_SWIPE_SETTLE_SECONDS);
 }
 
 void SnapScrollRect::Update() {

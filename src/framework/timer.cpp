@@ -5,7 +5,7 @@
 namespace hexfill {
 
 // The framework's two names for one delayed call: both run through BehaviourExtensions' routine.
-engine::RoutineHandle Timer::Schedule(engine::Component* _behaviour, float delay, Task task) {
+engine::RoutineHandle Timer::Schedule(engine::Component* _behaviour, Task task, float delay) {
     return BehaviourExtensions::Invoke(_behaviour, std::move(task), delay);
 }
 

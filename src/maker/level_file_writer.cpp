@@ -1,15 +1,10 @@
 #include "maker/level_file_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/engine/atomic_file.h"
 #include "platform/engine/json_depth.h"
 
 namespace hexfill {
@@ -18,72 +13,12 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-[[noreturn]] void Fail(const fs::path& path, const std::string& why) {
-    throw LevelWriteError("Could not write " + path.string() + ": " + why);
-}
-
-std::string Errno() {
-    return std::strerror(errno);
-}
-
-// A name no other writer in this process or another one uses at the same time.
-fs::path TemporaryBeside(const fs::path& path) {
-    static std::atomic<unsigned> counter{0};
-    return path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(++counter));
-}
-
-void WriteAll(int fd, std::string_view text, const fs::path& temp) {
-    const char* at = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, at, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) Fail(temp, Errno());
-        at += n;
-        left -= size_t(n);
-    }
-}
-
-// Makes the rename itself survive a power cut: the folder's entry is flushed too.
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
-void WriteFileAtomically(const fs::path& path, std::string_view text,
-                         const std::function<void()>& beforeRename) {
-    std::error_code ec;
-    if (!path.parent_path().empty()) {
-        fs::create_directories(path.parent_path(), ec);
-        if (ec) Fail(path, ec.message());
-    }
-    const fs::path temp = TemporaryBeside(path);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) Fail(temp, Errno());
-    try {
-        WriteAll(fd, text, temp);
-        if (::fsync(fd) != 0) Fail(temp, Errno());
-    } catch (...) {
-        ::close(fd);
-        fs::remove(temp, ec);
-        throw;
-    }
-    if (::close(fd) != 0) {
-        fs::remove(temp, ec);
-        Fail(temp, Errno());
-    }
-    if (beforeRename) beforeRename();
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string why = Errno();
-        fs::remove(temp, ec);
-        Fail(path, why);
-    }
-    SyncFolder(path.parent_path());
+void WriteMakerFile(const fs::path& path, std::string_view text) {
+    std::string why;
+    if (!engine::WriteFileAtomically(path.string(), text, &why))
+        throw LevelWriteError("Could not write " + path.string() + ": " + why);
 }
 
 std::string LevelFileText(const GameLevel& level) {
@@ -130,7 +65,7 @@ bool AddToCatalogue(const fs::path& catalogueFile, int32_t worldId, const std::s
         target = &worlds.back();
     }
     (*target)["levels"].push_back(levelPath);
-    WriteFileAtomically(catalogueFile, root.dump(2) + "\n");
+    WriteMakerFile(catalogueFile, root.dump(2) + "\n");
     return true;
 }
 

@@ -308,7 +308,7 @@ void MakeLevelController::OnWriteFileClick() {
         engine::Log::Warning("The tray differs from the saved pieces; the file gets the saved pieces");
     const fs::path folder = LevelsFolder();
     const std::string file = LevelFile(world, level);
-    WriteFileAtomically(folder / file, LevelFileText(*gameLevel));
+    WriteMakerFile(folder / file, LevelFileText(*gameLevel));
     levelFileFound_ = true;
     engine::Log::Info("Level written to " + (folder / file).string());
     if (AddToCatalogue(folder / GameInformation::CATALOGUE_FILE, world, file))

@@ -1,11 +1,10 @@
 #include "maker/transparency_capture_to_file.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 
 #include "maker/transparency_capture.h"
+#include "platform/engine/atomic_file.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/screen_capture.h"
@@ -13,6 +12,18 @@
 namespace hexfill {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Whether something has the name, a link to nowhere included; a name that cannot be looked at counts
+// as free, so that the write tries it and says why it failed.
+bool Taken(const fs::path& name) {
+    std::error_code ec;
+    const fs::file_type type = fs::symlink_status(name, ec).type();
+    return type != fs::file_type::not_found && type != fs::file_type::none;
+}
+
+}  // namespace
 
 void TransparencyCaptureToFile::Update() {
     if (engine::Input::GetKeyDown(captureHotkey)) Capture();
@@ -35,37 +46,27 @@ void TransparencyCaptureToFile::WriteNext() {
         return;
     }
     const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    // The picture is written under a name of its own first, then given its real name in one step
-    // that fails rather than replace a file, so no existing picture is ever overwritten and no one
-    // sees half a picture.
-    const fs::path temp = dir / (".Screenshot.tmp-" + std::to_string(::getpid()));
-    std::string why;
-    if (!engine::ScreenCapture::WritePng(*picture, temp.string(), &why)) {
-        engine::Log::Error("No screenshot: " + temp.string() + " cannot be written: " + why);
-        fs::remove(temp, ec);
-        return;
-    }
+    const engine::FileFiller png = [&picture](const std::string& temporary, std::string* why) {
+        return engine::ScreenCapture::WritePng(*picture, temporary, why);
+    };
+    // A picture never replaces a file that is there: a taken number is passed over, and the name is
+    // claimed in a step that fails rather than replace a file that came meanwhile.
+    engine::AtomicWriteOptions keepWhatIsThere;
+    keepWhatIsThere.replace = false;
     for (;; ++captureCount) {
         const fs::path name = dir / ("Screenshot" + std::to_string(captureCount) + ".png");
-        fs::create_hard_link(temp, name, ec);
-        if (!ec) break;
-        if (ec == std::errc::file_exists) continue;
-        // A folder without hard links: take the name only if it is free.
-        if (fs::exists(name)) continue;
-        fs::rename(temp, name, ec);
-        if (ec) {
-            engine::Log::Error("No screenshot: " + name.string() + " cannot be written: " + ec.message());
-            fs::remove(temp, ec);
+        if (Taken(name)) continue;
+        std::string why;
+        if (engine::WriteFileAtomically(name.string(), png, &why, keepWhatIsThere)) {
+            lastWritten_ = name.string();
+            engine::Log::Info("Screenshot written to " + lastWritten_);
             return;
         }
-        break;
+        if (!Taken(name)) {
+            engine::Log::Error("No screenshot: " + name.string() + " cannot be written: " + why);
+            return;
+        }
     }
-    const fs::path written = dir / ("Screenshot" + std::to_string(captureCount) + ".png");
-    fs::remove(temp, ec);
-    lastWritten_ = written.string();
-    engine::Log::Info("Screenshot written to " + lastWritten_);
 }
 
 }  // namespace hexfill

@@ -57,7 +57,8 @@ void GiftDialog::OnOkDialog() {
     if (isOpeningBox) return;
     isOpeningBox = true;
     if (engine::Animator* animator = boxAnimator.get()) animator->SetTrigger("open");
-    Timer::Schedule(this, OPEN_DELAY, [this] { OpenBox(); });
+    Timer::Schedule(
+        this, [this] { OpenBox(); }, OPEN_DELAY);
 }
 
 void GiftDialog::OpenBox() {

@@ -255,9 +255,10 @@ void MainController::OnComplete(int numTile) {
     // loses nothing the player has done.
     engine::Guard("MainController.SaveProgress", this, [] { DataManager::Save(); });
 
-    Timer::Schedule(this, CompleteDelay(numTile), [this, isNewMap] {
+    const auto showDialog = [this, isNewMap] {
         if (CompleteDialog* dialog = completeDialog.get()) dialog->Show(isNewMap);
-    });
+    };
+    Timer::Schedule(this, showDialog, CompleteDelay(numTile));
     HideHand();
     if (!loose_) LogEvent(LevelEvent(worldId, levelIndex, "Complete"));
 }
@@ -272,7 +273,7 @@ void MainController::ProcessLevelGift() {
         CommonUtils::IsGiftReceived(worldId, levelIndex))
         return;
     CommonUtils::ReceiveGift(worldId, levelIndex);
-    Timer::Schedule(this, GIFT_DELAY, [this] {
+    const auto showGift = [this] {
         DialogController* dialogs = DialogController::instance();
         if (!dialogs) return;
         dialogs->ShowDialog(DialogType::LevelGift, DialogShow::REPLACE_CURRENT);
@@ -281,7 +282,8 @@ void MainController::ProcessLevelGift() {
         const engine::Callback<> refresh(this, &MainController::RefreshHintCount);
         dialogs->onDialogsClosed.RemoveListener(refresh);
         dialogs->onDialogsClosed.AddListener(refresh);
-    });
+    };
+    Timer::Schedule(this, showGift, GIFT_DELAY);
 }
 
 }  // namespace hexfill

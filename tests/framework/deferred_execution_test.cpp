@@ -38,10 +38,10 @@ struct DeferredTest : ::testing::Test {
 };
 
 // Both delayed-call facilities behave alike: never inside the call, once, in game time.
-using Scheduler = std::function<void(Component*, float, std::function<void()>)>;
+using Scheduler = engine::RoutineHandle (*)(Component*, std::function<void()>, float);
 const std::vector<std::pair<const char*, Scheduler>> SCHEDULERS = {
-    {"Invoke", [](Component* c, float t, std::function<void()> f) { BehaviourExtensions::Invoke(c, f, t); }},
-    {"Timer.Schedule", [](Component* c, float t, std::function<void()> f) { Timer::Schedule(c, t, f); }},
+    {"Invoke", &BehaviourExtensions::Invoke},
+    {"Timer.Schedule", &Timer::Schedule},
 };
 
 }  // namespace
@@ -50,10 +50,12 @@ TEST_F(DeferredTest, DelayedCallsRunOnceAfterTheirDelayAndNeverInsideTheCall) {
     for (const auto& [name, schedule] : SCHEDULERS) {
         SCOPED_TRACE(name);
         int zero = 0, later = 0;
-        schedule(owner, 0.f, [&] { ++zero; });
+        schedule(
+            owner, [&] { ++zero; }, 0.f);
         EXPECT_EQ(zero, 0) << "a delay of 0 must not run before the call returns";
         const float start = Time::time();
-        schedule(owner, 0.5f, [&] { ++later; });
+        schedule(
+            owner, [&] { ++later; }, 0.5f);
         runner.Step();
         EXPECT_EQ(zero, 1);
         runner.StepUntil([&] { return later > 0; }, 120);
@@ -71,19 +73,22 @@ TEST_F(DeferredTest, DelayedCallDiesWithItsOwnerAndWaitsWhileTimeStands) {
         SCOPED_TRACE(name);
         int ran = 0;
         Owner* doomed = Object::Create("doomed")->AddComponent<Owner>();
-        schedule(doomed, 0.2f, [&] { ++ran; });
+        schedule(
+            doomed, [&] { ++ran; }, 0.2f);
         Object::Destroy(doomed->object());
         runner.Step(30);
         EXPECT_EQ(ran, 0);
 
         Owner* hidden = Object::Create("hidden")->AddComponent<Owner>();
-        schedule(hidden, 0.2f, [&] { ++ran; });
+        schedule(
+            hidden, [&] { ++ran; }, 0.2f);
         hidden->object()->SetActive(false);
         hidden->object()->SetActive(true);
         runner.Step(30);
         EXPECT_EQ(ran, 0) << "deactivating the owner cancels its delayed calls";
 
-        schedule(owner, 0.1f, [&] { ++ran; });
+        schedule(
+            owner, [&] { ++ran; }, 0.1f);
         Time::SetTimeScale(0);
         runner.Step(60);
         EXPECT_EQ(ran, 0);

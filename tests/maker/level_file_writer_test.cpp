@@ -1,11 +1,8 @@
-// Level files are replaced whole or not at all: a process killed between writing the new text and
-// renaming it over the file leaves the old file as it was.
+// The maker's files are written whole or not at all (the writer's own tests show how); what the maker
+// adds is that a file it cannot write stops the control with an error that names it.
 #include "maker/level_file_writer.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,40 +28,24 @@ class LevelFileWriter : public ::testing::Test {
     }
 };
 
-TEST_F(LevelFileWriter, AKillBetweenWriteAndRenameLeavesTheOldFileWhole) {
+TEST_F(LevelFileWriter, ALevelFileIsReplacedWhole) {
     const fs::path file = dir / "MakeLevels/World_1/Level_1.json";
-    const GameLevel before{"0,0|0,1|", "0,0-0,1-1,2|"};
-    WriteFileAtomically(file, LevelFileText(before));
-    const std::string old = Read(file);
-
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        WriteFileAtomically(file, LevelFileText({"5,5|", std::string(100000, 'x')}),
-                            [] { ::raise(SIGKILL); });
-        ::_exit(0);  // never reached: the writer dies before the rename
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
-    EXPECT_EQ(Read(file), old);
-    EXPECT_EQ(ReadLevelFile(file), before);
-
-    // The next write goes through and replaces it whole.
+    WriteMakerFile(file, LevelFileText({"0,0|0,1|", "0,0-0,1-1,2|"}));
     const GameLevel after{"1,0|", "1,0-0,0|"};
-    WriteFileAtomically(file, LevelFileText(after));
+    WriteMakerFile(file, LevelFileText(after));
     EXPECT_EQ(ReadLevelFile(file), after);
 }
 
-TEST_F(LevelFileWriter, AFolderThatCannotBeWrittenFailsAndKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+TEST_F(LevelFileWriter, AFileThatCannotBeWrittenThrowsAnErrorThatNamesIt) {
     const fs::path file = dir / "Level_1.json";
-    WriteFileAtomically(file, "old");
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(WriteFileAtomically(file, "new"), LevelWriteError);
-    fs::permissions(dir, fs::perms::owner_all);
-    EXPECT_EQ(Read(file), "old");
+    fs::create_directories(file / "a folder in the way");
+    try {
+        WriteMakerFile(file, "new");
+        ADD_FAILURE() << "no LevelWriteError";
+    } catch (const LevelWriteError& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::is_directory(file / "a folder in the way"));
 }
 
 }  // namespace

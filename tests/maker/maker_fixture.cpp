@@ -46,7 +46,7 @@ void MakerFixture::TearDown() {
 }
 
 void MakerFixture::WriteMakerLevel(int world, int level, const GameLevel& content) {
-    WriteFileAtomically(levelsDir / MakeLevelController::LevelFile(world, level), LevelFileText(content));
+    WriteMakerFile(levelsDir / MakeLevelController::LevelFile(world, level), LevelFileText(content));
 }
 
 void MakerFixture::Open(const std::function<void()>& beforeStart) {

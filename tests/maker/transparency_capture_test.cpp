@@ -22,6 +22,8 @@
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_render_backend.h"
 #include "scenes/scene_kit.h"
+#include "support/pixels.h"
+#include "support/png_file.h"
 
 namespace hexfill {
 namespace {
@@ -91,16 +93,6 @@ class CaptureOnScreen : public ::testing::Test {
         host->PostKey({'c', false});
         host->Frame(1.f / 60);
     }
-    static SDL_Surface* Load(const fs::path& p) {
-        SDL_Surface* raw = IMG_Load(p.c_str());
-        if (!raw) return nullptr;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(raw);
-        return rgba;
-    }
-    static const uint8_t* At(SDL_Surface* s, int x, int y) {
-        return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-    }
 };
 
 TEST_F(CaptureOnScreen, TheHotKeyWritesNumberedPicturesWithTransparencyAndNeverReplacesAFile) {
@@ -124,15 +116,14 @@ TEST_F(CaptureOnScreen, TheHotKeyWritesNumberedPicturesWithTransparencyAndNeverR
     std::getline(kept, text);
     EXPECT_EQ(text, "a designer's own file");
 
-    SDL_Surface* picture = Load(dir / "Screenshot2.png");
-    ASSERT_NE(picture, nullptr) << IMG_GetError();
-    EXPECT_EQ(picture->w, 200);
-    EXPECT_EQ(At(picture, 2, 2)[3], 0) << "bare background is transparent";
-    const uint8_t* middle = At(picture, 100, 60);
-    EXPECT_NEAR(middle[3], 128, 3) << "the square's own alpha";
-    EXPECT_NEAR(middle[0], 255, 3);
-    EXPECT_NEAR(middle[1], 0, 3);
-    SDL_FreeSurface(picture);
+    const std::optional<engine::RgbaImage> picture =
+        hexfill::test::ReadPng((dir / "Screenshot2.png").string());
+    ASSERT_TRUE(picture) << IMG_GetError();
+    EXPECT_EQ(picture->width, 200);
+    EXPECT_EQ(hexfill::test::PixelAt(*picture, 2, 2).a, 0.f) << "bare background is transparent";
+    const Color middle = hexfill::test::PixelAt(*picture, 100, 60);
+    EXPECT_NEAR(middle.a, 0.5f, hexfill::test::COLOUR_TOLERANCE) << "the square's own alpha";
+    EXPECT_TRUE(hexfill::test::ColourNear(middle, Color::Rgb(0xff0000)));
     for (const auto& e : fs::directory_iterator(dir))
         EXPECT_NE(e.path().filename().string().rfind(".Screenshot", 0), 0u) << "no temporary file left";
 }

@@ -1,8 +1,6 @@
 // The pause dialog drawn by the real SDL front end under the offscreen driver: opened with the pause
 // button over a level in play, checked pixel by pixel, kept as a PNG in the build's screenshots
 // folder, and closed again with the back key.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,12 +30,15 @@
 #include "scenes/scene_kit.h"
 #include "screens/dialog_controller.h"
 #include "screens/quit_game.h"
+#include "support/pixels.h"
 #include "support/sdl_game_window.h"
 
 namespace {
 
 using engine::Vec2;
 using engine::Vec3;
+using hexfill::test::ColourNear;
+using hexfill::test::PixelAt;
 namespace palette = hexfill::scenes::palette;
 
 class PauseDialogRender : public ::testing::Test, protected hexfill::test::SdlGameWindow {
@@ -81,30 +82,7 @@ class PauseDialogRender : public ::testing::Test, protected hexfill::test::SdlGa
         host->PostPointer({engine::PointerPhase::Up, to});
         Frames(40);
     }
-
-    static engine::Color PixelAt(const engine::RgbaImage& img, Vec2 screen) {
-        const int x = int(screen.x), y = img.height - 1 - int(screen.y);
-        const uint8_t* p = &img.pixels[size_t(y * img.width + x) * 4];
-        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
-    }
-    engine::RgbaImage Capture(const std::string& name) {
-        host->DrawFrame(std::nullopt, false);
-        engine::RgbaImage img;
-        EXPECT_TRUE(render->ReadPixels(img));
-        std::filesystem::create_directories(HEXFILL_SCREENSHOT_DIR);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
-                                                            img.width * 4, SDL_PIXELFORMAT_RGBA32);
-        IMG_SavePNG(s, (std::filesystem::path(HEXFILL_SCREENSHOT_DIR) / name).c_str());
-        SDL_FreeSurface(s);
-        return img;
-    }
 };
-
-void ExpectColourNear(engine::Color got, engine::Color want, float tolerance = 8 / 255.f) {
-    EXPECT_NEAR(got.r, want.r, tolerance);
-    EXPECT_NEAR(got.g, want.g, tolerance);
-    EXPECT_NEAR(got.b, want.b, tolerance);
-}
 
 engine::Color Dimmed(engine::Color c, float alpha) {
     return {c.r * (1 - alpha), c.g * (1 - alpha), c.b * (1 - alpha), 1};
@@ -133,7 +111,7 @@ TEST_F(PauseDialogRender, ThePauseDialogDimsTheBoardAndTheBackKeyClosesIt) {
     PlaceOnBoard(*board.pieces.at(2).get());
 
     const Vec2 corner{3, 3};
-    ExpectColourNear(PixelAt(Capture("pause_before.png"), corner), palette::BACKGROUND);
+    EXPECT_TRUE(ColourNear(PixelAt(Capture("pause_before.png"), corner), palette::BACKGROUND));
 
     engine::Object* pause = Named(hexfill::scenes::PAUSE_BUTTON);
     ASSERT_NE(pause, nullptr);
@@ -142,31 +120,30 @@ TEST_F(PauseDialogRender, ThePauseDialogDimsTheBoardAndTheBackKeyClosesIt) {
     ASSERT_TRUE(hexfill::DialogController::instance()->IsDialogShowing(hexfill::DialogType::Pause));
     const engine::RgbaImage shown = Capture("pause_dialog.png");
     // The scene is dimmed; the panel, its replay button and its switches show in their colours.
-    ExpectColourNear(PixelAt(shown, corner), Dimmed(palette::BACKGROUND, 0.62f));
+    EXPECT_TRUE(ColourNear(PixelAt(shown, corner), Dimmed(palette::BACKGROUND, 0.62f)));
     engine::Object* replay = Named(hexfill::scenes::REPLAY_BUTTON);
     ASSERT_NE(replay, nullptr);
-    ExpectColourNear(PixelAt(shown, ScreenOf(replay) + Vec2{-150, 0}), palette::ACCENT);
+    EXPECT_TRUE(ColourNear(PixelAt(shown, ScreenOf(replay) + Vec2{-150, 0}), palette::ACCENT));
     engine::Object* close = Named(hexfill::scenes::CLOSE_BUTTON);
-    ExpectColourNear(PixelAt(shown, ScreenOf(close) + Vec2{-150, 0}), palette::PANEL_EDGE);
+    EXPECT_TRUE(ColourNear(PixelAt(shown, ScreenOf(close) + Vec2{-150, 0}), palette::PANEL_EDGE));
     // The sound switch is on: its track is lit at the left end, where the knob is not.
     engine::Object* sound = Named(hexfill::scenes::SOUND_TOGGLE);
     ASSERT_NE(sound, nullptr);
-    ExpectColourNear(PixelAt(shown, ScreenOf(sound) + Vec2{-25, 0}), engine::Color::Rgb(0x3ec9b6),
-                     12 / 255.f);
+    EXPECT_TRUE(ColourNear(PixelAt(shown, ScreenOf(sound) + Vec2{-25, 0}), engine::Color::Rgb(0x3ec9b6)));
 
     host->PostKey({engine::KEY_BACK, true});
     Frames(1);
     host->PostKey({engine::KEY_BACK, false});
     Frames(3);
     EXPECT_FALSE(hexfill::DialogController::instance()->IsDialogShowing());
-    ExpectColourNear(PixelAt(Capture("pause_closed.png"), corner), palette::BACKGROUND);
+    EXPECT_TRUE(ColourNear(PixelAt(Capture("pause_closed.png"), corner), palette::BACKGROUND));
 
     // The quit question wears the same look, with its two answers side by side.
     hexfill::QuitGame::instance()->ShowConfirmDialog();
     Frames(30);
     const engine::RgbaImage quit = Capture("quit_dialog.png");
-    ExpectColourNear(PixelAt(quit, ScreenOf(Named(hexfill::scenes::YES_BUTTON)) + Vec2{-60, 0}),
-                     palette::ACCENT);
-    ExpectColourNear(PixelAt(quit, ScreenOf(Named(hexfill::scenes::NO_BUTTON)) + Vec2{-60, 0}),
-                     palette::PANEL_EDGE);
+    EXPECT_TRUE(ColourNear(PixelAt(quit, ScreenOf(Named(hexfill::scenes::YES_BUTTON)) + Vec2{-60, 0}),
+                           palette::ACCENT));
+    EXPECT_TRUE(ColourNear(PixelAt(quit, ScreenOf(Named(hexfill::scenes::NO_BUTTON)) + Vec2{-60, 0}),
+                           palette::PANEL_EDGE));
 }

@@ -2,12 +2,9 @@
 // first level with the tutorial hand, the completion dialog with its gauge and with the opened box,
 // and the gift box. Each frame is checked where it matters and kept as a PNG in the build's
 // screenshots folder (docs/screenshots holds the ones shown in the README).
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -35,6 +32,7 @@
 #include "scenes/play_dialogs.h"
 #include "scenes/scene_kit.h"
 #include "screens/dialog_controller.h"
+#include "support/pixels.h"
 #include "support/sdl_game_window.h"
 
 namespace {
@@ -43,6 +41,8 @@ using engine::Vec2;
 using engine::Vec3;
 using hexfill::MainController;
 using hexfill::Piece;
+using hexfill::test::ColourNear;
+using hexfill::test::PixelAt;
 
 class PlayRender : public ::testing::Test, protected hexfill::test::SdlGameWindow {
   protected:
@@ -110,30 +110,8 @@ class PlayRender : public ::testing::Test, protected hexfill::test::SdlGameWindo
         return o.get() && o.get()->activeInHierarchy();
     }
 
-    engine::Color PixelAt(const engine::RgbaImage& img, Vec2 screen) {
-        const int x = int(screen.x), y = img.height - 1 - int(screen.y);
-        const uint8_t* p = &img.pixels[size_t(y * img.width + x) * 4];
-        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
-    }
     static Vec2 ScreenOf(const engine::Object* o) { return Screen(o->position()); }
-    engine::RgbaImage Capture(const std::string& name) {
-        host->DrawFrame(std::nullopt, false);
-        engine::RgbaImage img;
-        EXPECT_TRUE(render->ReadPixels(img));
-        std::filesystem::create_directories(HEXFILL_SCREENSHOT_DIR);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
-                                                            img.width * 4, SDL_PIXELFORMAT_RGBA32);
-        IMG_SavePNG(s, (std::filesystem::path(HEXFILL_SCREENSHOT_DIR) / name).c_str());
-        SDL_FreeSurface(s);
-        return img;
-    }
 };
-
-void ExpectNear(engine::Color got, engine::Color want, float tolerance = 14 / 255.f) {
-    EXPECT_NEAR(got.r, want.r, tolerance);
-    EXPECT_NEAR(got.g, want.g, tolerance);
-    EXPECT_NEAR(got.b, want.b, tolerance);
-}
 
 TEST_F(PlayRender, TheFirstLevelShowsTheHandOverTheTray) {
     Start(0, 0, 0);
@@ -142,7 +120,8 @@ TEST_F(PlayRender, TheFirstLevelShowsTheHandOverTheTray) {
     ASSERT_TRUE(hand->object()->activeInHierarchy());
     const engine::RgbaImage img = Capture("level_start_hand.png");
     // The glove is white where its palm is, a little below the fingertip.
-    ExpectNear(PixelAt(img, Screen(hand->object()->position() + Vec3{0, -1.2f, 0})), engine::Color::White());
+    EXPECT_TRUE(ColourNear(PixelAt(img, Screen(hand->object()->position() + Vec3{0, -1.2f, 0})),
+                           engine::Color::White()));
 }
 
 TEST_F(PlayRender, TheCompletionDialogShowsTheGaugeAndTheOpenedBox) {
@@ -165,15 +144,16 @@ TEST_F(PlayRender, TheCompletionDialogShowsTheGaugeAndTheOpenedBox) {
         EXPECT_EQ(complete().txtBoxProgress->text, c.progress);
         // The next button wears the accent colour.
         const engine::Object* next = complete().buttonContainer->FindChild(hexfill::scenes::NEXT_BUTTON);
-        ExpectNear(PixelAt(img, ScreenOf(next) + Vec2{-60, 0}), hexfill::scenes::palette::ACCENT);
+        EXPECT_TRUE(
+            ColourNear(PixelAt(img, ScreenOf(next) + Vec2{-60, 0}), hexfill::scenes::palette::ACCENT));
         if (c.box == 3) {
             EXPECT_TRUE(Shown(complete().rewardContainer));
             EXPECT_FALSE(Shown(complete().boxContainer));
         } else {
             // Three of the gauge's four cells are full, the last one still empty.
             ASSERT_EQ(complete().gaugeCells.size(), 4u);
-            ExpectNear(PixelAt(img, ScreenOf(complete().gaugeCells[2].get())),
-                       hexfill::scenes::palette::ACCENT, 40 / 255.f);
+            EXPECT_TRUE(ColourNear(PixelAt(img, ScreenOf(complete().gaugeCells[2].get())),
+                                   hexfill::scenes::palette::ACCENT));
             EXPECT_FLOAT_EQ(complete().gaugeCells[3]->localScale().x, 0);
         }
     }
@@ -188,7 +168,7 @@ TEST_F(PlayRender, AGiftLevelOpensTheGiftBox) {
     auto* gift = static_cast<hexfill::GiftDialog*>(dialogs->current.get());
     const engine::Object* box = gift->boxAnimator->object();
     // The box's wrapping, coral, a little left of its ribbon.
-    ExpectNear(PixelAt(img, ScreenOf(box) + Vec2{-40, -30}), engine::Color::Rgb(0xff5d7a), 40 / 255.f);
+    EXPECT_TRUE(ColourNear(PixelAt(img, ScreenOf(box) + Vec2{-40, -30}), engine::Color::Rgb(0xff5d7a)));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // The play scene drawn by the real SDL front end under the offscreen driver: a player's drag and a
 // completed board, checked pixel by pixel and kept as PNGs in the build's screenshots folder.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,6 +25,7 @@
 #include "scenes/game_setup.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scene_table.h"
+#include "support/pixels.h"
 #include "support/sdl_game_window.h"
 
 namespace {
@@ -36,6 +35,9 @@ using engine::Vec3;
 using hexfill::GridCoord;
 using hexfill::Piece;
 using hexfill::TileRegion;
+using hexfill::test::ColourNear;
+using hexfill::test::Luma;
+using hexfill::test::PixelAt;
 
 // Levels of the test's own, so that the shipped pack can change: a board of 40 cells and a stone with
 // ten pieces (one redundant), and a board of ten cells with three.
@@ -89,35 +91,7 @@ class OffscreenGame : public ::testing::Test, protected hexfill::test::SdlGameWi
         Post(engine::PointerPhase::Up, lastPointer);
         Frames(40);
     }
-
-    // The pixel at a screen point (origin lower left) of the last drawn frame.
-    engine::Color PixelAt(const engine::RgbaImage& img, Vec2 screen) {
-        const int x = int(screen.x), y = img.height - 1 - int(screen.y);
-        const uint8_t* p = &img.pixels[size_t(y * img.width + x) * 4];
-        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
-    }
-    engine::RgbaImage Capture(const std::string& name) {
-        host->DrawFrame(std::nullopt, false);
-        engine::RgbaImage img;
-        EXPECT_TRUE(render->ReadPixels(img));
-        std::filesystem::create_directories(HEXFILL_SCREENSHOT_DIR);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
-                                                            img.width * 4, SDL_PIXELFORMAT_RGBA32);
-        IMG_SavePNG(s, (std::filesystem::path(HEXFILL_SCREENSHOT_DIR) / name).c_str());
-        SDL_FreeSurface(s);
-        return img;
-    }
 };
-
-float Luma(engine::Color c) {
-    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
-}
-
-void ExpectColourNear(engine::Color got, engine::Color want, float tolerance = 6 / 255.f) {
-    EXPECT_NEAR(got.r, want.r, tolerance);
-    EXPECT_NEAR(got.g, want.g, tolerance);
-    EXPECT_NEAR(got.b, want.b, tolerance);
-}
 
 }  // namespace
 
@@ -125,10 +99,10 @@ TEST_F(OffscreenGame, DrawsTheBoardAndAPlayersDrag) {
     Start(BOARD_LEVEL);
     namespace palette = hexfill::scenes::palette;
     const engine::RgbaImage start = Capture("play_start.png");
-    ExpectColourNear(PixelAt(start, {3, 3}), palette::BACKGROUND);
+    EXPECT_TRUE(ColourNear(PixelAt(start, {3, 3}), palette::BACKGROUND));
     // A free cell shows its face with the faint inner glow at its centre.
     const GridCoord free = board().slots().back().position;
-    ExpectColourNear(PixelAt(start, Screen(CellWorld(free))), engine::Color::Rgb(0x3f4f74), 10 / 255.f);
+    EXPECT_TRUE(ColourNear(PixelAt(start, Screen(CellWorld(free))), engine::Color::Rgb(0x3f4f74)));
 
     // Held just short of its home (still within the snap distance), so the marked cells show beside it.
     Piece& p = piece(0);
@@ -142,11 +116,11 @@ TEST_F(OffscreenGame, DrawsTheBoardAndAPlayersDrag) {
         lit += Luma(PixelAt(drag, Screen(m->object()->position() - Vec3(0.3f, 0, 0)))) > plain + 0.1f;
     EXPECT_GE(lit, 1);
     const engine::Color colour = hexfill::BoardAssets::instance()->tileSprites[0].tint;
-    ExpectColourNear(PixelAt(drag, Screen(p.tileCenter()->object()->position())), colour, 12 / 255.f);
+    EXPECT_TRUE(ColourNear(PixelAt(drag, Screen(p.tileCenter()->object()->position())), colour));
 
     ReleaseAndLand();
     EXPECT_EQ(p.status, Piece::Status::OnBoard);
-    ExpectColourNear(PixelAt(Capture("play_landed.png"), Screen(CellWorld(p.center))), colour, 12 / 255.f);
+    EXPECT_TRUE(ColourNear(PixelAt(Capture("play_landed.png"), Screen(CellWorld(p.center))), colour));
 }
 
 TEST_F(OffscreenGame, FadesTheCompletedBoard) {
@@ -214,21 +188,21 @@ TEST_F(OffscreenGame, FadesToTheWorldListAndBack) {
         Frames(1);
     ASSERT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), hexfill::scenes::WORLD_SCENE);
     // The new scene is built behind the full cover.
-    ExpectColourNear(PixelAt(Capture("flow_world_covered.png"), centre), palette::UNDERLAY, 8 / 255.f);
+    EXPECT_TRUE(ColourNear(PixelAt(Capture("flow_world_covered.png"), centre), palette::UNDERLAY));
 
     Frames(30);
     const engine::RgbaImage world = Capture("flow_world.png");
-    ExpectColourNear(PixelAt(world, {3, 3}), palette::BACKGROUND);
+    EXPECT_TRUE(ColourNear(PixelAt(world, {3, 3}), palette::BACKGROUND));
     engine::Object* back = find("backButton");
     ASSERT_NE(back, nullptr);
     // The button's face, left of its label.
-    ExpectColourNear(PixelAt(world, Screen(back->position() - Vec3(0.85f, 0, 0))), palette::PANEL_EDGE,
-                     12 / 255.f);
+    EXPECT_TRUE(
+        ColourNear(PixelAt(world, Screen(back->position() - Vec3(0.85f, 0, 0))), palette::PANEL_EDGE));
 
     tap(back);
     Frames(60);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), hexfill::scenes::PLAY_SCENE);
-    ExpectColourNear(
+    EXPECT_TRUE(ColourNear(
         PixelAt(Capture("flow_play_again.png"), Screen(CellWorld(board().slots().back().position))),
-        boardCell, 10 / 255.f);
+        boardCell));
 }

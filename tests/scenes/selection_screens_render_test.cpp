@@ -3,12 +3,10 @@
 // kept as PNGs in the build's screenshots folder, and what a player reads or touches must lie on the
 // screen, clear of everything else.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -31,6 +29,7 @@
 #include "scenes/scene_table.h"
 #include "screens/world_controller.h"
 #include "screens/world_row_controller.h"
+#include "support/pixels.h"
 #include "support/sdl_game_window.h"
 
 namespace {
@@ -104,17 +103,8 @@ class SelectionScreens : public ::testing::TestWithParam<WindowSize>, protected 
                 EXPECT_FALSE(Overlap(rects[i], rects[j])) << paths[i] << " and " << paths[j];
     }
 
-    void Capture(const std::string& name) {
-        host->DrawFrame(std::nullopt, false);
-        engine::RgbaImage img;
-        ASSERT_TRUE(render->ReadPixels(img));
-        std::filesystem::create_directories(HEXFILL_SCREENSHOT_DIR);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
-                                                            img.width * 4, SDL_PIXELFORMAT_RGBA32);
-        const std::string file = name + GetParam().suffix + ".png";
-        IMG_SavePNG(s, (std::filesystem::path(HEXFILL_SCREENSHOT_DIR) / file).c_str());
-        SDL_FreeSurface(s);
-    }
+    // Kept under the window size's own name.
+    void Keep(const std::string& name) { Capture(name + GetParam().suffix + ".png"); }
 };
 
 TEST_P(SelectionScreens, TheWorldListShowsEveryWorldClearOfTheRest) {
@@ -128,7 +118,7 @@ TEST_P(SelectionScreens, TheWorldListShowsEveryWorldClearOfTheRest) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->rowsShown());
     Frames(30);
-    Capture("world_list");
+    Keep("world_list");
 
     std::vector<std::string> parts = {"backButton", "title", "totals", "CrossPromotionSlot"};
     for (size_t i = 0; i < list->rows.size(); ++i) {
@@ -144,7 +134,7 @@ TEST_P(SelectionScreens, TheLevelPagesShowTheChosenWorldClearOfTheRest) {
     hexfill::LevelController::SetUnlockLevel(2, 8);
     Open(scenes::SELECT_LEVEL_SCENE);
     Frames(30);
-    Capture("level_select");
+    Keep("level_select");
     ExpectLaidOutApart({"backButton", "title", "worldName", "worldTabs/world1", "worldTabs/world2",
                         "worldTabs/world3", "worldTabs/world4", "pageCaption", "levelPages/pages/page1/level",
                         "pageIndicators", "previousPage", "nextPage"});
@@ -167,7 +157,7 @@ TEST_P(SelectionScreens, TheLevelPagesShowTheChosenWorldClearOfTheRest) {
     hexfill::GameState::chosenLevel = 8;
     Open(scenes::LEVEL_SCENE);
     Frames(30);
-    Capture("level_chosen");
+    Keep("level_chosen");
     ExpectLaidOutApart({"backButton", "title", "chosen/panel"});
 }
 

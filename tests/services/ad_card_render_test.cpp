@@ -1,13 +1,10 @@
 // An interstitial as the player sees it: the play scene drawn by the real SDL front end under the
 // offscreen driver, the simulated network's ad on a full-screen card over it, and the back key
 // closing it. The frames are kept as PNGs in the build's screenshots folder.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -24,11 +21,14 @@
 #include "scenes/game_setup.h"
 #include "services/ad_card_presenter.h"
 #include "services/ads_manager.h"
+#include "support/pixels.h"
 #include "support/sdl_game_window.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using hexfill::test::Luma;
+using hexfill::test::PixelAt;
 
 class AdCardRender : public ::testing::Test, protected hexfill::test::SdlGameWindow {
   protected:
@@ -50,21 +50,6 @@ class AdCardRender : public ::testing::Test, protected hexfill::test::SdlGameWin
             Frames(1);
         }
         return true;
-    }
-    engine::RgbaImage Capture(const std::string& name) {
-        host->DrawFrame(std::nullopt, false);
-        engine::RgbaImage img;
-        EXPECT_TRUE(render->ReadPixels(img));
-        std::filesystem::create_directories(HEXFILL_SCREENSHOT_DIR);
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
-                                                            img.width * 4, SDL_PIXELFORMAT_RGBA32);
-        IMG_SavePNG(s, (std::filesystem::path(HEXFILL_SCREENSHOT_DIR) / name).c_str());
-        SDL_FreeSurface(s);
-        return img;
-    }
-    static float LumaAt(const engine::RgbaImage& img, int x, int yFromTop) {
-        const uint8_t* p = &img.pixels[size_t(yFromTop * img.width + x) * 4];
-        return (0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]) / 255.f;
     }
 };
 
@@ -89,8 +74,8 @@ TEST_F(AdCardRender, AnInterstitialCoversTheGameWithALightCardAndTheBackKeyClose
     const engine::RgbaImage shown = Capture("interstitial_card.png");
     const int w = shown.width, h = shown.height;
     // The corner is the dimmed game; the middle of the card is its light face.
-    EXPECT_LT(LumaAt(shown, 4, 4), LumaAt(before, 4, 4) * 0.5f + 0.01f);
-    EXPECT_GT(LumaAt(shown, w * 8 / 10, h * 3 / 4), 0.85f);
+    EXPECT_LT(Luma(PixelAt(shown, 4, 4)), Luma(PixelAt(before, 4, 4)) * 0.5f + 0.01f);
+    EXPECT_GT(Luma(PixelAt(shown, w * 8 / 10, h * 3 / 4)), 0.85f);
 
     host->PostKey({engine::KEY_BACK, true});
     Frames(1);
@@ -98,7 +83,7 @@ TEST_F(AdCardRender, AnInterstitialCoversTheGameWithALightCardAndTheBackKeyClose
     Frames(2);
     EXPECT_FALSE(card.isShowing());
     const engine::RgbaImage after = Capture("play_after_interstitial.png");
-    EXPECT_NEAR(LumaAt(after, 4, 4), LumaAt(before, 4, 4), 0.02f);
+    EXPECT_NEAR(Luma(PixelAt(after, 4, 4)), Luma(PixelAt(before, 4, 4)), 0.02f);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #pragma once
 // A hidden window of the real SDL front end with an engine host on it and a data folder of its own,
-// for tests that draw the game's scenes under the offscreen driver and read the pixels back.
+// for tests that draw the game's scenes under the offscreen driver and read the pixels back. A test
+// target that uses it names the folder its pictures are kept in, HEXFILL_SCREENSHOT_DIR.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_render_backend.h"
 #include "platform/store/key_value_store.h"
+#include "support/png_file.h"
 
 namespace hexfill::test {
 
@@ -65,6 +68,20 @@ class SdlGameWindow {
             audio.Advance(1.0 / 60);
             host->Frame(1.f / 60, true);
         }
+    }
+
+    // The last frame drawn again and read back, and kept as `file` in the screenshots folder for a
+    // person to look at.
+    engine::RgbaImage Capture(const std::string& file) {
+        host->DrawFrame(std::nullopt, false);
+        engine::RgbaImage image;
+        if (!render->ReadPixels(image)) {
+            ADD_FAILURE() << "the frame for " << file << " could not be read back";
+            return image;
+        }
+        std::filesystem::create_directories(HEXFILL_SCREENSHOT_DIR);
+        WritePng(image, (std::filesystem::path(HEXFILL_SCREENSHOT_DIR) / file).string());
+        return image;
     }
 };
 

@@ -11,9 +11,15 @@
 // The first one to wake claims the instance slot and, unless told otherwise, survives scene loads
 // (its root object moves to the persistent scene). A later copy destroys its own object as it
 // wakes, so none of its components starts, updates or hears the pointer; a scene may carry its own
-// copy without replacing the first. Instance() returns the live one; while the slot is empty (before
-// any has woken, or after a reset) it looks one up among the loaded objects and claims it. The slot
-// is emptied by the engine's reset point, and reads empty once the live one is destroyed.
+// copy without replacing the first. The slot is emptied by the engine's reset point, and reads empty
+// once the live one is destroyed.
+//
+// Two look-ups that differ only in the case of one letter, so read them with care:
+//   instance()  (small i) reads the slot and nothing else: null until one has woken. Cheap, for
+//               every frame, and what a caller wants when "none yet" must stay none.
+//   Instance()  (capital I) reads the slot and, when it is empty, searches the active loaded objects
+//               for one and makes it the live one (a search of the whole tree). For code that may run
+//               before any of them has woken, or right after a reset.
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -37,14 +43,14 @@ struct SingletonRules {
 template <class T, SingletonRules RULES = SingletonRules{}>
 class Singleton : public Component {
   public:
-    // The live instance, or null. Not a look-up: cheap enough for every frame.
+    // Small i: the live instance from the slot, or null. Never searches, never claims.
     static T* instance() {
         T* live = Slot().get();
         return live && !live->destroyed() ? live : nullptr;
     }
 
-    // The live instance; with the slot empty, the first active one among the loaded objects, which
-    // then claims the slot. Null when there is none.
+    // Capital I: the live instance; with the slot empty, the first active one among the loaded objects,
+    // which then claims the slot. Null when there is none.
     static T* Instance() {
         if (T* live = instance()) return live;
         for (T* found : SceneManager::FindObjectsOfType<T>())

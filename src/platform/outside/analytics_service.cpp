@@ -5,10 +5,10 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/engine/atomic_file.h"
 #include "platform/engine/bounded_file.h"
 #include "platform/engine/json_depth.h"
 #include "platform/engine/log.h"
-#include "platform/outside/atomic_file.h"
 
 namespace engine {
 namespace {
@@ -195,10 +195,12 @@ void AnalyticsService::SaveUnsentLocked() {
         fileHoldsEvents_ = false;
         return;
     }
-    if (WriteFileAtomically(path, lines)) {
+    std::string why;
+    if (WriteFileAtomically(path, lines, &why)) {
         fileHoldsEvents_ = true;
     } else {
-        Log::Error("Analytics: could not keep " + std::to_string(count) + " unsent events in " + path);
+        Log::Error("Analytics: could not keep " + std::to_string(count) + " unsent events in " + path + ": " +
+                   why);
     }
 }
 

@@ -6,11 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/engine/atomic_file.h"
 #include "platform/engine/bounded_file.h"
 #include "platform/engine/json_depth.h"
 #include "platform/engine/log.h"
 #include "platform/engine/statics.h"
-#include "platform/outside/atomic_file.h"
 
 namespace engine {
 namespace {
@@ -260,8 +260,9 @@ void RemoteConfigService::SaveCache(const Values& values,
                             {"fetchTime", UnixSeconds(fetchTime)},
                             {"values", nlohmann::json::object()}};
     for (const auto& [key, value] : values) cache["values"][key] = value;
-    if (!WriteFileAtomically(CachePath(), cache.dump()))
-        Log::Warning("Remote configuration: could not write the cache " + CachePath());
+    std::string why;
+    if (!WriteFileAtomically(CachePath(), cache.dump(), &why))
+        Log::Warning("Remote configuration: could not write the cache " + CachePath() + ": " + why);
 }
 
 }  // namespace engine

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <string>
 
+#include "platform/engine/atomic_file.h"
 #include "platform/engine/bounded_file.h"
 #include "platform/engine/log.h"
 
@@ -91,22 +92,12 @@ std::optional<WindowRect> SdlWindowPlacement::Parse(std::string_view text) {
 }
 
 bool SdlWindowPlacement::Save(const std::string& file, const WindowRect& rect) {
-    // Written aside and renamed, so a crash mid-write never leaves half a file behind.
-    const std::string part = file + ".part";
-    {
-        std::ofstream out(part, std::ios::trunc);
-        out << rect.x << ' ' << rect.y << ' ' << rect.w << ' ' << rect.h << '\n';
-        if (!out.flush()) {
-            Log::Warning("Could not save the window's place in " + file);
-            return false;
-        }
-    }
-    if (std::rename(part.c_str(), file.c_str()) != 0) {
-        Log::Warning("Could not save the window's place in " + file);
-        std::remove(part.c_str());
-        return false;
-    }
-    return true;
+    const std::string text = std::to_string(rect.x) + ' ' + std::to_string(rect.y) + ' ' +
+                             std::to_string(rect.w) + ' ' + std::to_string(rect.h) + '\n';
+    std::string why;
+    if (WriteFileAtomically(file, text, &why)) return true;
+    Log::Warning("Could not save the window's place in " + file + ": " + why);
+    return false;
 }
 
 WindowRect SdlWindowPlacement::Initial(const std::string& file, const std::vector<WindowRect>& usableAreas) {

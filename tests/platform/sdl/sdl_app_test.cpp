@@ -24,6 +24,8 @@
 #include "platform/engine/time.h"
 #include "platform/sdl/sdl_test_support.h"
 #include "platform/sdl/sdl_window_placement.h"
+#include "support/pixels.h"
+#include "support/png_file.h"
 
 namespace engine {
 namespace {
@@ -155,25 +157,18 @@ TEST_F(SdlAppTest, AScreenshotRunWritesTheLastFrameAsPng) {
     EXPECT_NEAR(probe.gameSecondsAtEnd, 3.0 / 60, 1e-4);  // fixed steps
     EXPECT_EQ(probe.quitHooks, 1);
 
-    SDL_Surface* loaded = IMG_Load(options_.screenshotFile.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(shot->w, W);
-    EXPECT_EQ(shot->h, H);
-    auto at = [shot](int x, int y) {
-        const uint8_t* p = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch + x * 4;
-        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
-    };
-    EXPECT_EQ(at(4, 4), (std::array<int, 4>{0x33, 0x66, 0x99, 255}));  // top: the background
-    EXPECT_EQ(at(4, H - 4), (std::array<int, 4>{255, 0, 0, 255}));     // bottom: the panel
+    const std::optional<RgbaImage> shot = hexfill::test::ReadPng(options_.screenshotFile);
+    ASSERT_TRUE(shot) << IMG_GetError();
+    EXPECT_EQ(shot->width, W);
+    EXPECT_EQ(shot->height, H);
+    using hexfill::test::PixelAt;
+    EXPECT_EQ(PixelAt(*shot, 4, 4), Color::Rgb(0x336699));      // top: the background
+    EXPECT_EQ(PixelAt(*shot, 4, H - 4), Color::Rgb(0xff0000));  // bottom: the panel
     // The label drew something in the upper half.
     int lit = 0;
     for (int y = 0; y < H / 2; ++y)
-        for (int x = 0; x < W; ++x) lit += at(x, y)[0] > 0xa0;
+        for (int x = 0; x < W; ++x) lit += PixelAt(*shot, x, y).r > 0xa0 / 255.f;
     EXPECT_GT(lit, 20);
-    SDL_FreeSurface(shot);
 }
 
 TEST_F(SdlAppTest, AScreenshotThatCannotBeWrittenFailsTheRun) {

@@ -10,28 +10,15 @@
 
 #include "platform/engine/log.h"
 #include "platform/sdl/sdl_test_support.h"
+#include "support/pixels.h"
 
 namespace engine {
 namespace {
 
 constexpr int W = 96, H = 64;
 
-struct Rgba {
-    int r, g, b, a;
-};
-
-Rgba At(const RgbaImage& image, int x, int y) {
-    const uint8_t* p = &image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 4];
-    return {p[0], p[1], p[2], p[3]};
-}
-
-::testing::AssertionResult Near(Rgba got, Rgba want, int tolerance = 3) {
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-        std::abs(got.b - want.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b << ") want ("
-                                         << want.r << "," << want.g << "," << want.b << ")";
-}
+using hexfill::test::ColourNear;
+using hexfill::test::PixelAt;
 
 Vertex V(float x, float y, Color c, Vec2 uv = {}) {
     return Vertex{{x, y}, c, uv};
@@ -47,10 +34,10 @@ Ink InkOf(const RgbaImage& image) {
     Ink ink;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            int v = At(image, x, y).r;
-            if (v < 8) continue;
+            const float v = PixelAt(image, x, y).r;
+            if (v < 8 / 255.f) continue;
             ++ink.count;
-            if (v < 240) ++ink.partial;
+            if (v < 240 / 255.f) ++ink.partial;
             ink.minX = std::min(ink.minX, x);
             ink.maxX = std::max(ink.maxX, x);
             ink.minY = std::min(ink.minY, y);
@@ -108,11 +95,11 @@ TEST_P(SdlRenderBackendTest, ClearsAndDrawsBlendedTrianglesWithVertexColours) {
     backend_->DrawTriangles(quad, indices, 0);
 
     RgbaImage image = Read();
-    EXPECT_TRUE(Near(At(image, 60, 4), {255, 0, 0, 255}));     // red only
-    EXPECT_TRUE(Near(At(image, 4, 4), {128, 128, 0, 255}));    // green blended over red
-    EXPECT_TRUE(Near(At(image, 90, 60), {32, 64, 128, 255}));  // background
-    EXPECT_TRUE(Near(At(image, 10, 60), {16, 160, 64, 255}));  // green over the background
-    EXPECT_EQ(At(image, 90, 60).a, 255);
+    EXPECT_TRUE(ColourNear(PixelAt(image, 60, 4), Color::Rgb(0xff0000)));   // red only
+    EXPECT_TRUE(ColourNear(PixelAt(image, 4, 4), Color::Rgb(0x808000)));    // green blended over red
+    EXPECT_TRUE(ColourNear(PixelAt(image, 90, 60), Color::Rgb(0x204080)));  // background
+    EXPECT_TRUE(ColourNear(PixelAt(image, 10, 60), Color::Rgb(0x10a040)));  // green over the background
+    EXPECT_EQ(PixelAt(image, 90, 60).a, 1.f);
 }
 
 TEST_P(SdlRenderBackendTest, InterpolatesColoursAcrossATriangle) {
@@ -122,9 +109,9 @@ TEST_P(SdlRenderBackendTest, InterpolatesColoursAcrossATriangle) {
     const std::array<int, 6> indices = {0, 1, 2, 0, 2, 3};
     backend_->DrawTriangles(quad, indices, 0);
     RgbaImage image = Read();
-    EXPECT_LT(At(image, 2, 30).r, 20);
-    EXPECT_TRUE(Near(At(image, W / 2, 30), {128, 128, 128, 255}, 8));
-    EXPECT_GT(At(image, W - 3, 30).r, 235);
+    EXPECT_LT(PixelAt(image, 2, 30).r, 20 / 255.f);
+    EXPECT_TRUE(ColourNear(PixelAt(image, W / 2, 30), Color::Rgb(0x808080)));
+    EXPECT_GT(PixelAt(image, W - 3, 30).r, 235 / 255.f);
 }
 
 TEST_P(SdlRenderBackendTest, AFrameThatDoesNotClearKeepsThePresentedPicture) {
@@ -140,20 +127,20 @@ TEST_P(SdlRenderBackendTest, AFrameThatDoesNotClearKeepsThePresentedPicture) {
                                         V(0, 20, Color::Rgb(0x0000ff))};
     backend_->DrawTriangles(blue, {}, 0);
     RgbaImage image = Read();
-    EXPECT_TRUE(Near(At(image, 2, 2), {0, 0, 255, 255}));
-    EXPECT_TRUE(Near(At(image, 80, 50), {255, 0, 0, 255}));
+    EXPECT_TRUE(ColourNear(PixelAt(image, 2, 2), Color::Rgb(0x0000ff)));
+    EXPECT_TRUE(ColourNear(PixelAt(image, 80, 50), Color::Rgb(0xff0000)));
     backend_->EndFrame(true);
 
     // Clearing again really replaces it, and the picture still lasts past the present.
     backend_->BeginFrame(Color::Rgb(0x00ff00));
     backend_->EndFrame(true);
-    EXPECT_TRUE(Near(At(Read(), 2, 2), {0, 255, 0, 255}));
+    EXPECT_TRUE(ColourNear(PixelAt(Read(), 2, 2), Color::Rgb(0x00ff00)));
 }
 
 TEST_P(SdlRenderBackendTest, OpaqueFramesGoStraightToTheWindowTranslucentOnesThroughTheCanvas) {
     backend_->BeginFrame(Color::Rgb(0x204080));
     EXPECT_FALSE(backend_->drewThroughCanvas());
-    EXPECT_TRUE(Near(At(Read(), 5, 5), {0x20, 0x40, 0x80, 255}));  // before the present: the frame
+    EXPECT_TRUE(ColourNear(PixelAt(Read(), 5, 5), Color::Rgb(0x204080)));  // before the present: the frame
     backend_->EndFrame(true);
     RgbaImage gone;
     EXPECT_FALSE(backend_->ReadPixels(gone));  // after it the window's picture is undefined
@@ -167,8 +154,8 @@ TEST_P(SdlRenderBackendTest, OpaqueFramesGoStraightToTheWindowTranslucentOnesThr
     backend_->DrawTriangles(tri, {}, 0);
     backend_->EndFrame(false);
     const RgbaImage capture = Read();
-    EXPECT_NEAR(At(capture, 3, 3).a, 128, 3);
-    EXPECT_EQ(At(capture, W - 3, H - 3).a, 0);
+    EXPECT_NEAR(PixelAt(capture, 3, 3).a, 0.5f, hexfill::test::COLOUR_TOLERANCE);
+    EXPECT_EQ(PixelAt(capture, W - 3, H - 3).a, 0.f);
     // An opaque frame after it needs no canvas again.
     backend_->BeginFrame(Color::Black());
     EXPECT_FALSE(backend_->drewThroughCanvas());
@@ -194,7 +181,7 @@ TEST_P(SdlRenderBackendTest, FollowsTheWindowWhenItIsResized) {
         ASSERT_TRUE(backend_->ReadPixels(image));
         EXPECT_EQ(image.width, 40);
         EXPECT_EQ(image.height, 30);
-        EXPECT_TRUE(Near(At(image, 39, 29), {0, 255, 0, 255}));
+        EXPECT_TRUE(ColourNear(PixelAt(image, 39, 29), Color::Rgb(0x00ff00)));
         backend_->EndFrame(true);
     }
 }
@@ -207,7 +194,7 @@ TEST_P(SdlRenderBackendTest, BadBatchesAreRefusedWithoutDrawing) {
     backend_->DrawTriangles(tri, outOfRange, 0);
     backend_->DrawTriangles(tri, {}, 4242);  // never loaded
     backend_->DrawTriangles(tri, {}, 4242);
-    EXPECT_TRUE(Near(At(Read(), 4, 4), {0, 0, 0, 255}));
+    EXPECT_TRUE(ColourNear(PixelAt(Read(), 4, 4), Color::Rgb(0x000000)));
     EXPECT_EQ(Log::Texts(LogLevel::Error).size(), 2u);  // the bad indices once, the unknown texture once
 }
 
@@ -239,12 +226,12 @@ TEST_P(SdlRenderBackendTest, LoadsAPngAndDrawsItFiltered) {
     const std::array<int, 6> indices = {0, 1, 2, 0, 2, 3};
     backend_->DrawTriangles(quad, indices, id);
     RgbaImage image = Read();
-    EXPECT_TRUE(Near(At(image, 4, 30), {255, 0, 0, 255}, 6));
-    EXPECT_TRUE(Near(At(image, W - 5, 30), {0, 0, 255, 255}, 6));
+    EXPECT_TRUE(ColourNear(PixelAt(image, 4, 30), Color::Rgb(0xff0000)));
+    EXPECT_TRUE(ColourNear(PixelAt(image, W - 5, 30), Color::Rgb(0x0000ff)));
     // Linear filtering mixes the two halves around the seam.
-    Rgba seam = At(image, W / 2, 30);
-    EXPECT_GT(seam.r, 40);
-    EXPECT_GT(seam.b, 40);
+    const Color seam = PixelAt(image, W / 2, 30);
+    EXPECT_GT(seam.r, 40 / 255.f);
+    EXPECT_GT(seam.b, 40 / 255.f);
 
     Vec2i none{7, 7};
     EXPECT_EQ(backend_->LoadTexture(dir.File("missing.png"), &none), 0u);
@@ -264,19 +251,19 @@ TEST_P(SdlRenderBackendTest, DrawsAntiAliasedTextInItsColour) {
     int redPixels = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            Rgba p = At(red, x, y);
-            if (p.r > 8) ++redPixels;
-            EXPECT_LT(p.g + p.b, 4) << x << "," << y;
+            const Color p = PixelAt(red, x, y);
+            if (p.r > 8 / 255.f) ++redPixels;
+            EXPECT_LT(p.g + p.b, 4 / 255.f) << x << "," << y;
         }
     EXPECT_NEAR(redPixels, ink.count, ink.count / 50);  // the same glyphs, up to rounding at the faint edge
 
     // Half alpha halves the brightness of a solid glyph pixel.
     text.color = Color::White().WithAlpha(0.5f);
     RgbaImage faded = DrawTextFrame(text);
-    int brightest = 0;
+    float brightest = 0;
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) brightest = std::max(brightest, At(faded, x, y).r);
-    EXPECT_NEAR(brightest, 128, 4);
+        for (int x = 0; x < W; ++x) brightest = std::max(brightest, PixelAt(faded, x, y).r);
+    EXPECT_NEAR(brightest, 0.5f, hexfill::test::COLOUR_TOLERANCE);
 }
 
 TEST_P(SdlRenderBackendTest, PlacesTextInTheBoxByAlignment) {
