@@ -62,7 +62,8 @@ bool BoardBitmap::IsOneGroup() const {
     while (top > 0) {
         const int s = open[static_cast<std::size_t>(--top)];
         for (const auto& step : ROUND[(s / ROWS - 1) & 1]) {
-            const auto next = static_cast<std::size_t>(s + step[0] * ROWS + step[1]);
+            const std::size_t next =
+                static_cast<std::size_t>(s) + static_cast<std::size_t>(step[0] * ROWS + step[1]);
             if (left[next] == 0) continue;
             left[next] = 0;
             open[static_cast<std::size_t>(top++)] = static_cast<int>(next);

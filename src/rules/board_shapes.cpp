@@ -34,8 +34,7 @@ Lattice ToLattice(GridCoord c) {
 
 GridCoord ToCell(Lattice p) {
     // A lattice point of a cell has v and the column's parity alike, so the halving is exact.
-    return {static_cast<float>(p.u),
-            static_cast<float>((p.v - (p.u & 1)) / 2)};  // NOLINT(bugprone-integer-division)
+    return {static_cast<float>(p.u), static_cast<float>((p.v - (p.u & 1)) / 2)};
 }
 
 // Lattice points in board proportions: columns are 63 apart and half rows 36.372, which 111 to 64

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "framework/button_music_toggle.h"
 #include "framework/button_sound_toggle.h"
@@ -193,7 +194,8 @@ class FadeWhileDisabled : public engine::Component {
 };
 
 engine::Button* RoundButton(Object* parent, const std::string& name, Sprite face, Vec3 at) {
-    auto* img = MakeImage(parent, name, {ROUND_BUTTON, ROUND_BUTTON}, face, Color::White(), at, true);
+    auto* img =
+        MakeImage(parent, name, {ROUND_BUTTON, ROUND_BUTTON}, std::move(face), Color::White(), at, true);
     return img->object()->AddComponent<engine::Button>();
 }
 

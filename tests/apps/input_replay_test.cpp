@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -138,7 +139,7 @@ TEST_F(InputReplayTest, TheGameReplaysADragInAScreenshotRunAndRecordsItAgain) {
     const std::string recording = RecordADrag();
     const fs::path file = Write("drag.jsonl", recording);
     const std::vector<engine::RecordedInput> events = engine::ParseRecording(recording, file.string());
-    const int frames = int(events.back().t * 60 + 0.5) + 1 + LANDING_FRAMES;
+    const int frames = int(std::lround(events.back().t * 60)) + 1 + LANDING_FRAMES;
     const fs::path shot = dir() / "shot.png";
     const fs::path again = dir() / "again.jsonl";
     const Result r =

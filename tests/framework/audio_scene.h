@@ -24,7 +24,7 @@ class AudioSceneTest : public StoreAndEngineTest {
 
     // Registers scene `index`: players, a canvas, then `build` with the canvas. Loads it when it is
     // the first, and runs the first frame (the starts).
-    void Scene(int index, std::function<void(engine::Object* canvas)> build = {}) {
+    void Scene(int index, const std::function<void(engine::Object* canvas)>& build = {}) {
         engine::SceneManager::Register(index, "scene" + std::to_string(index), [build] {
             MakeSoundTemplate().Instantiate();
             MakeMusicTemplate().Instantiate();

@@ -49,7 +49,7 @@ class PlayTest : public StoreAndEngineTest {
 
     // A saved record: {"selectedWorldId": w, ...}; written before the game starts.
     void SaveRecord(const nlohmann::json& record) { store().SetString("Data", record.dump()); }
-    static nlohmann::json Record(int world, int level, std::vector<std::pair<int, int>> cleared,
+    static nlohmann::json Record(int world, int level, const std::vector<std::pair<int, int>>& cleared,
                                  int hints = 0, int box = 0) {
         nlohmann::json worlds = nlohmann::json::array();
         for (auto [id, n] : cleared) worlds.push_back({{"worldId", id}, {"numberOfLevelCleared", n}});

@@ -67,7 +67,8 @@ TEST(PackGenerator, EachWorldIsWrittenInGradeOrderOfSoundProvenLevels) {
         SCOPED_TRACE(world);
         int previous = -1;
         for (int level = 0; level < 3; ++level) {
-            const PackFile& file = files[static_cast<std::size_t>(world * 3 + level)];
+            const PackFile& file =
+                files[static_cast<std::size_t>(world) * 3 + static_cast<std::size_t>(level)];
             const GameLevel read = ParseLevelJson(file.text, file.path);
             EXPECT_EQ(CheckLevel(read), std::vector<std::string>{}) << file.path;
             const LevelLayout layout = ReadLevelLayout(read);

@@ -4,6 +4,7 @@
 // screenshots folder (docs/screenshots holds the ones shown in the README).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -70,7 +71,7 @@ class PlayRender : public ::testing::Test, protected hexfill::test::SdlGameWindo
         Frames(3);
         ASSERT_NE(MainController::instance(), nullptr);
     }
-    void Seconds(float s) { Frames(int(s * 60 + 0.5f)); }
+    void Seconds(float s) { Frames(int(std::lround(s * 60))); }
     static Vec2 Screen(Vec3 world) { return engine::Camera::main()->WorldToScreenPoint(world); }
 
     static MainController& controller() { return *MainController::instance(); }

@@ -15,8 +15,9 @@
 namespace hexfill::test {
 
 inline bool WritePng(const engine::RgbaImage& image, const std::string& file) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
     const bool ok = IMG_SavePNG(s, file.c_str()) == 0;
     SDL_FreeSurface(s);
@@ -36,7 +37,8 @@ inline std::optional<engine::RgbaImage> ReadPng(const std::string& file) {
     image.pixels.resize(size_t(rgba->w) * size_t(rgba->h) * 4);
     for (int y = 0; y < rgba->h; ++y) {
         const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
-        std::copy(row, row + size_t(rgba->w) * 4, image.pixels.begin() + ptrdiff_t(size_t(y) * size_t(rgba->w) * 4));
+        std::copy(row, row + size_t(rgba->w) * 4,
+                  image.pixels.begin() + ptrdiff_t(size_t(y) * size_t(rgba->w) * 4));
     }
     SDL_FreeSurface(rgba);
     return image;

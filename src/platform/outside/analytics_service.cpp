@@ -65,9 +65,9 @@ void AnalyticsService::LoadUnsentLocked() {
             continue;
         }
         if (line.empty()) continue;
-        const auto event =
-            JsonTooDeep(line) ? std::nullopt
-                              : AnalyticsEvent::FromJson(nlohmann::ordered_json::parse(line, nullptr, false));
+        auto event = JsonTooDeep(line)
+                         ? std::nullopt
+                         : AnalyticsEvent::FromJson(nlohmann::ordered_json::parse(line, nullptr, false));
         if (!event) {
             ++unreadable;
             continue;

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-BuiltinAnalytics::BuiltinAnalytics(std::string dataDirectory, Clock now)
+BuiltinAnalytics::BuiltinAnalytics(const std::string& dataDirectory, Clock now)
     : path_((std::filesystem::path(dataDirectory) / FILE_NAME).string()), now_(std::move(now)) {}
 
 void BuiltinAnalytics::RecordEvent(std::string_view name, const nlohmann::ordered_json& parameters) {

@@ -21,7 +21,7 @@ class BuiltinAnalytics {
 
     static constexpr std::string_view FILE_NAME = "events.jsonl";
 
-    explicit BuiltinAnalytics(std::string dataDirectory, Clock now = {});
+    explicit BuiltinAnalytics(const std::string& dataDirectory, Clock now = {});
 
     // `parameters` is a JSON object (anything else is recorded as no parameters).
     void RecordEvent(std::string_view name,

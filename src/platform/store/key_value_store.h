@@ -19,7 +19,7 @@ inline constexpr std::string_view STORE_FILE_NAME = "hexfill.db";
 class StoreError : public std::runtime_error {
   public:
     explicit StoreError(const std::string& message, std::string reason = {})
-        : std::runtime_error(message), reason_(reason.empty() ? message : std::move(reason)) {}
+        : std::runtime_error(message), reason_(reason.empty() ? std::string(message) : std::move(reason)) {}
     const std::string& reason() const { return reason_; }
 
   private:

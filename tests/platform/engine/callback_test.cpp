@@ -63,6 +63,7 @@ TEST_F(CallbackTest, EqualByOwnerAndOperationAndSilentOnceTheOwnerIsGone) {
     // A function of its own is equal to its copies only.
     int calls = 0;
     const Callback<> counted([&calls] { ++calls; });
+    // The copy is the point: NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const Callback<> copy = counted;
     EXPECT_EQ(counted, copy);
     EXPECT_FALSE(counted == Callback<>([&calls] { ++calls; }));

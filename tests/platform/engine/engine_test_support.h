@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/canvas.h"
@@ -124,7 +125,7 @@ inline Image* MakeImage(Object* parent, const std::string& name, Vec2 at, Vec2 s
     o->SetLocalPosition({at.x, at.y, 0});
     o->SetSize(size);
     auto* img = o->AddComponent<Image>();
-    img->sprite = sprite;
+    img->sprite = std::move(sprite);
     img->color = color;
     return img;
 }

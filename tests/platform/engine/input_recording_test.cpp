@@ -225,7 +225,7 @@ TEST_F(RecordingFile, AFaultNamesTheFileAndTheLine) {
         {"garbage\n" + good, 1, "not JSON"},
         {std::string("\0\1\2", 3) + "\n", 1, "the line holds a NUL byte"},
         // The JSON reader stops at a NUL: what follows it must not be let through unread.
-        {good + good.substr(0, good.size() - 1) + std::string("\0{\"t\": 0}", 10) + "\n", 2,
+        {good + good.substr(0, good.size() - 1) + std::string("\0{\"t\": 0}", 9) + "\n", 2,
          "the line holds a NUL byte"},
     };
     for (const Case& c : cases) {

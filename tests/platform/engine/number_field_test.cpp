@@ -36,7 +36,7 @@ class NumberFieldTest : public WidgetScene {
     }
     void Type(const std::string& keys) {
         for (char c : keys) {
-            int key = c;
+            int key = static_cast<unsigned char>(c);
             if (c == '\b') key = KEY_BACKSPACE;
             if (c == '\r') key = KEY_RETURN;
             runner().KeyPress(key);

@@ -70,7 +70,8 @@ int RowsSeenFromOutside(const fs::path& path) {
 template <typename T>
 bool SameBits(T a, T b) {
     if (std::isnan(a) && std::isnan(b)) return true;
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    // Bit for bit on purpose: -0.0 and 0.0 compare equal as values, but a store must give back which.
+    return std::memcmp(&a, &b, sizeof(T)) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
 class KeyValueStoreTest : public ::testing::Test {
