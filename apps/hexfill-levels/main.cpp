@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "hexfill/version.h"
-#include "platform/engine/number_text.h"
+#include "platform/engine/values/number_text.h"
 #include "rules/game_level.h"
 #include "rules/grid_coord.h"
 #include "rules/hex_grid.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
 #include "play/main_controller.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"

@@ -3,10 +3,10 @@
 #include "framework/c_prefs.h"
 #include "framework/job_worker.h"
 #include "framework/screen_fader.h"
-#include "platform/engine/application.h"
-#include "platform/engine/log.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/settings.h"
+#include "platform/engine/device/settings.h"
+#include "platform/engine/objects/application.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/scene.h"
 
 namespace hexfill {
 namespace {

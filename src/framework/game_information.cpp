@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "platform/engine/object.h"
-#include "platform/engine/resources.h"
+#include "platform/engine/files/resources.h"
+#include "platform/engine/objects/object.h"
 #include "rules/level_file.h"
 
 namespace hexfill {

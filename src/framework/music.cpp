@@ -1,7 +1,7 @@
 #include "framework/music.h"
 
 #include "framework/c_prefs.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/statics.h"
 
 namespace hexfill {
 namespace {

@@ -1,7 +1,7 @@
 #include "framework/my_button.h"
 
 #include "framework/sound.h"
-#include "platform/engine/object.h"
+#include "platform/engine/objects/object.h"
 
 namespace hexfill {
 

@@ -5,10 +5,10 @@
 
 #include "framework/sound.h"
 #include "framework/timer.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scroll_rect.h"
-#include "platform/engine/text.h"
-#include "platform/engine/time.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/time.h"
+#include "platform/engine/widgets/scroll_rect.h"
 
 namespace hexfill {
 namespace {

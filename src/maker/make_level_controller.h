@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/handle.h"
-#include "platform/engine/number_field.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/widgets/number_field.h"
 #include "rules/game_level.h"
 #include "rules/level_prefs.h"
 #include "screens/base_controller.h"

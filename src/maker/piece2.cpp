@@ -1,7 +1,7 @@
 #include "maker/piece2.h"
 
 #include "maker/tile_region2.h"
-#include "platform/engine/object.h"
+#include "platform/engine/objects/object.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/tile.h"
 #include "rules/hex_grid.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/math.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/values/math.h"
 #include "puzzle/cell_table.h"
 #include "puzzle/tile_region.h"
 #include "rules/game_level.h"

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/handle.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/routine.h"
 #include "puzzle/board_owner.h"
 #include "rules/game_level.h"
 #include "rules/level_prefs.h"

@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "framework/sound.h"
-#include "platform/engine/image.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/statics.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/statics.h"
+#include "platform/engine/objects/tween.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/board_owner.h"
 #include "puzzle/hint_candidates.h"

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "framework/sound.h"
-#include "platform/engine/button.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/widgets/button.h"
 #include "scenes/scene_kit.h"
 #include "services/ad_card_presenter.h"
 

@@ -1,10 +1,10 @@
 #include "scenes/cross_promotion_banner.h"
 
 #include "framework/sound.h"
-#include "platform/engine/button.h"
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/widgets/button.h"
 #include "scenes/scene_kit.h"
 #include "services/cross_promotion_controller.h"
 

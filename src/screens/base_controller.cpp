@@ -2,7 +2,7 @@
 
 #include "framework/c_utils.h"
 #include "framework/job_worker.h"
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 #include "platform/store/key_value_store.h"
 
 namespace hexfill {

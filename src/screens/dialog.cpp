@@ -1,8 +1,8 @@
 #include "screens/dialog.h"
 
-#include "platform/engine/callback.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/callback.h"
+#include "platform/engine/objects/object.h"
 #include "services/application_controller.h"
 
 namespace hexfill {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/callback.h"
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/listener_list.h"
-#include "platform/engine/object.h"
+#include "platform/engine/objects/callback.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/listener_list.h"
+#include "platform/engine/objects/object.h"
 #include "screens/dialog.h"
 #include "screens/dialog_show.h"
 #include "screens/dialog_type.h"

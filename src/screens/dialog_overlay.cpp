@@ -1,8 +1,8 @@
 #include "screens/dialog_overlay.h"
 
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "screens/dialog_controller.h"
 
 namespace hexfill {

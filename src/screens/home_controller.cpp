@@ -2,7 +2,7 @@
 
 #include "framework/c_utils.h"
 #include "framework/sound.h"
-#include "platform/engine/settings.h"
+#include "platform/engine/device/settings.h"
 
 namespace hexfill {
 

@@ -1,7 +1,7 @@
 #include "screens/quit_game.h"
 
-#include "platform/engine/handle.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/statics.h"
 #include "screens/dialog_controller.h"
 
 namespace hexfill {

@@ -3,7 +3,7 @@
 // otherwise the quit dialog, each in place of any open dialog.
 #include <functional>
 
-#include "platform/engine/component.h"
+#include "platform/engine/objects/component.h"
 
 namespace hexfill {
 

@@ -8,9 +8,9 @@
 #include "framework/progress_totals.h"
 #include "framework/sound.h"
 #include "framework/world_info.h"
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/text.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/tween.h"
 #include "screens/world_row_controller.h"
 #include "services/application_controller.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/engine/object.h"
+#include "platform/engine/objects/object.h"
 #include "services/application_controller.h"
 
 namespace hexfill {

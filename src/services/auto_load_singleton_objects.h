@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/object.h"
-#include "platform/engine/singleton.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/singleton.h"
 
 namespace hexfill {
 

@@ -8,10 +8,10 @@
 
 #include "framework/audio_players.h"
 #include "framework/play_test_support.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 
 namespace hexfill::test {
 

@@ -7,11 +7,11 @@
 #include "framework/behaviour_extensions.h"
 #include "framework/main_thread_dispatcher.h"
 #include "framework/timer.h"
-#include "platform/engine/log.h"
-#include "platform/engine/main_loop_wake.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/time.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/main_loop_wake.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
+#include "platform/engine/objects/time.h"
 #include "platform/headless/headless_runner.h"
 
 using namespace engine;

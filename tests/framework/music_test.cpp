@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/audio_scene.h"
-#include "platform/engine/audio_source.h"
-#include "platform/engine/time.h"
+#include "platform/engine/audio/audio_source.h"
+#include "platform/engine/objects/time.h"
 
 namespace hexfill::test {
 namespace {

@@ -9,8 +9,8 @@
 #include "framework/c_prefs.h"
 #include "framework/play_sound.h"
 #include "framework/play_sound_on_button_click.h"
-#include "platform/engine/audio_source.h"
-#include "platform/engine/log.h"
+#include "platform/engine/audio/audio_source.h"
+#include "platform/engine/objects/log.h"
 
 namespace hexfill::test {
 namespace {

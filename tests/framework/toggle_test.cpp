@@ -8,9 +8,9 @@
 #include "framework/button_music_toggle.h"
 #include "framework/button_sound_toggle.h"
 #include "framework/c_prefs.h"
-#include "platform/engine/button.h"
-#include "platform/engine/image.h"
-#include "platform/engine/sprite.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/sprite.h"
+#include "platform/engine/widgets/button.h"
 
 namespace hexfill::test {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
-#include "platform/engine/object.h"
+#include "platform/engine/objects/object.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"

@@ -4,9 +4,9 @@
 
 #include "board_fixture.h"
 #include "framework/game_state.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/time.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/time.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"

@@ -2,9 +2,9 @@
 
 #include "board_fixture.h"
 #include "framework/game_state.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/hint_text.h"
 #include "puzzle/piece.h"

@@ -5,9 +5,9 @@
 
 #include "framework/play_test_support.h"
 #include "framework/screen_fader.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "scenes/game_setup.h"
 #include "scenes/scene_table.h"
 

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/c_utils.h"
-#include "platform/engine/animator.h"
-#include "platform/engine/image.h"
-#include "platform/engine/time.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/animator.h"
+#include "platform/engine/objects/time.h"
 #include "play/main_controller.h"
 #include "scene_flow_fixture.h"
 

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "platform/engine/engine_host.h"
-#include "platform/engine/input_event.h"
+#include "platform/engine/input/input_event.h"
+#include "platform/engine/objects/engine_host.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/outside/ad_network_registry.h"
 #include "platform/outside/ad_network_simulator.h"

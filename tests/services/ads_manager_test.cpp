@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "framework/main_thread_dispatcher.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/time.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/objects/time.h"
 #include "platform/outside/ad_network_registry.h"
 #include "platform/store/key_value_store.h"
 #include "play_scene_services_fixture.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "framework/data_manager.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/object.h"
-#include "platform/engine/time.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/time.h"
 #include "services_test_support.h"
 #include "support/test_http_server.h"
 

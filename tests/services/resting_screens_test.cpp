@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/engine_host.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/engine_host.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "play/main_controller.h"
 #include "play/play_fixture.h"
 #include "play_scene_services_fixture.h"

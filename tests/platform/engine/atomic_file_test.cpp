@@ -1,6 +1,6 @@
 // Files replaced whole or not at all: a process killed between writing the new text and renaming it
 // over the file leaves the old file as it was, and a write that fails says why and leaves nothing.
-#include "platform/engine/atomic_file.h"
+#include "platform/engine/files/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/engine/engine_test_support.h"
-#include "platform/engine/singleton.h"
-#include "platform/engine/statics.h"
-#include "platform/engine/time.h"
+#include "platform/engine/objects/singleton.h"
+#include "platform/engine/objects/statics.h"
+#include "platform/engine/objects/time.h"
 
 namespace engine::test {
 namespace {
