@@ -34,8 +34,8 @@ class AudioSceneTest : public StoreAndEngineTest {
             if (build) build(canvas);
         });
     }
-    void Start(std::function<void(engine::Object* canvas)> build = {}) {
-        Scene(0, std::move(build));
+    void Start(const std::function<void(engine::Object* canvas)>& build = {}) {
+        Scene(0, build);
         runner().LoadScene(0);
         runner().Step();
     }
