@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hexfill/version.h"
+#include "levelgen/pack_generator.h"
 #include "platform/engine/values/number_text.h"
 #include "rules/game_level.h"
 #include "rules/grid_coord.h"
@@ -27,7 +28,6 @@
 #include "rules/level_file.h"
 #include "rules/level_limits.h"
 #include "rules/level_solver.h"
-#include "rules/pack_generator.h"
 #include "rules/random_partition.h"
 
 namespace {

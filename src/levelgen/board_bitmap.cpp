@@ -1,4 +1,4 @@
-#include "rules/board_bitmap.h"
+#include "levelgen/board_bitmap.h"
 
 #include <algorithm>
 

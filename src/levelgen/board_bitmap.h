@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "rules/board_shapes.h"
+#include "levelgen/board_shapes.h"
 #include "rules/grid_coord.h"
 
 namespace hexfill {

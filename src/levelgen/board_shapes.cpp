@@ -1,4 +1,4 @@
-#include "rules/board_shapes.h"
+#include "levelgen/board_shapes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "rules/pack_generator.h"
+#include "levelgen/pack_generator.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,8 +8,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "rules/board_bitmap.h"
-#include "rules/board_shapes.h"
+#include "levelgen/board_bitmap.h"
+#include "levelgen/board_shapes.h"
 #include "rules/hex_grid.h"
 #include "rules/layout_strings.h"
 #include "rules/level_check.h"

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "rules/board_shapes.h"
+#include "levelgen/board_shapes.h"
+#include "levelgen/pack_generator.h"
 #include "rules/hex_grid.h"
 #include "rules/layout_strings.h"
 #include "rules/level_check.h"
 #include "rules/level_file.h"
 #include "rules/level_limits.h"
 #include "rules/level_solver.h"
-#include "rules/pack_generator.h"
 
 namespace hexfill {
 namespace {

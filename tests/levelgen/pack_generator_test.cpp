@@ -1,7 +1,7 @@
 // The level pack generator on small packs (three levels a world, on the full ramps): the same seed
 // writes the same bytes, each world is written in grade order, and the parts it is built from (board
 // outlines, the tray layout) keep their promises.
-#include "rules/pack_generator.h"
+#include "levelgen/pack_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "rules/board_bitmap.h"
-#include "rules/board_shapes.h"
+#include "levelgen/board_bitmap.h"
+#include "levelgen/board_shapes.h"
 #include "rules/hex_grid.h"
 #include "rules/level_check.h"
 #include "rules/level_file.h"
