@@ -134,7 +134,7 @@ size_t CountSceneObjects() {
 }
 
 size_t ActiveMarkers() {
-    const BoardAssets* a = BoardAssets::instance();
+    const BoardAssets* a = BoardAssets::Live();
     const engine::Object* layer = a ? a->highlightsTransform.get() : nullptr;
     size_t n = 0;
     if (layer)
@@ -158,7 +158,7 @@ std::vector<GridCoord> Anchors(const TileRegion& board, const Piece& piece, bool
 class HeldPiece {
   public:
     HeldPiece(HeadlessRunner& runner, int id) : runner_(runner) {
-        board_ = TileRegion::instance();
+        board_ = TileRegion::Live();
         if (!board_ || board_->pieces.size() <= size_t(id)) return;
         piece_ = board_->pieces[size_t(id)].get();
         runner_.PointerDown(runner_.ScreenOfWorld(piece_->tileCenter()->object()->position()));
@@ -231,7 +231,7 @@ void BM_Load(benchmark::State& state) {
     for (auto _ : state) {
         runner.emplace();
         OpenBareBoardScene(*runner);
-        TileRegion* board = TileRegion::instance();
+        TileRegion* board = TileRegion::Live();
         if (!board) return state.SkipWithError("the scene has no board");
         const auto start = std::chrono::steady_clock::now();
         board->Load(level);

@@ -43,7 +43,7 @@ GameInformation* GameInformation::Instance() {
     // wakes.
     engine::Object* holder = engine::Object::Create("GameInformation");
     holder->AddComponent<GameInformation>();
-    return instance();
+    return Live();
 }
 
 const WorldInfo* GameInformation::FindWorld(int32_t worldId) const {

@@ -18,7 +18,7 @@ void Music::SetEnabled(bool enabled, bool updateMusic) {
     CPrefs::SetBool(MUSIC_ENABLED_KEY, enabled);
     onSwitchChanged().Invoke();
     if (!updateMusic) return;
-    Music* live = instance();
+    Music* live = Live();
     if (!live || !live->audioSource) return;
     if (!enabled)
         live->audioSource->Stop();

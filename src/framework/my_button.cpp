@@ -18,7 +18,7 @@ void MyButton::OnDestroy() {
 }
 
 void MyButton::OnButtonClick() {
-    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+    if (Sound* sound = Sound::Live()) sound->PlayButton(Sound::Button::Default);
 }
 
 }  // namespace hexfill

@@ -84,12 +84,12 @@ void SnapScrollRect::MoveToPage(int32_t pageIndex) {
 
 void SnapScrollRect::NextPage() {
     MoveToPage(index + 1);
-    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+    if (Sound* sound = Sound::Live()) sound->PlayButton(Sound::Button::Default);
 }
 
 void SnapScrollRect::PreviousPage() {
     MoveToPage(index - 1);
-    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+    if (Sound* sound = Sound::Live()) sound->PlayButton(Sound::Button::Default);
 }
 
 void SnapScrollRect::UpdateIndicator() {

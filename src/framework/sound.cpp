@@ -16,7 +16,7 @@ bool Sound::IsEnabled() {
 
 void Sound::SetEnabled(bool enabled) {
     CPrefs::SetBool(SOUND_ENABLED_KEY, enabled);
-    if (Sound* live = instance()) live->UpdateSetting();
+    if (Sound* live = Live()) live->UpdateSetting();
     onSwitchChanged().Invoke();
 }
 

@@ -49,7 +49,7 @@ std::string CellText(const Tile& t) {
 
 }  // namespace
 
-MakeLevelController* MakeLevelController::instance() {
+MakeLevelController* MakeLevelController::Live() {
     return live().get();
 }
 
@@ -134,7 +134,7 @@ void MakeLevelController::OnApplicationQuit() {
 
 void MakeLevelController::LoadListSlots() {
     listSlots.clear();
-    BoardAssets* assets = BoardAssets::instance();
+    BoardAssets* assets = BoardAssets::Live();
     engine::Object* cells = assets ? assets->topBoardBackgroundTileContainer.get() : nullptr;
     if (!cells) return;
     for (const auto& child : cells->children())

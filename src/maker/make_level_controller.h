@@ -34,7 +34,7 @@ class MakeLevelController : public BaseController {
     static constexpr const char* NUMBER_OF_PIECE_KEY = "MakeLevel_NumberOfPiece";
     static constexpr int32_t DEFAULT_NUMBER_OF_PIECE = 2;
 
-    static MakeLevelController* instance();
+    static MakeLevelController* Live();
 
     // Where the maker's levels live, inside its levels folder: "MakeLevels/World_1/Level_7", and its
     // file.

@@ -54,7 +54,7 @@ void CompleteDialog::SetProgress(float progress) {
 void CompleteDialog::Show(bool isNewMap) {
     Dialog::Show();
     leaving_ = false;
-    if (Sound* sound = Sound::instance()) sound->Play(Sound::Others::Complete, 1);
+    if (Sound* sound = Sound::Live()) sound->Play(Sound::Others::Complete, 1);
     StartRoutine(ShowRoutine(isNewMap));
 }
 

@@ -72,7 +72,7 @@ int CataloguePosition(const GameInformation& catalogue, const WorldInfo* world) 
 
 }  // namespace
 
-MainController* MainController::instance() {
+MainController* MainController::Live() {
     return live().get();
 }
 
@@ -221,7 +221,7 @@ void MainController::Replay() {
     if (TileRegion* board = tileRegion.get())
         for (const engine::Handle<Piece>& piece : board->pieces)
             if (Piece* p = piece.get()) p->MoveToBottom();
-    if (Sound* sound = Sound::instance()) sound->Play(Sound::Others::Replay, 1);
+    if (Sound* sound = Sound::Live()) sound->Play(Sound::Others::Replay, 1);
 }
 
 void MainController::OnComplete(int numTile) {
@@ -274,7 +274,7 @@ void MainController::ProcessLevelGift() {
         return;
     CommonUtils::ReceiveGift(worldId, levelIndex);
     const auto showGift = [this] {
-        DialogController* dialogs = DialogController::instance();
+        DialogController* dialogs = DialogController::Live();
         if (!dialogs) return;
         dialogs->ShowDialog(DialogType::LevelGift, DialogShow::REPLACE_CURRENT);
         // Once the gift box has closed, the label shows the new stock. Only this controller's own

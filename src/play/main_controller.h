@@ -46,7 +46,7 @@ class MainController : public BaseController, public BoardOwner, public LevelRep
     static constexpr int GIFT_LEVEL_SPACING = 4;
     static constexpr float GIFT_DELAY = 0.5f;
 
-    static MainController* instance();
+    static MainController* Live();
 
     // Set by the scene.
     engine::Handle<CompleteDialog> completeDialog;

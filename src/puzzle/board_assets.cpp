@@ -10,7 +10,7 @@ engine::Handle<BoardAssets>& live() {
 }
 }  // namespace
 
-BoardAssets* BoardAssets::instance() {
+BoardAssets* BoardAssets::Live() {
     return live().get();
 }
 

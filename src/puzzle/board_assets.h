@@ -14,7 +14,7 @@ class Piece;
 
 class BoardAssets : public engine::Component {
   public:
-    static BoardAssets* instance();
+    static BoardAssets* Live();
 
     engine::Template<Tile> tile_background;
     engine::Template<Tile> tile_background2;

@@ -32,7 +32,7 @@ class Piece;
 
 class TileRegion : public engine::Component {
   public:
-    static TileRegion* instance();
+    static TileRegion* Live();
 
     // The grid of tray cells drawn for designers: the development grid over the tray, and the maker's
     // bottom board on which pieces are given their tray places. It is not the tray's limit: a tray

@@ -59,7 +59,7 @@ void BuildCard(Object* root, AdCardPresenter* presenter) {
     MakeText(close->object(), "label", "X", 56, CLOSE_SIZE, {}, AD_FACE, true);
     auto* button = close->object()->AddComponent<engine::Button>();
     button->onClick.AddListener([] {
-        if (Sound* sound = Sound::instance()) sound->PlayButton();
+        if (Sound* sound = Sound::Live()) sound->PlayButton();
     });
     button->onClick.AddListener(engine::Callback<>(presenter, &AdCardPresenter::OnCloseClick));
     presenter->closeButton = button->handleAs<engine::Button>();

@@ -39,7 +39,7 @@ void BuildCrossPromotionBanner(engine::Object* parent) {
     controller->rawImage = picture->handleAs<engine::Image>();
     auto* button = banner->AddComponent<engine::Button>();
     button->onClick.AddListener([] {
-        if (Sound* sound = Sound::instance()) sound->PlayButton();
+        if (Sound* sound = Sound::Live()) sound->PlayButton();
     });
     button->onClick.AddListener(engine::Callback<>(controller, &CrossPromotionController::OnClick));
     banner->SetActive(true);

@@ -39,7 +39,7 @@ engine::Button* PanelButton(Object* box, const std::string& name, Color face, Co
                 ->handleAs<engine::Text>();
     auto* button = image->object()->AddComponent<engine::Button>();
     button->onClick.AddListener([] {
-        if (Sound* sound = Sound::instance()) sound->PlayButton();
+        if (Sound* sound = Sound::Live()) sound->PlayButton();
     });
     button->onClick.AddListener(engine::Callback<>(panel, op));
     return button;

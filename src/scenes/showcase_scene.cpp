@@ -274,7 +274,7 @@ float BuildControls(Object* ui, float top) {
     MakeText(face->object(), "label", "Play sound", 38, {260, 60}, {}, palette::BACKGROUND, true);
     auto* button = face->object()->AddComponent<engine::Button>();
     button->onClick.AddListener([] {
-        if (Sound* sound = Sound::instance()) sound->PlayButton();
+        if (Sound* sound = Sound::Live()) sound->PlayButton();
     });
     MakeText(card, "buttonCaption", "Button", 28, {280, 40}, {-320, CAPTION, 0}, palette::TEXT_DIM);
 

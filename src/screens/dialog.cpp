@@ -69,7 +69,7 @@ void Dialog::OnDestroy() {
 void Dialog::RemoveBackKeyCallback() {
     if (!backKeyRegistered_) return;
     backKeyRegistered_ = false;
-    if (ApplicationController* app = ApplicationController::instance())
+    if (ApplicationController* app = ApplicationController::Live())
         app->RemoveBackKeyCallback(engine::Callback<>(this, &Dialog::Close));
 }
 

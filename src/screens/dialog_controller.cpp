@@ -18,7 +18,7 @@ engine::Handle<DialogController>& live() {
 
 }  // namespace
 
-DialogController* DialogController::instance() {
+DialogController* DialogController::Live() {
     return live().get();
 }
 

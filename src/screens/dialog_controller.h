@@ -3,7 +3,7 @@
 // show. Every showing is a fresh copy of the template, placed under the controller; the open dialogs
 // are kept on a stack, and when the top one closes the one below it shows again.
 //
-//   DialogController::instance()->ShowDialog(DialogType::Pause, DialogShow::REPLACE_CURRENT);
+//   DialogController::Live()->ShowDialog(DialogType::Pause, DialogShow::REPLACE_CURRENT);
 //
 // The controller does not survive scene loads: the newest one created is the scene's.
 #include <string>
@@ -23,7 +23,7 @@ namespace hexfill {
 class DialogController : public engine::Component {
   public:
     // The scene's controller, or null.
-    static DialogController* instance();
+    static DialogController* Live();
 
     engine::Handle<Dialog> current;  // the dialog on top
     // Indexed by DialogType; a kind the scene does not show has an empty template.

@@ -8,7 +8,7 @@
 namespace hexfill {
 
 void DialogOverlay::Start() {
-    DialogController* controller = DialogController::instance();
+    DialogController* controller = DialogController::Live();
     Listen(controller);
     // A dialog shown before this started (in the scene's first frame) is already open.
     ShowImage(controller && controller->IsDialogShowing());
@@ -16,7 +16,7 @@ void DialogOverlay::Start() {
         // The dialogs of the old scene are gone; an overlay that outlives it listens to the new one.
         ShowImage(false);
         Unlisten();
-        Listen(DialogController::instance());
+        Listen(DialogController::Live());
     });
     sceneLoadedSet_ = true;
 }

@@ -9,7 +9,7 @@ namespace hexfill {
 void HomeController::OnClick(int index) {
     if (index == FACEBOOK)
         CUtils::LikeFacebookPage(engine::Settings::Game().GetString(CUtils::FACEBOOK_PAGE_ID_SETTING));
-    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+    if (Sound* sound = Sound::Live()) sound->PlayButton(Sound::Button::Default);
 }
 
 }  // namespace hexfill

@@ -12,7 +12,7 @@ engine::Handle<QuitGame>& live() {
 }
 }  // namespace
 
-QuitGame* QuitGame::instance() {
+QuitGame* QuitGame::Live() {
     return live().get();
 }
 
@@ -25,7 +25,7 @@ void QuitGame::OnDestroy() {
 }
 
 void QuitGame::ShowConfirmDialog() {
-    DialogController* dialogs = DialogController::instance();
+    DialogController* dialogs = DialogController::Live();
     if (!dialogs) return;
     const bool promote = hasQuitPromotion && hasQuitPromotion();
     dialogs->ShowDialog(promote ? DialogType::PromoteQuit : DialogType::QuitGame,

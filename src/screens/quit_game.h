@@ -9,7 +9,7 @@ namespace hexfill {
 
 class QuitGame : public engine::Component {
   public:
-    static QuitGame* instance();
+    static QuitGame* Live();
 
     // Whether a promotion is ready to be shown at quitting; the game carries no such source, and
     // with none set the quit dialog is shown.

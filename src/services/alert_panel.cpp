@@ -122,7 +122,7 @@ void AlertPanel::OnBackClicked() {
 }
 
 bool AlertPanel::isShowing() {
-    const AlertPanel* panel = instance();
+    const AlertPanel* panel = Live();
     return panel && panel->object()->activeSelf();
 }
 

@@ -26,7 +26,7 @@ class AutoLoadSingleTonObjects
     std::vector<engine::Template<engine::Component>> singletonObjects;
 
     // The first loader of the run; null before one has woken.
-    static AutoLoadSingleTonObjects* ins() { return instance(); }
+    static AutoLoadSingleTonObjects* ins() { return Live(); }
 
   protected:
     void OnClaimed() override;

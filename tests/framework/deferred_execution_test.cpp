@@ -184,14 +184,14 @@ TEST_F(DeferredTest, OneDispatcherServesTheRunAndSurvivesSceneLoads) {
     MainThreadDispatcher* first = MakeDispatcher();
     MakeDispatcher();
     runner.Step();
-    EXPECT_EQ(MainThreadDispatcher::instance(), first);
+    EXPECT_EQ(MainThreadDispatcher::Live(), first);
     EXPECT_EQ(SceneManager::FindObjectsOfType<MainThreadDispatcher>().size(), 1u);
     int ran = 0;
     MainThreadDispatcher::Enqueue([&] { ++ran; });
     SceneManager::LoadScene(0);
     runner.Step(2);
     EXPECT_EQ(ran, 1);
-    EXPECT_EQ(MainThreadDispatcher::instance(), first);
+    EXPECT_EQ(MainThreadDispatcher::Live(), first);
 }
 
 namespace {
@@ -223,7 +223,7 @@ TEST_F(DeferredTest, EntriesOutliveTheirDispatcherAndRunOnTheNextOne) {
     MainThreadDispatcher::Enqueue([&] { ++ran; });
     Object::Destroy(d->object());
     runner.Step();
-    EXPECT_EQ(MainThreadDispatcher::instance(), nullptr);
+    EXPECT_EQ(MainThreadDispatcher::Live(), nullptr);
     MainThreadDispatcher::Enqueue([&] { ++ran; });  // while none is live
     runner.Step(3);
     EXPECT_EQ(ran, 0);

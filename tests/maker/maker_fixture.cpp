@@ -58,7 +58,7 @@ void MakerFixture::Open(const std::function<void()>& beforeStart) {
 void MakerFixture::AwaitReload(int level) {
     ASSERT_TRUE(runner.StepUntil(
         [&] {
-            const MakeLevelController* now = MakeLevelController::instance();
+            const MakeLevelController* now = MakeLevelController::Live();
             return now && now->level == level && !now->listSlots.empty();
         },
         10));

@@ -250,7 +250,7 @@ TEST_F(Maker, ALargeBoardsCheckRunsBesideTheFramesAndItsAnswerArrives) {
     // The frame that asks goes on at once and says so: the answer is never taken on that frame.
     runner.LoadScene(scenes::MAKER_SCENE);
     const auto status = [] {
-        const MakeLevelController* c = MakeLevelController::instance();
+        const MakeLevelController* c = MakeLevelController::Live();
         return c ? c->object()->GetComponent<MakerStatus>() : nullptr;
     };
     ASSERT_TRUE(runner.StepUntil(

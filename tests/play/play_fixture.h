@@ -76,13 +76,13 @@ class PlayTest : public StoreAndEngineTest {
     }
 
     static bool LevelOpen() {
-        const MainController* c = MainController::instance();
+        const MainController* c = MainController::Live();
         const TileRegion* board = c ? c->tileRegion.get() : nullptr;
-        const ScreenFader* fader = ScreenFader::instance();
+        const ScreenFader* fader = ScreenFader::Live();
         const engine::Image* cover = fader ? fader->image.get() : nullptr;
         return board && !board->pieces.empty() && !(cover && cover->enabled());
     }
-    static MainController& controller() { return *MainController::instance(); }
+    static MainController& controller() { return *MainController::Live(); }
     static TileRegion& board() { return *controller().tileRegion.get(); }
     static CompleteDialog& complete() { return *controller().completeDialog.get(); }
     static std::string Label(const engine::Handle<engine::Text>& t) {

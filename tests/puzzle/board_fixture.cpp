@@ -64,7 +64,7 @@ void BoardFixture::Open(const std::string& positions, const std::string& pieces,
 }
 
 TileRegion& BoardFixture::board() const {
-    return *TileRegion::instance();
+    return *TileRegion::Live();
 }
 
 Piece& BoardFixture::piece(int id) const {

@@ -103,7 +103,7 @@ TEST_F(Completion, HintPiecesDisappearAndReplayRestoresTheFadedTiles) {
     DropOn(1, {1, 0});
     runner.Step();
     EXPECT_TRUE(board().hintPieces.empty());
-    EXPECT_EQ(BoardAssets::instance()->hintPiecesTransform->childCount(), 0u);
+    EXPECT_EQ(BoardAssets::Live()->hintPiecesTransform->childCount(), 0u);
     RunFade(60);
     GameState::canPlay = true;
     for (auto& h : board().pieces) h->MoveToBottom();

@@ -33,9 +33,8 @@ TEST_F(Hints, SameShapedPiecesInTheTrayAreAdvisedInIdOrderEachInItsOwnColour) {
     EXPECT_EQ(hint(1).id, 1);
     EXPECT_EQ(hint(1).center, (GridCoord{2, 0}));
     // Painted at once: a hint made during a frame is drawn in that same frame.
-    EXPECT_EQ(hint(1).tiles[0]->image()->sprite, BoardAssets::instance()->tileSprites[1]);
-    for (const auto& c : piece(0).tiles)
-        EXPECT_EQ(c->image()->sprite, BoardAssets::instance()->tileSprites[0]);
+    EXPECT_EQ(hint(1).tiles[0]->image()->sprite, BoardAssets::Live()->tileSprites[1]);
+    for (const auto& c : piece(0).tiles) EXPECT_EQ(c->image()->sprite, BoardAssets::Live()->tileSprites[0]);
 }
 
 TEST_F(Hints, APieceInAnotherHomeOfItsShapeIsNotAdvisedAndItsOwnHomeIsShownForTheOther) {

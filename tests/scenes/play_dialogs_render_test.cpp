@@ -69,12 +69,12 @@ class PlayRender : public ::testing::Test, protected hexfill::test::SdlGameWindo
         hexfill::scenes::PrepareGame({});
         hexfill::scenes::StartGame(*host, {});
         Frames(3);
-        ASSERT_NE(MainController::instance(), nullptr);
+        ASSERT_NE(MainController::Live(), nullptr);
     }
     void Seconds(float s) { Frames(int(std::lround(s * 60))); }
     static Vec2 Screen(Vec3 world) { return engine::Camera::main()->WorldToScreenPoint(world); }
 
-    static MainController& controller() { return *MainController::instance(); }
+    static MainController& controller() { return *MainController::Live(); }
     static hexfill::TileRegion& board() { return *controller().tileRegion.get(); }
     static hexfill::CompleteDialog& complete() { return *controller().completeDialog.get(); }
 
@@ -163,7 +163,7 @@ TEST_F(PlayRender, TheCompletionDialogShowsTheGaugeAndTheOpenedBox) {
 TEST_F(PlayRender, AGiftLevelOpensTheGiftBox) {
     Start(3, 0, 3);
     Seconds(0.5f + 0.5f);
-    auto* dialogs = hexfill::DialogController::instance();
+    auto* dialogs = hexfill::DialogController::Live();
     ASSERT_TRUE(dialogs->IsDialogShowing(hexfill::DialogType::LevelGift));
     const engine::RgbaImage img = Capture("gift_box.png");
     auto* gift = static_cast<hexfill::GiftDialog*>(dialogs->current.get());

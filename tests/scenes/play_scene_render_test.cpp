@@ -71,7 +71,7 @@ class OffscreenGame : public ::testing::Test, protected hexfill::test::SdlGameWi
         host->PostPointer({phase, at});
     }
 
-    TileRegion& board() { return *TileRegion::instance(); }
+    TileRegion& board() { return *TileRegion::Live(); }
     Piece& piece(size_t i) { return *board().pieces.at(i).get(); }
     Vec3 CellWorld(GridCoord c) { return board().SlotAt(c)->object()->position(); }
 
@@ -115,7 +115,7 @@ TEST_F(OffscreenGame, DrawsTheBoardAndAPlayersDrag) {
     for (const auto& m : p.matches)
         lit += Luma(PixelAt(drag, Screen(m->object()->position() - Vec3(0.3f, 0, 0)))) > plain + 0.1f;
     EXPECT_GE(lit, 1);
-    const engine::Color colour = hexfill::BoardAssets::instance()->tileSprites[0].tint;
+    const engine::Color colour = hexfill::BoardAssets::Live()->tileSprites[0].tint;
     EXPECT_TRUE(ColourNear(PixelAt(drag, Screen(p.tileCenter()->object()->position())), colour));
 
     ReleaseAndLand();

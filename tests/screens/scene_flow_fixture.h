@@ -46,8 +46,8 @@ class SceneFlowTest : public StoreAndEngineTest {
     void TapObject(const engine::Object* o) { runner().Tap(runner().ScreenPositionOf(o)); }
 
     static ScreenFader& fader() {
-        EXPECT_NE(ScreenFader::instance(), nullptr);
-        return *ScreenFader::instance();
+        EXPECT_NE(ScreenFader::Live(), nullptr);
+        return *ScreenFader::Live();
     }
     static bool coverShown() {
         const engine::Image* image = fader().image.get();

@@ -68,7 +68,7 @@ TEST_F(AdCardRender, AnInterstitialCoversTheGameWithALightCardAndTheBackKeyClose
     const engine::RgbaImage before = Capture("play_before_interstitial.png");
 
     ads.ShowInterstitial();
-    hexfill::AdCardPresenter& card = *hexfill::AdCardPresenter::instance();
+    hexfill::AdCardPresenter& card = *hexfill::AdCardPresenter::Live();
     ASSERT_TRUE(FramesUntil([&] { return card.isShowing(); }));
     Frames(2);
     const engine::RgbaImage shown = Capture("interstitial_card.png");

@@ -100,7 +100,7 @@ class PlaySceneServicesTest : public StoreAndEngineTest {
         return *simulator;
     }
     static AdsManager& ads() { return *AdsManager::Instance(); }
-    static AlertPanel& panel() { return *AlertPanel::instance(); }
+    static AlertPanel& panel() { return *AlertPanel::Live(); }
     static int activeScene() { return engine::SceneManager::GetActiveScene().buildIndex(); }
 };
 

@@ -127,11 +127,11 @@ TEST_F(ScreenFittingTest, EnteringTheFirstScreenAgainMakesNoSecondSetOfApplicati
     AutoLoadSingleTonObjects* loader = AutoLoadSingleTonObjects::ins();
     ASSERT_NE(loader, nullptr);
     EXPECT_TRUE(loader->object()->persistent());
-    DonotDestroyOnLoad* keeper = DonotDestroyOnLoad::instance();
+    DonotDestroyOnLoad* keeper = DonotDestroyOnLoad::Live();
     ASSERT_NE(keeper, nullptr);
 
     auto expectOneSet = [&] {
-        EXPECT_EQ(DonotDestroyOnLoad::instance(), keeper);
+        EXPECT_EQ(DonotDestroyOnLoad::Live(), keeper);
         EXPECT_EQ(AutoLoadSingleTonObjects::ins(), loader);
         EXPECT_EQ(engine::SceneManager::FindObjectsOfType<DonotDestroyOnLoad>().size(), 1u);
         EXPECT_EQ(engine::SceneManager::FindObjectsOfType<ApplicationController>().size(), 1u);

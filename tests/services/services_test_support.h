@@ -104,7 +104,7 @@ class ServicesTest : public ::testing::Test {
     }
 
     ApplicationController& app() { return *ApplicationController::Instance(); }
-    AlertPanel& panel() { return *AlertPanel::instance(); }
+    AlertPanel& panel() { return *AlertPanel::Live(); }
     engine::HeadlessRunner& runner() { return *runner_; }
 
     TempDir data;

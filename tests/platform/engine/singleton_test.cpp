@@ -94,9 +94,9 @@ TEST_F(SingletonTest, InstanceLooksTheComponentUpWhenTheSlotIsEmpty) {
     LoadTestScene(runner, [&] { first = Place<Player>("first"); });
     journal.clear();
     Statics::ResetAll();  // the slot forgets it; the object stays loaded
-    EXPECT_EQ(Player::instance(), nullptr);
+    EXPECT_EQ(Player::Live(), nullptr);
     EXPECT_EQ(Player::Instance(), first);
-    EXPECT_EQ(Player::instance(), first);
+    EXPECT_EQ(Player::Live(), first);
     EXPECT_THAT(journal, ElementsAre("first claimed"));
 
     // Destroyed, it is absent at once, and a new one may claim the slot.

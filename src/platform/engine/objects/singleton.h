@@ -14,12 +14,12 @@
 // copy without replacing the first. The slot is emptied by the engine's reset point, and reads empty
 // once the live one is destroyed.
 //
-// Two look-ups that differ only in the case of one letter, so read them with care:
-//   instance()  (small i) reads the slot and nothing else: null until one has woken. Cheap, for
-//               every frame, and what a caller wants when "none yet" must stay none.
-//   Instance()  (capital I) reads the slot and, when it is empty, searches the active loaded objects
-//               for one and makes it the live one (a search of the whole tree). For code that may run
-//               before any of them has woken, or right after a reset.
+// Two look-ups:
+//   Live()      reads the slot and nothing else: null until one has woken. Cheap, for every frame,
+//               and what a caller wants when "none yet" must stay none.
+//   Instance()  reads the slot and, when it is empty, searches the active loaded objects for one and
+//               makes it the live one (a search of the whole tree). For code that may run before any
+//               of them has woken, or right after a reset.
 #include <vector>
 
 #include "platform/engine/objects/component.h"
@@ -44,7 +44,7 @@ template <class T, SingletonRules RULES = SingletonRules{}>
 class Singleton : public Component {
   public:
     // Small i: the live instance from the slot, or null. Never searches, never claims.
-    static T* instance() {
+    static T* Live() {
         T* live = Slot().get();
         return live && !live->destroyed() ? live : nullptr;
     }
@@ -52,7 +52,7 @@ class Singleton : public Component {
     // Capital I: the live instance; with the slot empty, the first active one among the loaded objects,
     // which then claims the slot. Null when there is none.
     static T* Instance() {
-        if (T* live = instance()) return live;
+        if (T* live = Live()) return live;
         for (T* found : SceneManager::FindObjectsOfType<T>())
             if (!found->destroyed()) {
                 found->Claim();
@@ -61,7 +61,7 @@ class Singleton : public Component {
         return nullptr;
     }
 
-    bool isInstance() const { return instance() == this; }
+    bool isInstance() const { return Live() == this; }
 
   protected:
     // Runs in the component that becomes the instance, right after it claimed the slot: when it
@@ -69,7 +69,7 @@ class Singleton : public Component {
     virtual void OnClaimed() {}
 
     void Awake() final {
-        T* live = instance();
+        T* live = Live();
         if (live == this) return;
         if (live) {
             if constexpr (RULES.laterCopy == LaterCopy::DestroysItsObject) Object::Destroy(object());
