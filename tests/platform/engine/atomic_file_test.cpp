@@ -48,6 +48,9 @@ TEST_F(AtomicFileTest, AKillBetweenWriteAndRenameLeavesTheOldFileWhole) {
     ASSERT_TRUE(WriteFileAtomically(file, "old"));  // the missing folders are made
     const std::string big(1 << 20, 'x');
 
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a wasm program has no second process to kill";
+#endif
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
