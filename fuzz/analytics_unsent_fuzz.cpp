@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/engine/bounded_file.h"
+#include "platform/engine/files/bounded_file.h"
 #include "platform/outside/analytics_service.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 
 namespace hexfill::fuzzing {
 

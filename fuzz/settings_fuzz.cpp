@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/settings.h"
+#include "platform/engine/device/settings.h"
+#include "platform/engine/files/resources.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "hexfill/version.h"
-#include "platform/engine/input_recording.h"
-#include "platform/engine/input_replay.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/input/input_recording.h"
+#include "platform/engine/input/input_replay.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
+#include "platform/engine/objects/tween.h"
 #include "platform/headless/headless_replay.h"
 #include "platform/headless/headless_runner.h"
 #include "scenes/scene_table.h"

@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "hexfill/version.h"
-#include "platform/engine/number_text.h"
+#include "levelgen/pack_generator.h"
+#include "platform/engine/values/number_text.h"
 #include "rules/game_level.h"
 #include "rules/grid_coord.h"
 #include "rules/hex_grid.h"
@@ -27,7 +28,6 @@
 #include "rules/level_file.h"
 #include "rules/level_limits.h"
 #include "rules/level_solver.h"
-#include "rules/pack_generator.h"
 #include "rules/random_partition.h"
 
 namespace {

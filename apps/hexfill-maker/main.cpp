@@ -9,7 +9,7 @@
 #include "hexfill/version.h"
 #include "maker/make_level_controller.h"
 #include "maker/maker_controls.h"
-#include "platform/engine/engine_host.h"
+#include "platform/engine/objects/engine_host.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/sdl/sdl_start_checks.h"
 #include "rules/grid_coord.h"

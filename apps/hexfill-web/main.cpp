@@ -2,7 +2,7 @@
 // once and the game runs from the browser's event loop.
 #include <cstdlib>
 
-#include "platform/engine/resources.h"
+#include "platform/engine/files/resources.h"
 #include "platform/web/web_app.h"
 #include "scenes/game_setup.h"
 

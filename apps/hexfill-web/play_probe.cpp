@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
 #include "play/main_controller.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"
@@ -38,7 +38,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfill_web_play_probe() {
     static std::string answer;
     nlohmann::json out = {{"quitWarning", hexfill::AlertPanel::isShowing()},
                           {"pieces", nlohmann::json::array()}};
-    hexfill::MainController* controller = hexfill::MainController::instance();
+    hexfill::MainController* controller = hexfill::MainController::Live();
     hexfill::TileRegion* board = controller ? controller->tileRegion.get() : nullptr;
     if (controller && board) {
         if (const engine::Text* title = controller->levelText.get()) out["title"] = title->text;

@@ -10,17 +10,17 @@
 
 #include "framework/data_manager.h"
 #include "framework/screen_fader.h"
-#include "platform/engine/application.h"
-#include "platform/engine/button.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/engine_host.h"
-#include "platform/engine/image.h"
-#include "platform/engine/input_event.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/time.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/input/input_event.h"
+#include "platform/engine/objects/application.h"
+#include "platform/engine/objects/engine_host.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
+#include "platform/engine/objects/time.h"
+#include "platform/engine/widgets/button.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/outside/outside_services.h"
 #include "platform/sdl/sdl_start_checks.h"
@@ -97,11 +97,11 @@ const char* Bool(bool b) {
 // the screen.
 // (A weak handle on the last one: a new controller may take the address of the one destroyed.)
 bool LevelOpen(const engine::Handle<MainController>& previous) {
-    const MainController* c = MainController::instance();
+    const MainController* c = MainController::Live();
     if (!c || c == previous.get() || engine::SceneManager::GetActiveScene().buildIndex() != 0) return false;
     const TileRegion* board = c->tileRegion.get();
     if (!board || board->pieces.empty()) return false;
-    const ScreenFader* fader = ScreenFader::instance();
+    const ScreenFader* fader = ScreenFader::Live();
     const engine::Image* cover = fader ? fader->image.get() : nullptr;
     return !(cover && cover->enabled());
 }
@@ -172,7 +172,7 @@ void AutoplayDriver::ReadEvents() {
 }
 
 engine::Routine AutoplayDriver::AnswerGiftBox() {
-    DialogController* dialogs = DialogController::instance();
+    DialogController* dialogs = DialogController::Live();
     if (!dialogs || !dialogs->IsDialogShowing(DialogType::LevelGift)) co_return;
     Dialog* gift = dialogs->current.get();
     if (!gift) co_return;
@@ -220,7 +220,7 @@ engine::Routine AutoplayDriver::Drag(Piece* piece, Vec3 anchorWorld, bool onTarg
 }
 
 engine::Routine AutoplayDriver::PlayLevel(LevelReport& report) {
-    MainController* controller = MainController::instance();
+    MainController* controller = MainController::Live();
     engine::Handle<MainController> handle = controller->handleAs<MainController>();
     TileRegion* board = controller->tileRegion.get();
     report.worldId = controller->worldId;
@@ -291,12 +291,12 @@ engine::Routine AutoplayDriver::PlayLevel(LevelReport& report) {
     for (const float end = engine::Time::time() + LEVEL_OPEN_SECONDS; Before(end);) {
         if (AlertPanel::isShowing()) {
             report.ratePrompt = true;
-            AlertPanel* panel = AlertPanel::instance();
+            AlertPanel* panel = AlertPanel::Live();
             co_await Frames(20);
             if (panel && panel->_buttonCancel) co_await Tap(panel->_buttonCancel.get()->object());
             continue;
         }
-        if (AdCardPresenter* card = AdCardPresenter::instance(); card && card->isShowing()) {
+        if (AdCardPresenter* card = AdCardPresenter::Live(); card && card->isShowing()) {
             report.interstitial = true;
             co_await Frames(20);
             if (card->closeButton) co_await Tap(card->closeButton.get()->object());
@@ -313,7 +313,7 @@ engine::Routine AutoplayDriver::WaitForInterstitialLoad() {
     // flight: a level played faster than the network answers would never leave one to show.
     const auto deadline = std::chrono::steady_clock::now() + AD_LOAD_TIME;
     auto loading = [] {
-        const AdsManager* ads = AdsManager::instance();
+        const AdsManager* ads = AdsManager::Live();
         return ads && ads->IsInterstitialLoading();
     };
     waitingForAd_ = true;
@@ -329,7 +329,7 @@ engine::Routine AutoplayDriver::WaitForServices() {
     while (!ServicesInit::dependencyStatus() && !late()) co_await engine::Wait::NextFrame();
     if (ServicesInit::dependencyStatus() != engine::DependencyStatus::Available) co_return;
     auto queued = [] {
-        const ApplicationController* app = ApplicationController::instance();
+        const ApplicationController* app = ApplicationController::Live();
         return !ServicesInit::isServicesInitialized || (app && !app->cachedAnalyticsEvents().empty());
     };
     while (queued() && !late()) co_await engine::Wait::NextFrame();
@@ -351,7 +351,7 @@ engine::Routine AutoplayDriver::Run() {
             Fail("no level opened");
             co_return;
         }
-        previous = MainController::instance()->handleAs<MainController>();
+        previous = MainController::Live()->handleAs<MainController>();
         ReadEvents();
         for (size_t i = events_.size(); i-- > levelStart;)
             if (events_[i].ends_with("_Start")) {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/math.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/routine.h"
+#include "platform/engine/values/math.h"
 #include "platform/sdl/sdl_app.h"
 #include "scenes/game_setup.h"
 

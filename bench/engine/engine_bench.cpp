@@ -26,17 +26,17 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/engine/canvas.h"
-#include "platform/engine/draw_list.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/frame_renderer.h"
-#include "platform/engine/image.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/routine_scheduler.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/text.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/drawing/draw_list.h"
+#include "platform/engine/drawing/frame_renderer.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/routine_scheduler.h"
+#include "platform/engine/objects/scene.h"
+#include "platform/engine/objects/tween.h"
 #include "platform/headless/headless_runner.h"
 #include "scenes/hex_looks.h"
 

@@ -22,14 +22,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/draw_list.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/engine_host.h"
-#include "platform/engine/frame_renderer.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/draw_list.h"
+#include "platform/engine/drawing/frame_renderer.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/engine_host.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_render_backend.h"

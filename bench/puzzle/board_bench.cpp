@@ -29,12 +29,12 @@
 #include "bench_level.h"
 #include "framework/audio_players.h"
 #include "framework/game_state.h"
-#include "platform/engine/draw_list.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/frame_renderer.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/drawing/draw_list.h"
+#include "platform/engine/drawing/frame_renderer.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/store/key_value_store.h"
 #include "puzzle/board_assets.h"
@@ -134,7 +134,7 @@ size_t CountSceneObjects() {
 }
 
 size_t ActiveMarkers() {
-    const BoardAssets* a = BoardAssets::instance();
+    const BoardAssets* a = BoardAssets::Live();
     const engine::Object* layer = a ? a->highlightsTransform.get() : nullptr;
     size_t n = 0;
     if (layer)
@@ -158,7 +158,7 @@ std::vector<GridCoord> Anchors(const TileRegion& board, const Piece& piece, bool
 class HeldPiece {
   public:
     HeldPiece(HeadlessRunner& runner, int id) : runner_(runner) {
-        board_ = TileRegion::instance();
+        board_ = TileRegion::Live();
         if (!board_ || board_->pieces.size() <= size_t(id)) return;
         piece_ = board_->pieces[size_t(id)].get();
         runner_.PointerDown(runner_.ScreenOfWorld(piece_->tileCenter()->object()->position()));
@@ -231,7 +231,7 @@ void BM_Load(benchmark::State& state) {
     for (auto _ : state) {
         runner.emplace();
         OpenBareBoardScene(*runner);
-        TileRegion* board = TileRegion::instance();
+        TileRegion* board = TileRegion::Live();
         if (!board) return state.SkipWithError("the scene has no board");
         const auto start = std::chrono::steady_clock::now();
         board->Load(level);

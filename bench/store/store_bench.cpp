@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 #include "platform/store/key_value_store.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "framework/audio_players.h"
 
-#include "platform/engine/audio_source.h"
+#include "platform/engine/audio/audio_source.h"
 
 namespace hexfill {
 

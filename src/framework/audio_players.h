@@ -3,7 +3,7 @@
 // Scene data places them; each player survives scene loads, and a later copy destroys itself.
 #include "framework/music.h"
 #include "framework/sound.h"
-#include "platform/engine/object.h"
+#include "platform/engine/objects/object.h"
 
 namespace hexfill {
 

@@ -3,8 +3,8 @@
 // with the component and never runs inside the call that schedules it, even for a delay of 0.
 #include <functional>
 
-#include "platform/engine/component.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/routine.h"
 
 namespace hexfill {
 

@@ -23,7 +23,7 @@ void ButtonMusicToggle::ShowSwitch() {
 void ButtonMusicToggle::OnButtonClick() {
     TButton::OnButtonClick();
     Music::SetEnabled(IsOn(), true);
-    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+    if (Sound* sound = Sound::Live()) sound->PlayButton(Sound::Button::Default);
 }
 
 }  // namespace hexfill

@@ -2,8 +2,8 @@
 // Clips for the framework's buttons, set up in scene data.
 #include <vector>
 
-#include "platform/engine/audio_clip.h"
-#include "platform/engine/component.h"
+#include "platform/engine/audio/audio_clip.h"
+#include "platform/engine/objects/component.h"
 
 namespace hexfill {
 

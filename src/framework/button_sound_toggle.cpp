@@ -22,7 +22,7 @@ void ButtonSoundToggle::ShowSwitch() {
 void ButtonSoundToggle::OnButtonClick() {
     TButton::OnButtonClick();
     Sound::SetEnabled(IsOn());
-    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+    if (Sound* sound = Sound::Live()) sound->PlayButton(Sound::Button::Default);
 }
 
 }  // namespace hexfill

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "framework/prefs_obfuscation.h"
-#include "platform/engine/number_text.h"
+#include "platform/engine/values/number_text.h"
 #include "platform/store/key_value_store.h"
 
 namespace hexfill {

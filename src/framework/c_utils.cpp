@@ -3,10 +3,10 @@
 #include "framework/c_prefs.h"
 #include "framework/job_worker.h"
 #include "framework/screen_fader.h"
-#include "platform/engine/application.h"
-#include "platform/engine/log.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/settings.h"
+#include "platform/engine/device/settings.h"
+#include "platform/engine/objects/application.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/scene.h"
 
 namespace hexfill {
 namespace {
@@ -19,7 +19,7 @@ std::string SceneKey(std::string_view sceneName) {
 
 void CUtils::LoadScene(int sceneIndex, bool useScreenFader) {
     if (useScreenFader) {
-        if (ScreenFader* fader = ScreenFader::instance()) {
+        if (ScreenFader* fader = ScreenFader::Live()) {
             fader->GotoScene(sceneIndex);
             return;
         }
@@ -97,7 +97,7 @@ bool CUtils::OpenStorePage(std::string_view iosAppId) {
 }
 
 void CUtils::RateGame() {
-    if (JobWorker* worker = JobWorker::instance()) worker->onLink2Store.Invoke();
+    if (JobWorker* worker = JobWorker::Live()) worker->onLink2Store.Invoke();
     OpenStorePage(engine::Settings::Game().GetString(IOS_APP_ID_SETTING));
     CPrefs::SetBool("rate_game", true);
 }

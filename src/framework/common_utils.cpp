@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "framework/c_prefs.h"
-#include "platform/engine/component.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/statics.h"
 
 namespace hexfill {
 namespace {

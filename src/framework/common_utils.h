@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/handle.h"
+#include "platform/engine/objects/handle.h"
 #include "rules/grid_coord.h"
 
 namespace engine {

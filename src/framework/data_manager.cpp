@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "framework/game_information.h"
-#include "platform/engine/json_depth.h"
-#include "platform/engine/log.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/statics.h"
+#include "platform/engine/values/json_depth.h"
 #include "platform/store/key_value_store.h"
 
 namespace hexfill {

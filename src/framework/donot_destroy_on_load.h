@@ -3,7 +3,7 @@
 // dispatcher. The first root created keeps its whole tree alive across scene loads and becomes the
 // instance; a root made later (a scene that brings its own copy of the template) destroys its object
 // as it wakes, so the run keeps exactly one set.
-#include "platform/engine/singleton.h"
+#include "platform/engine/objects/singleton.h"
 
 namespace hexfill {
 

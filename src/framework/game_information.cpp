@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "platform/engine/object.h"
-#include "platform/engine/resources.h"
+#include "platform/engine/files/resources.h"
+#include "platform/engine/objects/object.h"
 #include "rules/level_file.h"
 
 namespace hexfill {
@@ -43,7 +43,7 @@ GameInformation* GameInformation::Instance() {
     // wakes.
     engine::Object* holder = engine::Object::Create("GameInformation");
     holder->AddComponent<GameInformation>();
-    return instance();
+    return Live();
 }
 
 const WorldInfo* GameInformation::FindWorld(int32_t worldId) const {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/world_info.h"
-#include "platform/engine/singleton.h"
+#include "platform/engine/objects/singleton.h"
 
 namespace hexfill {
 

@@ -1,6 +1,6 @@
 #include "framework/game_state.h"
 
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/statics.h"
 
 namespace hexfill {
 

@@ -5,8 +5,8 @@
 // page; the game itself registers no listener.
 #include <string>
 
-#include "platform/engine/listener_list.h"
-#include "platform/engine/singleton.h"
+#include "platform/engine/objects/listener_list.h"
+#include "platform/engine/objects/singleton.h"
 
 namespace hexfill {
 

@@ -1,8 +1,8 @@
 #include "framework/load_scene0.h"
 
 #include "framework/c_utils.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/scene.h"
+#include "platform/engine/objects/statics.h"
 
 namespace hexfill {
 namespace {

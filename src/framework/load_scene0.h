@@ -4,7 +4,7 @@
 // Placed in every scene of the game's flow, the play scene included. Starting in the play scene it
 // records that the run is where it belongs, so that later visits to the other scenes are left alone;
 // starting first in another scene it loads the play scene, without a fade, and records the same.
-#include "platform/engine/component.h"
+#include "platform/engine/objects/component.h"
 
 namespace hexfill {
 

@@ -3,8 +3,8 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/engine/main_loop_wake.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/main_loop_wake.h"
+#include "platform/engine/objects/statics.h"
 
 namespace hexfill {
 namespace {

@@ -8,8 +8,8 @@
 // kept one could outlive the component it points to.
 #include <functional>
 
-#include "platform/engine/routine.h"
-#include "platform/engine/singleton.h"
+#include "platform/engine/objects/routine.h"
+#include "platform/engine/objects/singleton.h"
 
 namespace hexfill {
 

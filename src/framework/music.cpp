@@ -1,7 +1,7 @@
 #include "framework/music.h"
 
 #include "framework/c_prefs.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/statics.h"
 
 namespace hexfill {
 namespace {
@@ -18,7 +18,7 @@ void Music::SetEnabled(bool enabled, bool updateMusic) {
     CPrefs::SetBool(MUSIC_ENABLED_KEY, enabled);
     onSwitchChanged().Invoke();
     if (!updateMusic) return;
-    Music* live = instance();
+    Music* live = Live();
     if (!live || !live->audioSource) return;
     if (!enabled)
         live->audioSource->Stop();

@@ -8,12 +8,12 @@
 // later copy destroys its object at once.
 #include <vector>
 
-#include "platform/engine/audio_clip.h"
-#include "platform/engine/audio_source.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/listener_list.h"
-#include "platform/engine/routine.h"
-#include "platform/engine/singleton.h"
+#include "platform/engine/audio/audio_clip.h"
+#include "platform/engine/audio/audio_source.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/listener_list.h"
+#include "platform/engine/objects/routine.h"
+#include "platform/engine/objects/singleton.h"
 
 namespace hexfill {
 

@@ -1,7 +1,7 @@
 #include "framework/my_button.h"
 
 #include "framework/sound.h"
-#include "platform/engine/object.h"
+#include "platform/engine/objects/object.h"
 
 namespace hexfill {
 
@@ -18,7 +18,7 @@ void MyButton::OnDestroy() {
 }
 
 void MyButton::OnButtonClick() {
-    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+    if (Sound* sound = Sound::Live()) sound->PlayButton(Sound::Button::Default);
 }
 
 }  // namespace hexfill

@@ -1,10 +1,10 @@
 #pragma once
 // The base of the framework's buttons: it hears the clicks of the engine button on its object and
 // clicks through the sound player. Subclasses extend the start step and OnButtonClick.
-#include "platform/engine/button.h"
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/listener_list.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/listener_list.h"
+#include "platform/engine/widgets/button.h"
 
 namespace hexfill {
 

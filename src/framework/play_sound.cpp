@@ -15,7 +15,7 @@ void PlaySound::Start() {
 }
 
 void PlaySound::Play() {
-    if (Sound* sound = Sound::instance()) sound->Play(audioClip);
+    if (Sound* sound = Sound::Live()) sound->Play(audioClip);
 }
 
 }  // namespace hexfill

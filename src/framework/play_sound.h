@@ -1,7 +1,7 @@
 #pragma once
 // Plays one clip through the sound player some seconds after its object starts.
-#include "platform/engine/audio_clip.h"
-#include "platform/engine/component.h"
+#include "platform/engine/audio/audio_clip.h"
+#include "platform/engine/objects/component.h"
 
 namespace hexfill {
 

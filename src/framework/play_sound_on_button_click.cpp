@@ -5,7 +5,7 @@
 namespace hexfill {
 
 void PlaySoundOnButtonClick::OnPointerDown(engine::PointerEventData& /*e*/) {
-    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+    if (Sound* sound = Sound::Live()) sound->PlayButton(Sound::Button::Default);
 }
 
 }  // namespace hexfill

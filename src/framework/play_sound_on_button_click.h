@@ -1,7 +1,7 @@
 #pragma once
 // Clicks through the sound player as soon as a pointer goes down on its object.
-#include "platform/engine/component.h"
-#include "platform/engine/pointer_events.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/widgets/pointer_events.h"
 
 namespace hexfill {
 

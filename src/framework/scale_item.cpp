@@ -1,7 +1,7 @@
 #include "framework/scale_item.h"
 
-#include "platform/engine/object.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/tween.h"
 
 namespace hexfill {
 

@@ -4,7 +4,7 @@
 
 #include "framework/c_utils.h"
 #include "framework/timer.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/objects/scene.h"
 
 namespace hexfill {
 

@@ -6,11 +6,11 @@
 // The look is scene data: an animator with the triggers "fade_out" and "fade_in" whose covered state
 // is "ScreenFader_Out", and a full-screen image. The image is enabled from the start of a fade-out
 // until a fade-in has played, so the pointer cannot reach the scene while it is covered.
-#include "platform/engine/animator.h"
-#include "platform/engine/callback.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/image.h"
-#include "platform/engine/singleton.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/animator.h"
+#include "platform/engine/objects/callback.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/singleton.h"
 
 namespace hexfill {
 

@@ -5,10 +5,10 @@
 
 #include "framework/sound.h"
 #include "framework/timer.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scroll_rect.h"
-#include "platform/engine/text.h"
-#include "platform/engine/time.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/time.h"
+#include "platform/engine/widgets/scroll_rect.h"
 
 namespace hexfill {
 namespace {
@@ -84,12 +84,12 @@ void SnapScrollRect::MoveToPage(int32_t pageIndex) {
 
 void SnapScrollRect::NextPage() {
     MoveToPage(index + 1);
-    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+    if (Sound* sound = Sound::Live()) sound->PlayButton(Sound::Button::Default);
 }
 
 void SnapScrollRect::PreviousPage() {
     MoveToPage(index - 1);
-    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+    if (Sound* sound = Sound::Live()) sound->PlayButton(Sound::Button::Default);
 }
 
 void SnapScrollRect::UpdateIndicator() {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "framework/scale_item.h"
-#include "platform/engine/callback.h"
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/math.h"
-#include "platform/engine/pointer_events.h"
+#include "platform/engine/objects/callback.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/values/math.h"
+#include "platform/engine/widgets/pointer_events.h"
 
 namespace engine {
 class ScrollRect;

@@ -1,7 +1,7 @@
 #include "framework/sound.h"
 
 #include "framework/c_prefs.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/statics.h"
 
 namespace hexfill {
 namespace {
@@ -16,7 +16,7 @@ bool Sound::IsEnabled() {
 
 void Sound::SetEnabled(bool enabled) {
     CPrefs::SetBool(SOUND_ENABLED_KEY, enabled);
-    if (Sound* live = instance()) live->UpdateSetting();
+    if (Sound* live = Live()) live->UpdateSetting();
     onSwitchChanged().Invoke();
 }
 

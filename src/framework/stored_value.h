@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "framework/c_prefs.h"
-#include "platform/engine/listener_list.h"
+#include "platform/engine/objects/listener_list.h"
 
 namespace hexfill {
 

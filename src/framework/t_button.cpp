@@ -1,7 +1,7 @@
 #include "framework/t_button.h"
 
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/object.h"
 
 namespace hexfill {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A two-state button: each click flips it and shows the matching picture on its object's image.
 #include "framework/my_button.h"
-#include "platform/engine/sprite.h"
+#include "platform/engine/drawing/sprite.h"
 
 namespace hexfill {
 

@@ -4,8 +4,8 @@
 // (the owner, the work, the delay), so the two are never mixed up.
 #include <functional>
 
-#include "platform/engine/component.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/routine.h"
 
 namespace hexfill {
 

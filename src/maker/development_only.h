@@ -3,7 +3,7 @@
 // level.
 #include <cstdint>
 
-#include "platform/engine/component.h"
+#include "platform/engine/objects/component.h"
 
 namespace hexfill {
 

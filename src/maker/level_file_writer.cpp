@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/engine/atomic_file.h"
-#include "platform/engine/json_depth.h"
+#include "platform/engine/files/atomic_file.h"
+#include "platform/engine/values/json_depth.h"
 
 namespace hexfill {
 namespace {

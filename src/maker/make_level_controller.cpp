@@ -11,13 +11,13 @@
 #include "maker/level_file_writer.h"
 #include "maker/piece2.h"
 #include "maker/tile_region2.h"
-#include "platform/engine/application.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/random.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/files/resources.h"
+#include "platform/engine/objects/application.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/random.h"
+#include "platform/engine/objects/scene.h"
+#include "platform/engine/objects/statics.h"
 #include "platform/store/key_value_store.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/tile.h"
@@ -49,7 +49,7 @@ std::string CellText(const Tile& t) {
 
 }  // namespace
 
-MakeLevelController* MakeLevelController::instance() {
+MakeLevelController* MakeLevelController::Live() {
     return live().get();
 }
 
@@ -134,7 +134,7 @@ void MakeLevelController::OnApplicationQuit() {
 
 void MakeLevelController::LoadListSlots() {
     listSlots.clear();
-    BoardAssets* assets = BoardAssets::instance();
+    BoardAssets* assets = BoardAssets::Live();
     engine::Object* cells = assets ? assets->topBoardBackgroundTileContainer.get() : nullptr;
     if (!cells) return;
     for (const auto& child : cells->children())

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/handle.h"
-#include "platform/engine/number_field.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/widgets/number_field.h"
 #include "rules/game_level.h"
 #include "rules/level_prefs.h"
 #include "screens/base_controller.h"
@@ -34,7 +34,7 @@ class MakeLevelController : public BaseController {
     static constexpr const char* NUMBER_OF_PIECE_KEY = "MakeLevel_NumberOfPiece";
     static constexpr int32_t DEFAULT_NUMBER_OF_PIECE = 2;
 
-    static MakeLevelController* instance();
+    static MakeLevelController* Live();
 
     // Where the maker's levels live, inside its levels folder: "MakeLevels/World_1/Level_7", and its
     // file.

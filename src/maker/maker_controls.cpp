@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/engine/input_event.h"
+#include "platform/engine/input/input_event.h"
 
 namespace hexfill {
 namespace {

@@ -1,6 +1,6 @@
 #include "maker/maker_keys.h"
 
-#include "platform/engine/input.h"
+#include "platform/engine/input/input.h"
 
 namespace hexfill {
 

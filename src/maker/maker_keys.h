@@ -3,10 +3,10 @@
 // alone while the number field takes typing.
 #include <vector>
 
-#include "platform/engine/button.h"
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/number_field.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/widgets/button.h"
+#include "platform/engine/widgets/number_field.h"
 
 namespace hexfill {
 

@@ -9,8 +9,8 @@
 #include "maker/make_level_controller.h"
 #include "maker/piece2.h"
 #include "maker/tile_region2.h"
-#include "platform/engine/image.h"
-#include "platform/engine/main_loop_wake.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/main_loop_wake.h"
 #include "puzzle/tile.h"
 #include "rules/level_check.h"
 

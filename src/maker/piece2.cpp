@@ -1,7 +1,7 @@
 #include "maker/piece2.h"
 
 #include "maker/tile_region2.h"
-#include "platform/engine/object.h"
+#include "platform/engine/objects/object.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/tile.h"
 #include "rules/hex_grid.h"
@@ -10,7 +10,7 @@ namespace hexfill {
 namespace {
 
 engine::Object* BottomRegion() {
-    BoardAssets* assets = BoardAssets::instance();
+    BoardAssets* assets = BoardAssets::Live();
     return assets ? assets->bottomRegion.get() : nullptr;
 }
 
@@ -31,7 +31,7 @@ void Piece2::OnPointerDown(engine::PointerEventData&) {
     engine::Object* o = object();
     beginPosition = o->position();
     beginTouchPosition = PointerWorldPosition();
-    if (BoardAssets* assets = BoardAssets::instance())
+    if (BoardAssets* assets = BoardAssets::Live())
         if (engine::Object* drag = assets->dragRegion.get()) o->SetParent(drag, true);
     status = Status::Dragging;
     matches.clear();
@@ -40,7 +40,7 @@ void Piece2::OnPointerDown(engine::PointerEventData&) {
 void Piece2::OnDrag(engine::PointerEventData&) {
     if (status != Status::Dragging) return;
     object()->SetPosition(beginPosition + (PointerWorldPosition() - beginTouchPosition));
-    if (TileRegion2* board = TileRegion2::instance()) board->CheckMatch(this);
+    if (TileRegion2* board = TileRegion2::Live()) board->CheckMatch(this);
 }
 
 void Piece2::OnEndDrag(engine::PointerEventData&) {

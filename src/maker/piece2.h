@@ -6,8 +6,8 @@
 //                                 OnBottom
 // A press takes it from any state, even in flight. `boardPositions` holds the bottom-board cells it
 // covers, the first being its tray place.
-#include "platform/engine/math.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/objects/tween.h"
+#include "platform/engine/values/math.h"
 #include "puzzle/maker_piece_link.h"
 #include "puzzle/piece.h"
 

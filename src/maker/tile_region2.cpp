@@ -6,10 +6,10 @@
 
 #include "maker/make_level_controller.h"
 #include "maker/piece2.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/statics.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/statics.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/hint_candidates.h"
 #include "puzzle/piece_builder.h"
@@ -53,7 +53,7 @@ Piece2* MakerPiece(Piece* p) {
 
 }  // namespace
 
-TileRegion2* TileRegion2::instance() {
+TileRegion2* TileRegion2::Live() {
     return live().get();
 }
 
@@ -62,7 +62,7 @@ void TileRegion2::Awake() {
 }
 
 BoardAssets& TileRegion2::Assets() {
-    BoardAssets* a = BoardAssets::instance();
+    BoardAssets* a = BoardAssets::Live();
     if (!a) throw std::logic_error("the maker board needs a BoardAssets in its scene");
     return *a;
 }
@@ -73,7 +73,7 @@ PieceBuilder TileRegion2::Builder() {
 }
 
 void TileRegion2::LoadTopBoard() {
-    if (MakeLevelController* controller = MakeLevelController::instance()) gameLevel = controller->gameLevel;
+    if (MakeLevelController* controller = MakeLevelController::Live()) gameLevel = controller->gameLevel;
     if (!gameLevel) gameLevel = std::make_shared<GameLevel>();
     BoardAssets& a = Assets();
     engine::Object* cells = Container(a.topBoardBackgroundTileContainer, "topBoardBackgroundTileContainer");

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/math.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/values/math.h"
 #include "puzzle/cell_table.h"
 #include "puzzle/tile_region.h"
 #include "rules/game_level.h"
@@ -40,7 +40,7 @@ class TileRegion2 : public engine::Component {
     // about half the play board's: a drop never snaps to a cell beyond the one under it.
     static constexpr float BOTTOM_SNAP_DISTANCE = 0.2f;
 
-    static TileRegion2* instance();
+    static TileRegion2* Live();
 
     engine::Vec2 size{10, 15};  // rows in x, columns in y
     std::vector<engine::Handle<Piece2>> pieces;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/application.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/log.h"
-#include "platform/engine/screen_capture.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/screen_capture.h"
+#include "platform/engine/objects/application.h"
+#include "platform/engine/objects/log.h"
 
 namespace hexfill {
 namespace {

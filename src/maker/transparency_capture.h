@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/backend.h"
-#include "platform/engine/math.h"
+#include "platform/engine/objects/backend.h"
+#include "platform/engine/values/math.h"
 
 namespace hexfill {
 

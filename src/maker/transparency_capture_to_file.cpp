@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "maker/transparency_capture.h"
-#include "platform/engine/atomic_file.h"
-#include "platform/engine/input.h"
-#include "platform/engine/log.h"
-#include "platform/engine/screen_capture.h"
+#include "platform/engine/drawing/screen_capture.h"
+#include "platform/engine/files/atomic_file.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/objects/log.h"
 
 namespace hexfill {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine/component.h"
-#include "platform/engine/input_event.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/input/input_event.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/routine.h"
 
 namespace hexfill {
 

@@ -6,13 +6,13 @@
 #include "framework/c_utils.h"
 #include "framework/data_manager.h"
 #include "framework/sound.h"
-#include "platform/engine/callback.h"
-#include "platform/engine/guard.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/random.h"
-#include "platform/engine/text.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/callback.h"
+#include "platform/engine/objects/guard.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/random.h"
+#include "platform/engine/objects/tween.h"
 #include "rules/saturating.h"
 #include "services/ads_manager.h"
 #include "services/application_controller.h"
@@ -54,7 +54,7 @@ void CompleteDialog::SetProgress(float progress) {
 void CompleteDialog::Show(bool isNewMap) {
     Dialog::Show();
     leaving_ = false;
-    if (Sound* sound = Sound::instance()) sound->Play(Sound::Others::Complete, 1);
+    if (Sound* sound = Sound::Live()) sound->Play(Sound::Others::Complete, 1);
     StartRoutine(ShowRoutine(isNewMap));
 }
 

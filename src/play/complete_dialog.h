@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "framework/data_manager.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/routine.h"
 #include "screens/dialog.h"
 
 namespace engine {

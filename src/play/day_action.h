@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/component.h"
-#include "platform/engine/listener_list.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/listener_list.h"
 
 namespace hexfill {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine/handle.h"
+#include "platform/engine/objects/handle.h"
 #include "screens/dialog.h"
 
 namespace engine {

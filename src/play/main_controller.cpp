@@ -11,13 +11,13 @@
 #include "framework/sound.h"
 #include "framework/timer.h"
 #include "framework/world_info.h"
-#include "platform/engine/button.h"
-#include "platform/engine/image.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/statics.h"
-#include "platform/engine/text.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/statics.h"
+#include "platform/engine/objects/tween.h"
+#include "platform/engine/widgets/button.h"
 #include "play/complete_dialog.h"
 #include "puzzle/piece.h"
 #include "puzzle/pooler.h"
@@ -72,7 +72,7 @@ int CataloguePosition(const GameInformation& catalogue, const WorldInfo* world) 
 
 }  // namespace
 
-MainController* MainController::instance() {
+MainController* MainController::Live() {
     return live().get();
 }
 
@@ -221,7 +221,7 @@ void MainController::Replay() {
     if (TileRegion* board = tileRegion.get())
         for (const engine::Handle<Piece>& piece : board->pieces)
             if (Piece* p = piece.get()) p->MoveToBottom();
-    if (Sound* sound = Sound::instance()) sound->Play(Sound::Others::Replay, 1);
+    if (Sound* sound = Sound::Live()) sound->Play(Sound::Others::Replay, 1);
 }
 
 void MainController::OnComplete(int numTile) {
@@ -274,7 +274,7 @@ void MainController::ProcessLevelGift() {
         return;
     CommonUtils::ReceiveGift(worldId, levelIndex);
     const auto showGift = [this] {
-        DialogController* dialogs = DialogController::instance();
+        DialogController* dialogs = DialogController::Live();
         if (!dialogs) return;
         dialogs->ShowDialog(DialogType::LevelGift, DialogShow::REPLACE_CURRENT);
         // Once the gift box has closed, the label shows the new stock. Only this controller's own

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/handle.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/routine.h"
 #include "puzzle/board_owner.h"
 #include "rules/game_level.h"
 #include "rules/level_prefs.h"
@@ -46,7 +46,7 @@ class MainController : public BaseController, public BoardOwner, public LevelRep
     static constexpr int GIFT_LEVEL_SPACING = 4;
     static constexpr float GIFT_DELAY = 0.5f;
 
-    static MainController* instance();
+    static MainController* Live();
 
     // Set by the scene.
     engine::Handle<CompleteDialog> completeDialog;

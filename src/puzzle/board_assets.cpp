@@ -1,6 +1,6 @@
 #include "puzzle/board_assets.h"
 
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/statics.h"
 
 namespace hexfill {
 namespace {
@@ -10,7 +10,7 @@ engine::Handle<BoardAssets>& live() {
 }
 }  // namespace
 
-BoardAssets* BoardAssets::instance() {
+BoardAssets* BoardAssets::Live() {
     return live().get();
 }
 

@@ -2,10 +2,10 @@
 // The templates and containers through which the board builds itself; set up by the scene.
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/object.h"
-#include "platform/engine/sprite.h"
+#include "platform/engine/drawing/sprite.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/object.h"
 
 namespace hexfill {
 
@@ -14,7 +14,7 @@ class Piece;
 
 class BoardAssets : public engine::Component {
   public:
-    static BoardAssets* instance();
+    static BoardAssets* Live();
 
     engine::Template<Tile> tile_background;
     engine::Template<Tile> tile_background2;

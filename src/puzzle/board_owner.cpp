@@ -1,6 +1,6 @@
 #include "puzzle/board_owner.h"
 
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/statics.h"
 
 namespace hexfill {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
 #include "rules/level_prefs.h"
 
 namespace hexfill {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/engine/object.h"
+#include "platform/engine/objects/object.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"
 #include "puzzle/tile_region.h"

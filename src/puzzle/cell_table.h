@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/handle.h"
+#include "platform/engine/objects/handle.h"
 #include "rules/grid_coord.h"
 
 namespace hexfill {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/engine/handle.h"
+#include "platform/engine/objects/handle.h"
 #include "puzzle/piece.h"
 #include "rules/hint_rules.h"
 

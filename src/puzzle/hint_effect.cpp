@@ -1,8 +1,8 @@
 #include "puzzle/hint_effect.h"
 
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/object.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/tween.h"
 
 namespace hexfill {
 

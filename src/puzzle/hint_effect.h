@@ -1,9 +1,9 @@
 #pragma once
 // Makes the hint layer pulse: its group alpha swings between 0.2 and 0.65 without end. A slow
 // glow needs only a few pictures a second, and none while there is no hint piece to glow.
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/tween.h"
 
 namespace engine {
 class CanvasGroup;

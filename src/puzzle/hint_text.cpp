@@ -3,8 +3,8 @@
 #include <string>
 
 #include "framework/game_state.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
 
 namespace hexfill {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Shows the stored hint count on the label of its object, refreshed whenever the count changes.
-#include "platform/engine/component.h"
+#include "platform/engine/objects/component.h"
 
 namespace hexfill {
 

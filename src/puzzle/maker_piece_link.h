@@ -1,7 +1,7 @@
 #pragma once
 // What a cell of a level maker's piece passes the pointer on to. The maker's piece lives in a layer
 // above the board's cells, so a cell reaches it through this face only.
-#include "platform/engine/pointer_events.h"
+#include "platform/engine/widgets/pointer_events.h"
 
 namespace hexfill {
 

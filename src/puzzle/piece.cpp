@@ -6,11 +6,11 @@
 #include "framework/common_utils.h"
 #include "framework/game_state.h"
 #include "framework/sound.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/image.h"
-#include "platform/engine/input.h"
-#include "platform/engine/object.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/tween.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/board_owner.h"
 #include "puzzle/pooler.h"
@@ -22,7 +22,7 @@ namespace hexfill {
 namespace {
 
 void PlaySound(Sound::Others type) {
-    if (Sound* s = Sound::instance()) s->Play(type, 1.0f);
+    if (Sound* s = Sound::Live()) s->Play(type, 1.0f);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ void Piece::Start() {
 }
 
 void Piece::TakePictures() {
-    BoardAssets* assets = BoardAssets::instance();
+    BoardAssets* assets = BoardAssets::Live();
     if (assets && id >= 0 && size_t(id) < assets->tileSprites.size())
         for (auto& t : tiles)
             if (Tile* tile = t.get())
@@ -67,10 +67,10 @@ void Piece::OnPointerDown(engine::PointerEventData&) {
     scale_ = engine::Tweens::Scale(o, engine::Vec3::One(), LIFT_DURATION).SetEase(engine::Ease::OutQuad);
     liftMove_ =
         engine::Tweens::Move(o, beginPosition + upDelta, LIFT_DURATION).SetEase(engine::Ease::OutQuad);
-    if (BoardAssets* assets = BoardAssets::instance())
+    if (BoardAssets* assets = BoardAssets::Live())
         if (engine::Object* drag = assets->dragRegion.get()) o->SetParent(drag, true);
     if (fromBoard)
-        if (TileRegion* board = TileRegion::instance()) board->ClearCovers(this);
+        if (TileRegion* board = TileRegion::Live()) board->ClearCovers(this);
     status = Status::Dragging;
     matches.clear();
     boardPositions.clear();
@@ -106,7 +106,7 @@ void Piece::OnDrag(engine::PointerEventData&) {
     // From the first drag on, the piece follows the finger, lifted; the lift's move would fight it.
     liftMove_.Kill();
     object()->SetPosition(beginPosition + upDelta + (PointerWorldPosition() - beginTouchPosition));
-    if (TileRegion* board = TileRegion::instance()) board->CheckMatch(this);
+    if (TileRegion* board = TileRegion::Live()) board->CheckMatch(this);
 }
 
 void Piece::OnEndDrag(engine::PointerEventData&) {
@@ -129,7 +129,7 @@ void Piece::OnEndDrag(engine::PointerEventData&) {
     } else {
         scale_ = engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TRAY_SCALE, SHRINK_SPEED);
         const engine::Vec3 home =
-            TileRegion::instance() ? TileRegion::instance()->GetBotPosition(bottomPosition) : beginPosition;
+            TileRegion::Live() ? TileRegion::Live()->GetBotPosition(bottomPosition) : beginPosition;
         engine::Tweens::MoveAtSpeed(o, home, SPEED_BACK_AFTER_DROP)
             .SetEase(engine::Ease::OutQuad)
             .OnComplete([self] {
@@ -142,7 +142,7 @@ void Piece::OnEndDrag(engine::PointerEventData&) {
 
 void Piece::CompleteMoveToBoard() {
     status = Status::OnBoard;
-    if (BoardAssets* assets = BoardAssets::instance())
+    if (BoardAssets* assets = BoardAssets::Live())
         if (engine::Object* onBoard = assets->piecesTransform.get()) object()->SetParent(onBoard, true);
     // A piece on the board is always at the board's size: its tiles sit exactly on their cells.
     scale_.Kill();
@@ -153,7 +153,7 @@ void Piece::CompleteMoveToBoard() {
             boardPositions.push_back(cell->position);
         }
     UpdateTileBoardPosition();
-    if (TileRegion* board = TileRegion::instance()) board->CheckGameComplete();
+    if (TileRegion* board = TileRegion::Live()) board->CheckGameComplete();
     UpdatePiece();
     // Counted after the completion test, so the landing that completes the level counts too.
     CommonUtils::IncreaseNumMoves(GameState::chosenWorld, GameState::chosenLevel);
@@ -161,7 +161,7 @@ void Piece::CompleteMoveToBoard() {
 
 void Piece::CompleteMoveToBottom() {
     status = Status::OnBottom;
-    if (BoardAssets* assets = BoardAssets::instance())
+    if (BoardAssets* assets = BoardAssets::Live())
         if (engine::Object* tray = assets->piecesBottomTransform.get()) object()->SetParent(tray, true);
     UpdatePiece();
     FadeIn();
@@ -176,9 +176,9 @@ void Piece::MoveToBottom() {
     if (status != Status::OnBoard) return;
     StopLift();
     engine::Object* o = object();
-    if (BoardAssets* assets = BoardAssets::instance())
+    if (BoardAssets* assets = BoardAssets::Live())
         if (engine::Object* drag = assets->dragRegion.get()) o->SetParent(drag, true);
-    TileRegion* board = TileRegion::instance();
+    TileRegion* board = TileRegion::Live();
     if (board) board->ClearCovers(this);
     scale_ = engine::Tweens::ScaleAtSpeed(o, engine::Vec3::One() * TRAY_SCALE, SHRINK_SPEED);
     engine::Handle<Piece> self = handleAs<Piece>();
@@ -202,7 +202,7 @@ void Piece::UpdateTileBoardPosition() {
 
 void Piece::HighlightMatchColor() {
     const engine::Handle<BoardOwner> owner = BoardOwner::Current();
-    BoardAssets* assets = BoardAssets::instance();
+    BoardAssets* assets = BoardAssets::Live();
     if (!owner || !assets) return;
     engine::Object* layer = assets->highlightsTransform.get();
     // The pool is asked for once per call, not once per marker: this runs on every drag event.
@@ -220,7 +220,7 @@ void Piece::HighlightMatchColor() {
 
 void Piece::ResetMatchColor() {
     const engine::Handle<BoardOwner> owner = BoardOwner::Current();
-    BoardAssets* assets = BoardAssets::instance();
+    BoardAssets* assets = BoardAssets::Live();
     if (!owner || !assets) return;
     engine::Object* layer = assets->highlightsTransform.get();
     if (!layer) return;

@@ -6,11 +6,11 @@
 // Every other event is ignored: a piece in flight cannot be touched.
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/math.h"
-#include "platform/engine/pointer_events.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/tween.h"
+#include "platform/engine/values/math.h"
+#include "platform/engine/widgets/pointer_events.h"
 #include "rules/grid_coord.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/engine/tween.h"
+#include "platform/engine/objects/tween.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/maker_piece_link.h"
 #include "puzzle/piece.h"

@@ -4,7 +4,7 @@
 // pieces are made the same way, so a hint is drawn exactly like the piece it advises.
 #include <vector>
 
-#include "platform/engine/object.h"
+#include "platform/engine/objects/object.h"
 #include "rules/grid_coord.h"
 #include "rules/layout_strings.h"
 

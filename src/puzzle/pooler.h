@@ -3,9 +3,9 @@
 // every drag event.
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/object.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/object.h"
 
 namespace hexfill {
 

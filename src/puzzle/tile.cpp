@@ -1,9 +1,9 @@
 #include "puzzle/tile.h"
 
 #include "framework/common_utils.h"
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/object.h"
 #include "puzzle/piece.h"
 
 namespace hexfill {

@@ -1,9 +1,9 @@
 #pragma once
 // One drawn hexagon: a board cell, its underlay, a stone, a tray slot cell, a piece tile or a
 // shadow. Piece tiles pass the pointer on to their piece.
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/pointer_events.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/widgets/pointer_events.h"
 #include "puzzle/maker_piece_link.h"
 #include "rules/grid_coord.h"
 #include "rules/hex_grid.h"

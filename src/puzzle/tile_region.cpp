@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "framework/sound.h"
-#include "platform/engine/image.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/statics.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/statics.h"
+#include "platform/engine/objects/tween.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/board_owner.h"
 #include "puzzle/hint_candidates.h"
@@ -33,7 +33,7 @@ constexpr float FADE_CLICK_INTERVAL = 0.1f;
 
 }  // namespace
 
-TileRegion* TileRegion::instance() {
+TileRegion* TileRegion::Live() {
     return live().get();
 }
 
@@ -42,7 +42,7 @@ void TileRegion::Awake() {
 }
 
 BoardAssets& TileRegion::Assets() {
-    BoardAssets* a = BoardAssets::instance();
+    BoardAssets* a = BoardAssets::Live();
     if (!a) throw std::logic_error("the board needs a BoardAssets in its scene");
     return *a;
 }
@@ -152,8 +152,7 @@ Piece* TileRegion::CreatePiece(const std::vector<GridCoord>& positions, engine::
 }
 
 engine::Vec3 TileRegion::GetBotPosition(GridCoord bottomPosition) const {
-    engine::Object* tray =
-        BoardAssets::instance() ? BoardAssets::instance()->piecesBottomTransform.get() : nullptr;
+    engine::Object* tray = BoardAssets::Live() ? BoardAssets::Live()->piecesBottomTransform.get() : nullptr;
     const engine::Vec3 local = GetLocalPosition(bottomPosition) * TRAY_SCALE;
     return tray ? tray->TransformPoint(local) : local;
 }
@@ -202,7 +201,7 @@ void TileRegion::CheckGameComplete() {
     for (size_t i : FadeOrder(at)) sorted.push_back(onBoard[i]->handleAs<Tile>());
     StartRoutine(FadeTiles(sorted));
     hintPieces.clear();
-    if (BoardAssets* a = BoardAssets::instance())
+    if (BoardAssets* a = BoardAssets::Live())
         if (engine::Object* hints = a->hintPiecesTransform.get())
             for (const auto& c : hints->children()) engine::Object::Destroy(c.get());
     const int numTile = int(sorted.size());
@@ -221,7 +220,7 @@ engine::Routine TileRegion::FadeTiles(std::vector<engine::Handle<Tile>> fadedTil
 
 engine::Routine TileRegion::PlayFadeSound() {
     for (;;) {
-        if (Sound* s = Sound::instance()) s->Play(Sound::Others::OnBoard, 1.0f);
+        if (Sound* s = Sound::Live()) s->Play(Sound::Others::OnBoard, 1.0f);
         co_await engine::Wait::Seconds(FADE_CLICK_INTERVAL);
     }
 }

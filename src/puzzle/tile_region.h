@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/math.h"
-#include "platform/engine/object.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/routine.h"
+#include "platform/engine/values/math.h"
 #include "puzzle/cell_table.h"
 #include "rules/game_level.h"
 #include "rules/grid_coord.h"
@@ -32,7 +32,7 @@ class Piece;
 
 class TileRegion : public engine::Component {
   public:
-    static TileRegion* instance();
+    static TileRegion* Live();
 
     // The grid of tray cells drawn for designers: the development grid over the tray, and the maker's
     // bottom board on which pieces are given their tray places. It is not the tray's limit: a tray

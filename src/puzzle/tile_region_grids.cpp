@@ -2,8 +2,8 @@
 // place of the board and of the tray has. Nothing in the game calls them.
 #include <string>
 
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/tile.h"
 #include "puzzle/tile_region.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/engine/number_text.h"
+#include "platform/engine/values/number_text.h"
 #include "rules/layout_error.h"
 #include "rules/level_limits.h"
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/engine/math.h"
+#include "platform/engine/values/math.h"
 #include "rules/grid_coord.h"
 #include "rules/layout_strings.h"
 

@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/engine/json_depth.h"
+#include "platform/engine/values/json_depth.h"
 
 namespace hexfill {
 

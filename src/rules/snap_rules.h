@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/engine/math.h"
+#include "platform/engine/values/math.h"
 
 namespace hexfill {
 

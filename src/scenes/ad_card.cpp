@@ -3,11 +3,11 @@
 #include <string>
 
 #include "framework/sound.h"
-#include "platform/engine/button.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/widgets/button.h"
 #include "scenes/scene_kit.h"
 #include "services/ad_card_presenter.h"
 
@@ -59,7 +59,7 @@ void BuildCard(Object* root, AdCardPresenter* presenter) {
     MakeText(close->object(), "label", "X", 56, CLOSE_SIZE, {}, AD_FACE, true);
     auto* button = close->object()->AddComponent<engine::Button>();
     button->onClick.AddListener([] {
-        if (Sound* sound = Sound::instance()) sound->PlayButton();
+        if (Sound* sound = Sound::Live()) sound->PlayButton();
     });
     button->onClick.AddListener(engine::Callback<>(presenter, &AdCardPresenter::OnCloseClick));
     presenter->closeButton = button->handleAs<engine::Button>();

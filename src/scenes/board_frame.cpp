@@ -1,6 +1,6 @@
 #include "scenes/board_frame.h"
 
-#include "platform/engine/object.h"
+#include "platform/engine/objects/object.h"
 #include "puzzle/tile_region.h"
 
 namespace hexfill::scenes {

@@ -1,7 +1,7 @@
 #pragma once
 // The panel behind the board: it follows the board area's size once the level is loaded.
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
 #include "rules/play_screen.h"
 
 namespace hexfill {

@@ -1,6 +1,6 @@
 #include "scenes/board_keys.h"
 
-#include "platform/engine/input.h"
+#include "platform/engine/input/input.h"
 #include "play/main_controller.h"
 
 namespace hexfill::scenes {

@@ -1,7 +1,7 @@
 #pragma once
 // Keys of the play scene: H does what the hint button does, spending a hint from the stock.
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
 
 namespace hexfill {
 class MainController;

@@ -1,10 +1,10 @@
 #include "scenes/cross_promotion_banner.h"
 
 #include "framework/sound.h"
-#include "platform/engine/button.h"
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/widgets/button.h"
 #include "scenes/scene_kit.h"
 #include "services/cross_promotion_controller.h"
 
@@ -39,7 +39,7 @@ void BuildCrossPromotionBanner(engine::Object* parent) {
     controller->rawImage = picture->handleAs<engine::Image>();
     auto* button = banner->AddComponent<engine::Button>();
     button->onClick.AddListener([] {
-        if (Sound* sound = Sound::instance()) sound->PlayButton();
+        if (Sound* sound = Sound::Live()) sound->PlayButton();
     });
     button->onClick.AddListener(engine::Callback<>(controller, &CrossPromotionController::OnClick));
     banner->SetActive(true);

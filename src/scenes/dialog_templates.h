@@ -5,7 +5,7 @@
 // buttons), for the dialogs of other scenes.
 #include <string>
 
-#include "platform/engine/math.h"
+#include "platform/engine/values/math.h"
 
 namespace engine {
 class Button;

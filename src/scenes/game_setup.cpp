@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "framework/game_information.h"
-#include "platform/engine/application.h"
-#include "platform/engine/engine_host.h"
-#include "platform/engine/log.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/settings.h"
+#include "platform/engine/device/settings.h"
+#include "platform/engine/files/resources.h"
+#include "platform/engine/objects/application.h"
+#include "platform/engine/objects/engine_host.h"
+#include "platform/engine/objects/log.h"
 #include "platform/i18n/localization.h"
 #include "platform/outside/outside_services.h"
 #include "platform/store/data_folder_lock.h"

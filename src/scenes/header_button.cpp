@@ -1,8 +1,8 @@
 #include "scenes/header_button.h"
 
-#include "platform/engine/button.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/widgets/button.h"
 #include "platform/i18n/localization.h"
 #include "scenes/scene_kit.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/hex_look.h"
+#include "platform/engine/drawing/hex_look.h"
 
 namespace hexfill::scenes::looks {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The game's hexagon looks: the board's cells and stones, the pieces, and the markers drawn over
 // them. Scene data uses them by these ids; RegisterHexLooks hands their layers to the engine.
-#include "platform/engine/hex_look.h"
+#include "platform/engine/drawing/hex_look.h"
 
 namespace hexfill::scenes::looks {
 

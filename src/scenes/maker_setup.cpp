@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "maker/make_level_controller.h"
-#include "platform/engine/engine_host.h"
-#include "platform/engine/log.h"
+#include "platform/engine/objects/engine_host.h"
+#include "platform/engine/objects/log.h"
 #include "platform/store/data_folder_lock.h"
 #include "platform/store/key_value_store.h"
 #include "scenes/scene_table.h"

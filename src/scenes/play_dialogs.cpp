@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/engine/animator.h"
-#include "platform/engine/button.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/animator.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/widgets/button.h"
 #include "platform/i18n/localization.h"
 #include "play/complete_dialog.h"
 #include "play/gift_dialog.h"

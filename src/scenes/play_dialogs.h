@@ -2,7 +2,7 @@
 // The dialogs of play as scene data: the completion dialog with its reward-box gauge, the box, the
 // reward and its two buttons; and the gift box with its opening animation. The dialog layer of a
 // scene (AddDialogs) holds both templates.
-#include "platform/engine/object.h"
+#include "platform/engine/objects/object.h"
 
 namespace hexfill {
 class Dialog;

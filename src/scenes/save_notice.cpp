@@ -2,10 +2,10 @@
 
 #include <cctype>
 
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/object.h"
-#include "platform/engine/statics.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/statics.h"
 #include "platform/store/key_value_store.h"
 #include "scenes/scene_kit.h"
 

@@ -4,9 +4,9 @@
 // The game plays on under it; it never takes the pointer.
 #include <string>
 
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/routine.h"
 
 namespace engine {
 class Object;

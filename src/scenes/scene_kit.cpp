@@ -3,11 +3,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
 #include "platform/i18n/localization.h"
 #include "scenes/application_template.h"
 #include "services/attach_to_main_camera_on_enable.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/backend.h"
-#include "platform/engine/math.h"
-#include "platform/engine/sprite.h"
+#include "platform/engine/drawing/sprite.h"
+#include "platform/engine/objects/backend.h"
+#include "platform/engine/values/math.h"
 
 namespace engine {
 class Object;

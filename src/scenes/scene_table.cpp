@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/engine/scene.h"
+#include "platform/engine/objects/scene.h"
 #include "scenes/demo_scene.h"
 #include "scenes/flow_screens.h"
 #include "scenes/maker_scene.h"

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "framework/screen_fader.h"
-#include "platform/engine/animator.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/animator.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/tween.h"
 #include "scenes/scene_kit.h"
 
 namespace hexfill::scenes {

@@ -1,8 +1,8 @@
 #include "scenes/screen_header.h"
 
-#include "platform/engine/button.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/widgets/button.h"
 #include "scenes/header_button.h"
 #include "scenes/scene_kit.h"
 

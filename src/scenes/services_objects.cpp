@@ -4,11 +4,11 @@
 
 #include "framework/main_thread_dispatcher.h"
 #include "framework/sound.h"
-#include "platform/engine/button.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/widgets/button.h"
 #include "scenes/scene_kit.h"
 #include "services/alert_panel.h"
 #include "services/application_controller.h"
@@ -39,7 +39,7 @@ engine::Button* PanelButton(Object* box, const std::string& name, Color face, Co
                 ->handleAs<engine::Text>();
     auto* button = image->object()->AddComponent<engine::Button>();
     button->onClick.AddListener([] {
-        if (Sound* sound = Sound::instance()) sound->PlayButton();
+        if (Sound* sound = Sound::Live()) sound->PlayButton();
     });
     button->onClick.AddListener(engine::Callback<>(panel, op));
     return button;

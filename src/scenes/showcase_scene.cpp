@@ -7,16 +7,16 @@
 
 #include "framework/audio_players.h"
 #include "framework/sound.h"
-#include "platform/engine/button.h"
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/image.h"
-#include "platform/engine/number_field.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scroll_rect.h"
-#include "platform/engine/text.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/tween.h"
+#include "platform/engine/widgets/button.h"
+#include "platform/engine/widgets/number_field.h"
+#include "platform/engine/widgets/scroll_rect.h"
 #include "rules/hex_grid.h"
 #include "scenes/hex_looks.h"
 #include "scenes/scene_kit.h"
@@ -274,7 +274,7 @@ float BuildControls(Object* ui, float top) {
     MakeText(face->object(), "label", "Play sound", 38, {260, 60}, {}, palette::BACKGROUND, true);
     auto* button = face->object()->AddComponent<engine::Button>();
     button->onClick.AddListener([] {
-        if (Sound* sound = Sound::instance()) sound->PlayButton();
+        if (Sound* sound = Sound::Live()) sound->PlayButton();
     });
     MakeText(card, "buttonCaption", "Button", 28, {280, 40}, {-320, CAPTION, 0}, palette::TEXT_DIM);
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/math.h"
+#include "platform/engine/values/math.h"
 
 namespace hexfill::scenes {
 

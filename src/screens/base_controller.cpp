@@ -2,7 +2,7 @@
 
 #include "framework/c_utils.h"
 #include "framework/job_worker.h"
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 #include "platform/store/key_value_store.h"
 
 namespace hexfill {
@@ -15,16 +15,16 @@ void FlushStore() {
 }  // namespace
 
 void BaseController::Awake() {
-    if (!DonotDestroyOnLoad::instance() && donotDestroyOnLoad) donotDestroyOnLoad.Instantiate(nullptr);
+    if (!DonotDestroyOnLoad::Live() && donotDestroyOnLoad) donotDestroyOnLoad.Instantiate(nullptr);
     numofEnterScene = CUtils::IncreaseNumofEnterScene(sceneName);
 }
 
 void BaseController::Start() {
     FlushStore();
-    if (JobWorker* worker = JobWorker::instance(); worker && !worker->onEnterScene.empty())
+    if (JobWorker* worker = JobWorker::Live(); worker && !worker->onEnterScene.empty())
         worker->onEnterScene.Invoke(sceneName);
     if (music != Music::Type::None)
-        if (Music* player = Music::instance()) player->Play(music);
+        if (Music* player = Music::Live()) player->Play(music);
 }
 
 void BaseController::OnApplicationPause(bool /*paused*/) {

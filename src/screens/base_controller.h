@@ -14,8 +14,8 @@
 
 #include "framework/donot_destroy_on_load.h"
 #include "framework/music.h"
-#include "platform/engine/component.h"
-#include "platform/engine/object.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/object.h"
 
 namespace hexfill {
 

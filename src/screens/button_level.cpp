@@ -5,9 +5,9 @@
 #include "framework/c_utils.h"
 #include "framework/game_state.h"
 #include "framework/level_controller.h"
-#include "platform/engine/button.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/widgets/button.h"
 
 namespace hexfill {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "framework/my_button.h"
-#include "platform/engine/handle.h"
+#include "platform/engine/objects/handle.h"
 
 namespace engine {
 class Object;

@@ -8,7 +8,7 @@ namespace hexfill {
 void ButtonPause::OnButtonClick() {
     if (const LevelReplay* level = LevelReplay::Current().get(); level && level->IsComplete()) return;
     MyButton::OnButtonClick();
-    if (DialogController* dialogs = DialogController::instance())
+    if (DialogController* dialogs = DialogController::Live())
         dialogs->ShowDialog(DialogType::Pause, DialogShow::REPLACE_CURRENT);
 }
 

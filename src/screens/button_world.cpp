@@ -6,8 +6,8 @@
 #include "framework/const.h"
 #include "framework/game_state.h"
 #include "framework/level_controller.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
 
 namespace hexfill {
 namespace {

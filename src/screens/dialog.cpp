@@ -1,8 +1,8 @@
 #include "screens/dialog.h"
 
-#include "platform/engine/callback.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/callback.h"
+#include "platform/engine/objects/object.h"
 #include "services/application_controller.h"
 
 namespace hexfill {
@@ -69,7 +69,7 @@ void Dialog::OnDestroy() {
 void Dialog::RemoveBackKeyCallback() {
     if (!backKeyRegistered_) return;
     backKeyRegistered_ = false;
-    if (ApplicationController* app = ApplicationController::instance())
+    if (ApplicationController* app = ApplicationController::Live())
         app->RemoveBackKeyCallback(engine::Callback<>(this, &Dialog::Close));
 }
 

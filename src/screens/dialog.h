@@ -6,9 +6,9 @@
 // button and the back key closing the same dialog in one frame do no harm.
 #include <string>
 
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/listener_list.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/listener_list.h"
 #include "screens/dialog_type.h"
 
 namespace engine {

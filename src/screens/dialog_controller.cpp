@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/log.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/statics.h"
 #include "screens/ok_dialog.h"
 #include "screens/yes_no_dialog.h"
 
@@ -18,7 +18,7 @@ engine::Handle<DialogController>& live() {
 
 }  // namespace
 
-DialogController* DialogController::instance() {
+DialogController* DialogController::Live() {
     return live().get();
 }
 

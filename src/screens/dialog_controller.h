@@ -3,17 +3,17 @@
 // show. Every showing is a fresh copy of the template, placed under the controller; the open dialogs
 // are kept on a stack, and when the top one closes the one below it shows again.
 //
-//   DialogController::instance()->ShowDialog(DialogType::Pause, DialogShow::REPLACE_CURRENT);
+//   DialogController::Live()->ShowDialog(DialogType::Pause, DialogShow::REPLACE_CURRENT);
 //
 // The controller does not survive scene loads: the newest one created is the scene's.
 #include <string>
 #include <vector>
 
-#include "platform/engine/callback.h"
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/listener_list.h"
-#include "platform/engine/object.h"
+#include "platform/engine/objects/callback.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/listener_list.h"
+#include "platform/engine/objects/object.h"
 #include "screens/dialog.h"
 #include "screens/dialog_show.h"
 #include "screens/dialog_type.h"
@@ -23,7 +23,7 @@ namespace hexfill {
 class DialogController : public engine::Component {
   public:
     // The scene's controller, or null.
-    static DialogController* instance();
+    static DialogController* Live();
 
     engine::Handle<Dialog> current;  // the dialog on top
     // Indexed by DialogType; a kind the scene does not show has an empty template.

@@ -1,14 +1,14 @@
 #include "screens/dialog_overlay.h"
 
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "screens/dialog_controller.h"
 
 namespace hexfill {
 
 void DialogOverlay::Start() {
-    DialogController* controller = DialogController::instance();
+    DialogController* controller = DialogController::Live();
     Listen(controller);
     // A dialog shown before this started (in the scene's first frame) is already open.
     ShowImage(controller && controller->IsDialogShowing());
@@ -16,7 +16,7 @@ void DialogOverlay::Start() {
         // The dialogs of the old scene are gone; an overlay that outlives it listens to the new one.
         ShowImage(false);
         Unlisten();
-        Listen(DialogController::instance());
+        Listen(DialogController::Live());
     });
     sceneLoadedSet_ = true;
 }

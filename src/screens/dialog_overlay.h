@@ -2,8 +2,8 @@
 // The dimming full-screen image behind the dialogs: shown while any dialog is open, hidden when the
 // last one closes and after a scene load. Being a pointer target while shown, it also keeps the
 // scene below from being touched.
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
 
 namespace hexfill {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/statics.h"
 
 namespace hexfill {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
 
 namespace hexfill {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A message with one button, which runs its answer between two clicks of the button sound and
 // closes the dialog.
-#include "platform/engine/callback.h"
+#include "platform/engine/objects/callback.h"
 #include "screens/dialog.h"
 
 namespace hexfill {

@@ -7,7 +7,7 @@ namespace hexfill {
 
 void PauseDialog::OnReplayClick() {
     Close();
-    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+    if (Sound* sound = Sound::Live()) sound->PlayButton(Sound::Button::Default);
     if (LevelReplay* level = LevelReplay::Current().get()) level->Replay();
 }
 

@@ -1,7 +1,7 @@
 #include "screens/quit_game.h"
 
-#include "platform/engine/handle.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/statics.h"
 #include "screens/dialog_controller.h"
 
 namespace hexfill {
@@ -12,7 +12,7 @@ engine::Handle<QuitGame>& live() {
 }
 }  // namespace
 
-QuitGame* QuitGame::instance() {
+QuitGame* QuitGame::Live() {
     return live().get();
 }
 
@@ -25,7 +25,7 @@ void QuitGame::OnDestroy() {
 }
 
 void QuitGame::ShowConfirmDialog() {
-    DialogController* dialogs = DialogController::instance();
+    DialogController* dialogs = DialogController::Live();
     if (!dialogs) return;
     const bool promote = hasQuitPromotion && hasQuitPromotion();
     dialogs->ShowDialog(promote ? DialogType::PromoteQuit : DialogType::QuitGame,

@@ -3,13 +3,13 @@
 // otherwise the quit dialog, each in place of any open dialog.
 #include <functional>
 
-#include "platform/engine/component.h"
+#include "platform/engine/objects/component.h"
 
 namespace hexfill {
 
 class QuitGame : public engine::Component {
   public:
-    static QuitGame* instance();
+    static QuitGame* Live();
 
     // Whether a promotion is ready to be shown at quitting; the game carries no such source, and
     // with none set the quit dialog is shown.

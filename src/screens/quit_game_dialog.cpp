@@ -1,6 +1,6 @@
 #include "screens/quit_game_dialog.h"
 
-#include "platform/engine/application.h"
+#include "platform/engine/objects/application.h"
 
 namespace hexfill {
 

@@ -6,7 +6,7 @@
 #include "framework/game_state.h"
 #include "framework/level_controller.h"
 #include "framework/snap_scroll_rect.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/text.h"
 #include "platform/i18n/localization.h"
 #include "screens/button_level.h"
 

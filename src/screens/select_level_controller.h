@@ -1,7 +1,7 @@
 #pragma once
 // The framework's level-selection screen: the chosen world's name over its pages of level buttons,
 // opened at the page that holds the first level still to play.
-#include "platform/engine/handle.h"
+#include "platform/engine/objects/handle.h"
 #include "screens/base_controller.h"
 
 namespace engine {

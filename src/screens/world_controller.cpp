@@ -8,9 +8,9 @@
 #include "framework/progress_totals.h"
 #include "framework/sound.h"
 #include "framework/world_info.h"
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/text.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/tween.h"
 #include "screens/world_row_controller.h"
 #include "services/application_controller.h"
 
@@ -27,7 +27,7 @@ void WorldController::Start() {
 }
 
 void WorldController::OnDestroy() {
-    if (ApplicationController* app = ApplicationController::instance())
+    if (ApplicationController* app = ApplicationController::Live())
         app->RemoveBackKeyCallback({this, &WorldController::OnBackClicked});
 }
 
@@ -69,7 +69,7 @@ engine::Routine WorldController::ShowRows() {
                                        : engine::Vec3{};
         o->SetLocalPosition({start.x, home.y, home.z});
         engine::Tweens::MoveLocal(o, home, ROW_SLIDE_SECONDS).SetEase(engine::Ease::OutCubic);
-        if (Sound* sound = Sound::instance()) sound->Play(rowAppearSound);
+        if (Sound* sound = Sound::Live()) sound->Play(rowAppearSound);
         co_await engine::Wait::Seconds(ROW_INTERVAL);
     }
 
@@ -96,7 +96,7 @@ void WorldController::OnBackClicked() {
 
 void WorldController::Leave() {
     leaving_ = true;
-    if (ApplicationController* app = ApplicationController::instance())
+    if (ApplicationController* app = ApplicationController::Live())
         app->RemoveBackKeyCallback({this, &WorldController::OnBackClicked});
     CUtils::LoadScene(PLAY_SCENE, true);
 }

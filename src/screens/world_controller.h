@@ -5,11 +5,11 @@
 // the play scene; the back button and, once every row is in, the back key go back without a choice.
 #include <vector>
 
-#include "platform/engine/audio_clip.h"
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/object.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/audio/audio_clip.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/routine.h"
 
 namespace engine {
 class Text;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "framework/world_info.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
 
 namespace hexfill {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "framework/world_data.h"
-#include "platform/engine/callback.h"
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/math.h"
+#include "platform/engine/objects/callback.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/values/math.h"
 
 namespace engine {
 class CanvasGroup;

@@ -6,13 +6,13 @@ namespace hexfill {
 
 void YesNoDialog::OnYesClick() {
     onYesClick();
-    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+    if (Sound* sound = Sound::Live()) sound->PlayButton(Sound::Button::Default);
     Close();
 }
 
 void YesNoDialog::OnNoClick() {
     onNoClick();
-    if (Sound* sound = Sound::instance()) sound->PlayButton(Sound::Button::Default);
+    if (Sound* sound = Sound::Live()) sound->PlayButton(Sound::Button::Default);
     Close();
 }
 

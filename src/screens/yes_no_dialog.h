@@ -1,6 +1,6 @@
 #pragma once
 // A question with two answers. Each button runs its answer, clicks and closes the dialog.
-#include "platform/engine/callback.h"
+#include "platform/engine/objects/callback.h"
 #include "screens/dialog.h"
 
 namespace hexfill {

@@ -12,11 +12,11 @@
 // The card and its elements are scene data; one presenter lives for the whole run.
 #include <optional>
 
-#include "platform/engine/button.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/object.h"
-#include "platform/engine/singleton.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/singleton.h"
+#include "platform/engine/widgets/button.h"
 #include "platform/outside/ad_network.h"
 
 namespace hexfill {

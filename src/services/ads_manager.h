@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/singleton.h"
+#include "platform/engine/objects/singleton.h"
 #include "platform/outside/ad_network.h"
 
 namespace hexfill {

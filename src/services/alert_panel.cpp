@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/engine/object.h"
+#include "platform/engine/objects/object.h"
 #include "services/application_controller.h"
 
 namespace hexfill {
@@ -122,7 +122,7 @@ void AlertPanel::OnBackClicked() {
 }
 
 bool AlertPanel::isShowing() {
-    const AlertPanel* panel = instance();
+    const AlertPanel* panel = Live();
     return panel && panel->object()->activeSelf();
 }
 

@@ -8,12 +8,12 @@
 // copy placed by a later scene destroys itself.
 #include <string>
 
-#include "platform/engine/button.h"
-#include "platform/engine/callback.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/singleton.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/callback.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/singleton.h"
+#include "platform/engine/widgets/button.h"
 
 namespace hexfill {
 

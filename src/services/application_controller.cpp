@@ -5,14 +5,14 @@
 
 #include "framework/data_manager.h"
 #include "framework/screen_fader.h"
-#include "platform/engine/application.h"
-#include "platform/engine/guard.h"
-#include "platform/engine/image.h"
-#include "platform/engine/input.h"
-#include "platform/engine/log.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/statics.h"
-#include "platform/engine/time.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/objects/application.h"
+#include "platform/engine/objects/guard.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/scene.h"
+#include "platform/engine/objects/statics.h"
+#include "platform/engine/objects/time.h"
 #include "platform/i18n/localization.h"
 #include "platform/outside/outside_services.h"
 #include "platform/store/key_value_store.h"
@@ -114,7 +114,7 @@ bool ApplicationController::TopMayAnswer() const {
     if (topChangedFrame_ == engine::Time::frameCount()) return false;
     // A scene change under way: the fader covers the screens and their dialogs, which belong to a
     // scene that is leaving or not yet shown; only what is drawn above the cover may answer.
-    const ScreenFader* fader = ScreenFader::instance();
+    const ScreenFader* fader = ScreenFader::Live();
     const engine::Image* cover = fader ? fader->image.get() : nullptr;
     return !(cover && cover->enabled()) || layers_.back() != BackKeyLayer::Screen;
 }
@@ -141,7 +141,7 @@ void ApplicationController::CallTopBackKeyCallback() {
 }
 
 void ApplicationController::ShowQuitWarning() {
-    AlertPanel* panel = AlertPanel::instance();
+    AlertPanel* panel = AlertPanel::Live();
     if (!panel) panel = AlertPanel::Instance();
     if (!panel) throw std::runtime_error("the quit warning has no alert panel to show in");
     const engine::Localization& terms = engine::Localization::Instance();
@@ -156,7 +156,7 @@ void ApplicationController::OnQuitWarningClosed(AlertPanel* /*panel*/, int selec
 
 void ApplicationController::CloseQuitWarning() {
     // The warning asks about leaving the screen the player was on; it does not outlive that screen.
-    AlertPanel* panel = AlertPanel::instance();
+    AlertPanel* panel = AlertPanel::Live();
     if (panel && panel->IsShowingFor({this, &ApplicationController::OnQuitWarningClosed})) panel->Hide();
 }
 

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/callback.h"
-#include "platform/engine/singleton.h"
+#include "platform/engine/objects/callback.h"
+#include "platform/engine/objects/singleton.h"
 #include "platform/outside/analytics_event.h"
 
 namespace hexfill {

@@ -1,8 +1,8 @@
 #include "services/attach_to_main_camera_on_enable.h"
 
 #include "framework/behaviour_extensions.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/objects/scene.h"
 
 namespace hexfill {
 

@@ -2,9 +2,9 @@
 // Gives a camera-bound interface a camera whenever it has none: the scene's main camera, when the
 // component starts, each time it is enabled, and a moment after every scene load (the new scene's
 // camera has woken by then). An interface that outlives its scene so never stays without one.
-#include "platform/engine/canvas.h"
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
 
 namespace hexfill {
 

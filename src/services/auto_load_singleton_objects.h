@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/component.h"
-#include "platform/engine/object.h"
-#include "platform/engine/singleton.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/singleton.h"
 
 namespace hexfill {
 
@@ -26,7 +26,7 @@ class AutoLoadSingleTonObjects
     std::vector<engine::Template<engine::Component>> singletonObjects;
 
     // The first loader of the run; null before one has woken.
-    static AutoLoadSingleTonObjects* ins() { return instance(); }
+    static AutoLoadSingleTonObjects* ins() { return Live(); }
 
   protected:
     void OnClaimed() override;

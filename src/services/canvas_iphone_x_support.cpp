@@ -1,8 +1,8 @@
 #include "services/canvas_iphone_x_support.h"
 
-#include "platform/engine/application.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/objects/application.h"
+#include "platform/engine/objects/scene.h"
 
 namespace hexfill {
 

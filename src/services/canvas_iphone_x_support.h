@@ -6,10 +6,10 @@
 // the panel fills its parent. Other canvases drawn through the same camera take the same match,
 // since they share the camera's scale. The fit is made once, when the component starts; a change of
 // orientation or size later is not followed.
-#include "platform/engine/canvas.h"
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/object.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/object.h"
 
 namespace hexfill {
 

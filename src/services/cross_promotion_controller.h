@@ -28,12 +28,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/backend.h"
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/component.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/image.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/backend.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/handle.h"
+#include "platform/engine/objects/tween.h"
 
 namespace hexfill {
 

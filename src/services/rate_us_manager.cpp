@@ -1,9 +1,9 @@
 #include "services/rate_us_manager.h"
 
 #include "framework/c_utils.h"
-#include "platform/engine/log.h"
-#include "platform/engine/settings.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/device/settings.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/statics.h"
 #include "platform/i18n/localization.h"
 #include "platform/store/key_value_store.h"
 #include "services/alert_panel.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/callback.h"
-#include "platform/engine/singleton.h"
+#include "platform/engine/objects/callback.h"
+#include "platform/engine/objects/singleton.h"
 
 namespace hexfill {
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "framework/main_thread_dispatcher.h"
-#include "platform/engine/json_depth.h"
-#include "platform/engine/log.h"
-#include "platform/engine/main_loop_wake.h"
-#include "platform/engine/settings.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/device/settings.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/main_loop_wake.h"
+#include "platform/engine/objects/statics.h"
+#include "platform/engine/values/json_depth.h"
 #include "services/application_controller.h"
 #include "services/remote_config_key.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/singleton.h"
+#include "platform/engine/objects/singleton.h"
 #include "platform/outside/outside_services.h"
 
 namespace hexfill {

@@ -15,12 +15,12 @@
 #include "framework/common_utils.h"
 #include "framework/game_state.h"
 #include "framework/play_test_support.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/input_recording.h"
-#include "platform/engine/input_replay.h"
-#include "platform/engine/object.h"
-#include "platform/engine/resources.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/files/resources.h"
+#include "platform/engine/input/input_recording.h"
+#include "platform/engine/input/input_replay.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/object.h"
 #include "platform/headless/headless_replay.h"
 #include "platform/store/key_value_store.h"
 #include "puzzle/piece.h"
@@ -57,7 +57,7 @@ class InputReplayTest : public hexfill::test::StoreAndEngineTest {
         hexfill::scenes::StartGame(runner().host(), options);
     }
 
-    static Piece& FirstPiece() { return *TileRegion::instance()->pieces.at(0).get(); }
+    static Piece& FirstPiece() { return *TileRegion::Live()->pieces.at(0).get(); }
     static Vec2 Screen(Vec3 world) { return engine::Camera::main()->WorldToScreenPoint(world); }
     static int Moves() {
         return hexfill::CommonUtils::GetNumMoves(hexfill::GameState::chosenWorld,
@@ -83,7 +83,7 @@ class InputReplayTest : public hexfill::test::StoreAndEngineTest {
         Piece& p = FirstPiece();
         post(PointerPhase::Down, Screen(p.tileCenter()->object()->position()));
         runner().Step(6);
-        const Vec3 home = TileRegion::instance()->SlotAt(p.center)->object()->position();
+        const Vec3 home = TileRegion::Live()->SlotAt(p.center)->object()->position();
         const Vec2 from = Screen(p.beginTouchPosition);
         const Vec2 to = Screen(home - p.beginPosition - p.upDelta + p.beginTouchPosition);
         for (int i = 1; i <= 8; ++i) {

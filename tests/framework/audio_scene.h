@@ -8,10 +8,10 @@
 
 #include "framework/audio_players.h"
 #include "framework/play_test_support.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 
 namespace hexfill::test {
 
@@ -59,14 +59,14 @@ class AudioSceneTest : public StoreAndEngineTest {
             if (play.path.ends_with("/" + file)) out.push_back(play.gain);
         return out;
     }
-    // Sound::instance() and Music::instance(), checked.
+    // Sound::Live() and Music::Live(), checked.
     static Sound& sound() {
-        EXPECT_NE(Sound::instance(), nullptr);
-        return *Sound::instance();
+        EXPECT_NE(Sound::Live(), nullptr);
+        return *Sound::Live();
     }
     static Music& music() {
-        EXPECT_NE(Music::instance(), nullptr);
-        return *Music::instance();
+        EXPECT_NE(Music::Live(), nullptr);
+        return *Music::Live();
     }
 };
 

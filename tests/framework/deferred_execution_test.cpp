@@ -7,11 +7,11 @@
 #include "framework/behaviour_extensions.h"
 #include "framework/main_thread_dispatcher.h"
 #include "framework/timer.h"
-#include "platform/engine/log.h"
-#include "platform/engine/main_loop_wake.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/time.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/main_loop_wake.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
+#include "platform/engine/objects/time.h"
 #include "platform/headless/headless_runner.h"
 
 using namespace engine;
@@ -184,14 +184,14 @@ TEST_F(DeferredTest, OneDispatcherServesTheRunAndSurvivesSceneLoads) {
     MainThreadDispatcher* first = MakeDispatcher();
     MakeDispatcher();
     runner.Step();
-    EXPECT_EQ(MainThreadDispatcher::instance(), first);
+    EXPECT_EQ(MainThreadDispatcher::Live(), first);
     EXPECT_EQ(SceneManager::FindObjectsOfType<MainThreadDispatcher>().size(), 1u);
     int ran = 0;
     MainThreadDispatcher::Enqueue([&] { ++ran; });
     SceneManager::LoadScene(0);
     runner.Step(2);
     EXPECT_EQ(ran, 1);
-    EXPECT_EQ(MainThreadDispatcher::instance(), first);
+    EXPECT_EQ(MainThreadDispatcher::Live(), first);
 }
 
 namespace {
@@ -223,7 +223,7 @@ TEST_F(DeferredTest, EntriesOutliveTheirDispatcherAndRunOnTheNextOne) {
     MainThreadDispatcher::Enqueue([&] { ++ran; });
     Object::Destroy(d->object());
     runner.Step();
-    EXPECT_EQ(MainThreadDispatcher::instance(), nullptr);
+    EXPECT_EQ(MainThreadDispatcher::Live(), nullptr);
     MainThreadDispatcher::Enqueue([&] { ++ran; });  // while none is live
     runner.Step(3);
     EXPECT_EQ(ran, 0);

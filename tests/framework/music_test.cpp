@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/audio_scene.h"
-#include "platform/engine/audio_source.h"
-#include "platform/engine/time.h"
+#include "platform/engine/audio/audio_source.h"
+#include "platform/engine/objects/time.h"
 
 namespace hexfill::test {
 namespace {
@@ -60,7 +60,7 @@ TEST_F(MusicTest, TheTrackAlreadyPlayingGoesOnAcrossScenesAndNoneChangesNothing)
     // Every scene asks for the main track when it starts, as the scene controllers do.
     class AsksForMusic : public engine::Component {
       protected:
-        void Start() override { Music::instance()->Play(Music::Type::MainMusic); }
+        void Start() override { Music::Live()->Play(Music::Type::MainMusic); }
     };
     auto build = [](engine::Object* canvas) {
         engine::Object::Create("Controller", canvas)->AddComponent<AsksForMusic>();

@@ -14,9 +14,9 @@
 
 #include "framework/game_information.h"
 #include "framework/world_info.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/resources.h"
+#include "platform/engine/files/resources.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/i18n/localization.h"
 #include "platform/store/key_value_store.h"

@@ -15,8 +15,8 @@
 #include "framework/play_test_support.h"
 #include "framework/prefs_obfuscation.h"
 #include "framework/stored_value.h"
-#include "platform/engine/component.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/statics.h"
 
 namespace hexfill::test {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "framework/data_manager.h"
 #include "framework/play_test_support.h"
-#include "platform/engine/log.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/statics.h"
 
 namespace hexfill::test {
 namespace {

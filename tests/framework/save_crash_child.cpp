@@ -11,9 +11,9 @@
 #include "framework/common_utils.h"
 #include "framework/data_manager.h"
 #include "framework/save_crash_values.h"
-#include "platform/engine/component.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/store/key_value_store.h"
 

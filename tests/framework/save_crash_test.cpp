@@ -19,7 +19,7 @@
 #include "framework/common_utils.h"
 #include "framework/data_manager.h"
 #include "framework/save_crash_values.h"
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 #include "platform/store/key_value_store.h"
 
 namespace hexfill::test {

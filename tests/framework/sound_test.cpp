@@ -9,8 +9,8 @@
 #include "framework/c_prefs.h"
 #include "framework/play_sound.h"
 #include "framework/play_sound_on_button_click.h"
-#include "platform/engine/audio_source.h"
-#include "platform/engine/log.h"
+#include "platform/engine/audio/audio_source.h"
+#include "platform/engine/objects/log.h"
 
 namespace hexfill::test {
 namespace {
@@ -112,8 +112,8 @@ TEST_F(SoundTest, PressOnAClickSoundObjectClicksAtOnce) {
 TEST_F(SoundTest, PlayersSurviveSceneLoadsAndLaterCopiesDestroyThemselves) {
     Scene(1);
     Start();
-    Sound* firstSound = Sound::instance();
-    Music* firstMusic = Music::instance();
+    Sound* firstSound = Sound::Live();
+    Music* firstMusic = Music::Live();
     ASSERT_NE(firstSound, nullptr);
     ASSERT_NE(firstMusic, nullptr);
     EXPECT_TRUE(firstSound->object()->persistent());
@@ -121,8 +121,8 @@ TEST_F(SoundTest, PlayersSurviveSceneLoadsAndLaterCopiesDestroyThemselves) {
     for (int i = 0; i < 2; ++i) {
         engine::SceneManager::LoadScene(1);
         runner().Step(2);
-        EXPECT_EQ(Sound::instance(), firstSound);
-        EXPECT_EQ(Music::instance(), firstMusic);
+        EXPECT_EQ(Sound::Live(), firstSound);
+        EXPECT_EQ(Music::Live(), firstMusic);
         EXPECT_EQ(engine::SceneManager::FindObjectsOfType<Sound>().size(), 1u);
         EXPECT_EQ(engine::SceneManager::FindObjectsOfType<Music>().size(), 1u);
     }

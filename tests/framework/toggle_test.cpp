@@ -8,9 +8,9 @@
 #include "framework/button_music_toggle.h"
 #include "framework/button_sound_toggle.h"
 #include "framework/c_prefs.h"
-#include "platform/engine/button.h"
-#include "platform/engine/image.h"
-#include "platform/engine/sprite.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/sprite.h"
+#include "platform/engine/widgets/button.h"
 
 namespace hexfill::test {
 namespace {
@@ -78,7 +78,7 @@ TEST_F(ToggleTest, SoundToggleClicksOnTheOldSettingThenOnTheNew) {
 TEST_F(ToggleTest, MusicToggleStopsAndRestartsTheTrackAndClicksTwice) {
     StartWithToggles();
     music().Play(Music::Type::MainMusic);
-    ASSERT_TRUE(runner().StepUntil([] { return Music::instance()->audioSource->isPlaying(); }, 120));
+    ASSERT_TRUE(runner().StepUntil([] { return Music::Live()->audioSource->isPlaying(); }, 120));
 
     Tap(musicToggle_);
     EXPECT_EQ(GainsOf("button.wav"), (std::vector<float>{1.0f, 1.0f}));
@@ -89,7 +89,7 @@ TEST_F(ToggleTest, MusicToggleStopsAndRestartsTheTrackAndClicksTwice) {
     Tap(musicToggle_);
     EXPECT_TRUE(Music::IsEnabled());
     EXPECT_EQ(Picture(musicToggle_), ON_PICTURE);
-    EXPECT_TRUE(runner().StepUntil([] { return Music::instance()->audioSource->isPlaying(); }, 120));
+    EXPECT_TRUE(runner().StepUntil([] { return Music::Live()->audioSource->isPlaying(); }, 120));
     EXPECT_EQ(GainsOf("music_main.wav").size(), 2u);
 }
 

@@ -7,11 +7,11 @@
 
 #include "maker/level_file_writer.h"
 #include "maker/maker_status.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/files/resources.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "platform/store/key_value_store.h"
 #include "puzzle/tile.h"
 #include "scenes/maker_scene.h"
@@ -58,7 +58,7 @@ void MakerFixture::Open(const std::function<void()>& beforeStart) {
 void MakerFixture::AwaitReload(int level) {
     ASSERT_TRUE(runner.StepUntil(
         [&] {
-            const MakeLevelController* now = MakeLevelController::instance();
+            const MakeLevelController* now = MakeLevelController::Live();
             return now && now->level == level && !now->listSlots.empty();
         },
         10));

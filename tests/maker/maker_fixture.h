@@ -34,8 +34,8 @@ class MakerFixture : public ::testing::Test {
     // Steps until the maker scene has been loaded again and started on this level.
     void AwaitReload(int level);
 
-    MakeLevelController& controller() const { return *MakeLevelController::instance(); }
-    TileRegion2& board() const { return *TileRegion2::instance(); }
+    MakeLevelController& controller() const { return *MakeLevelController::Live(); }
+    TileRegion2& board() const { return *TileRegion2::Live(); }
     Piece2& piece(int id) const { return *board().pieces.at(size_t(id)).get(); }
     Tile& cell(GridCoord at) const;
     engine::Object* Find(const std::string& name) const;

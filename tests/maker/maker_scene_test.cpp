@@ -12,11 +12,11 @@
 #include "framework/game_state.h"
 #include "maker/maker_fixture.h"
 #include "maker/maker_status.h"
-#include "platform/engine/image.h"
-#include "platform/engine/log.h"
-#include "platform/engine/number_field.h"
-#include "platform/engine/random.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/random.h"
+#include "platform/engine/widgets/number_field.h"
 #include "platform/store/key_value_store.h"
 #include "puzzle/tile.h"
 #include "rules/layout_strings.h"
@@ -250,7 +250,7 @@ TEST_F(Maker, ALargeBoardsCheckRunsBesideTheFramesAndItsAnswerArrives) {
     // The frame that asks goes on at once and says so: the answer is never taken on that frame.
     runner.LoadScene(scenes::MAKER_SCENE);
     const auto status = [] {
-        const MakeLevelController* c = MakeLevelController::instance();
+        const MakeLevelController* c = MakeLevelController::Live();
         return c ? c->object()->GetComponent<MakerStatus>() : nullptr;
     };
     ASSERT_TRUE(runner.StepUntil(

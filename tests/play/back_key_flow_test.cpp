@@ -28,7 +28,7 @@ class BackKeyFlowTest : public hexfill::test::PlayTest {
         runner().KeyPress(engine::KEY_BACK);
         runner().StepSeconds(ApplicationController::BACK_KEY_COOL_DOWN + 0.05f);
     }
-    static size_t Registered() { return ApplicationController::instance()->backKeyCallbacks().size(); }
+    static size_t Registered() { return ApplicationController::Live()->backKeyCallbacks().size(); }
     static engine::Object* Control(const std::string& name) {
         for (engine::Button* b : engine::SceneManager::FindObjectsOfType<engine::Button>())
             if (b->object()->name == name && !b->object()->destroyRequested()) return b->object();
@@ -37,8 +37,7 @@ class BackKeyFlowTest : public hexfill::test::PlayTest {
     // Steps until the next level of this index is open and the screen is live.
     bool AwaitLevel(int levelIndex) {
         return runner().StepUntil(
-            [levelIndex] { return LevelOpen() && MainController::instance()->levelIndex == levelIndex; },
-            240);
+            [levelIndex] { return LevelOpen() && MainController::Live()->levelIndex == levelIndex; }, 240);
     }
     static void ExpectOnlyTheQuitWarningRegistered() {
         EXPECT_FALSE(AlertPanel::isShowing());
@@ -53,7 +52,7 @@ TEST_F(BackKeyFlowTest, TheQuitWarningStaysOnTopOfADialogThatOpensUnderIt) {
     PressBack();
     ASSERT_TRUE(AlertPanel::isShowing());
     runner().StepSeconds(0.6f);
-    DialogController& dialogs = *DialogController::instance();
+    DialogController& dialogs = *DialogController::Live();
     ASSERT_TRUE(dialogs.IsDialogShowing(DialogType::LevelGift));
     PressBack();
     EXPECT_FALSE(AlertPanel::isShowing()) << "the warning, drawn above the gift box, answers first";
@@ -136,7 +135,7 @@ TEST_F(BackKeyFlowTest, AFinishedBoardCanNeitherBePausedNorReplayed) {
     // Within the pause before the completion dialog.
     TapObject(Control(hexfill::scenes::PAUSE_BUTTON));
     runner().Step();
-    EXPECT_FALSE(DialogController::instance()->IsDialogShowing());
+    EXPECT_FALSE(DialogController::Live()->IsDialogShowing());
     TapObject(Control(hexfill::scenes::PLAY_REPLAY_BUTTON));
     controller().Replay();  // the pause dialog's replay, had it been opened before the last piece landed
     runner().StepSeconds(0.5f);

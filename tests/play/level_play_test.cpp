@@ -18,9 +18,9 @@
 #include "framework/progress_totals.h"
 #include "framework/sound.h"
 #include "framework/t_button.h"
-#include "platform/engine/random.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/files/resources.h"
+#include "platform/engine/objects/random.h"
+#include "platform/engine/objects/scene.h"
 #include "platform/store/failing_disk_vfs.h"
 #include "play/day_action.h"
 #include "play/gift_dialog.h"
@@ -203,7 +203,7 @@ TEST_F(LevelPlayTest, FromThreeOfFourTheGaugeRunsToFullAndTheBoxGrantsOneOrTwoHi
 TEST_F(LevelPlayTest, AGiftLevelOpensTheGiftBoxOnceAndTheHintButtonShowsTheNewStock) {
     SaveRecord(Record(0, 3, {{0, 3}, {1, 0}, {2, 0}, {3, 0}}, 1));
     StartGame();
-    DialogController& dialogs = *DialogController::instance();
+    DialogController& dialogs = *DialogController::Live();
     runner().StepSeconds(0.55f);
     ASSERT_TRUE(dialogs.IsDialogShowing(DialogType::LevelGift));
     EXPECT_TRUE(hexfill::CommonUtils::IsGiftReceived(0, 3));
@@ -233,7 +233,7 @@ TEST_F(LevelPlayTest, AGiftLevelOpensTheGiftBoxOnceAndTheHintButtonShowsTheNewSt
     hexfill::CUtils::ReloadScene(false);
     ASSERT_TRUE(runner().StepUntil([&] { return LevelOpen() && !before; }, 120));
     runner().StepSeconds(1);
-    EXPECT_FALSE(DialogController::instance()->IsDialogShowing());
+    EXPECT_FALSE(DialogController::Live()->IsDialogShowing());
     EXPECT_EQ(DataManager::Instance().numberOfHint, 1 + n);
 }
 
@@ -247,7 +247,7 @@ TEST_F(LevelPlayTest, TheGiftBoxShowsOneHintOrSeveralAndDrawsEveryNumberOfItsRan
         SCOPED_TRACE(c.minHint);
         std::set<int> drawn;
         for (int opening = 0; opening < 8; ++opening) {
-            DialogController& dialogs = *DialogController::instance();
+            DialogController& dialogs = *DialogController::Live();
             dialogs.ShowDialog(DialogType::LevelGift, hexfill::DialogShow::REPLACE_CURRENT);
             auto* gift = static_cast<GiftDialog*>(dialogs.current.get());
             gift->minHint = c.minHint;
@@ -289,7 +289,7 @@ TEST_F(LevelPlayTest, TheRewardBoxGrantsOneHintOrTwoAndBothComeUp) {
             DataManager::Instance().numberOfGameForRewardBox = 3;
             hexfill::CUtils::ReloadScene(false);
             ASSERT_TRUE(runner().StepUntil(
-                [&] { return LevelOpen() && MainController::instance()->levelIndex == level; }, 240));
+                [&] { return LevelOpen() && MainController::Live()->levelIndex == level; }, 240));
         }
         Solve();
         ASSERT_TRUE(runner().StepUntil([&] { return complete().isShowing; }, 600));
@@ -313,7 +313,7 @@ TEST_F(LevelPlayTest, AGiftRangeOutsideReasonIsTakenInAndAFullStockStaysFull) {
     constexpr int32_t TOP = std::numeric_limits<int32_t>::max();
     SaveRecord(Record(0, 5, {{0, 5}, {1, 0}, {2, 0}, {3, 0}}, TOP - 1));
     StartGame();
-    DialogController& dialogs = *DialogController::instance();
+    DialogController& dialogs = *DialogController::Live();
     dialogs.ShowDialog(DialogType::LevelGift, hexfill::DialogShow::REPLACE_CURRENT);
     auto* gift = static_cast<GiftDialog*>(dialogs.current.get());
     EXPECT_EQ(gift->minHint, 1);
@@ -343,8 +343,7 @@ TEST_F(LevelPlayTest, ASelectionOfNoWorldOrAWorldWithoutProgressStillOpensALevel
     DataManager::Instance().selectedWorldId = 1;
     DataManager::Instance().selectedLevelIndex = 0;
     hexfill::CUtils::ReloadScene(false);
-    ASSERT_TRUE(
-        runner().StepUntil([] { return LevelOpen() && MainController::instance()->worldId == 1; }, 120));
+    ASSERT_TRUE(runner().StepUntil([] { return LevelOpen() && MainController::Live()->worldId == 1; }, 120));
     EXPECT_EQ(Warnings("no entry for world 1"), 1);
     runner().StepSeconds(3.5f);
     EXPECT_FALSE(controller().handTutorial->object()->activeSelf()) << "the hand is for the first world only";
@@ -404,7 +403,7 @@ TEST_F(LevelPlayTest, TheBarsSwitchesShowWhatThePauseDialogSwitchedAndTheirFirst
 
     TapObject(named(hexfill::scenes::PAUSE_BUTTON));
     runner().StepSeconds(0.5f);
-    ASSERT_TRUE(DialogController::instance()->IsDialogShowing(DialogType::Pause));
+    ASSERT_TRUE(DialogController::Live()->IsDialogShowing(DialogType::Pause));
     TapObject(named(hexfill::scenes::SOUND_TOGGLE));
     TapObject(named(hexfill::scenes::MUSIC_TOGGLE));
     runner().Step(2);
@@ -415,7 +414,7 @@ TEST_F(LevelPlayTest, TheBarsSwitchesShowWhatThePauseDialogSwitchedAndTheirFirst
 
     runner().KeyPress(engine::KEY_BACK);
     runner().StepSeconds(0.5f);
-    ASSERT_FALSE(DialogController::instance()->IsDialogShowing());
+    ASSERT_FALSE(DialogController::Live()->IsDialogShowing());
     TapObject(barSound);
     TapObject(barMusic);
     runner().Step(2);
@@ -434,9 +433,9 @@ TEST_F(LevelPlayTest, TheSixthLeaveAsksForARatingAndLaterReloadsTheNextLevel) {
     runner().Step(2);
     ASSERT_TRUE(hexfill::AlertPanel::isShowing());
     EXPECT_EQ(controller().levelIndex, 1) << "the scene waits for the answer";
-    TapObject(hexfill::AlertPanel::instance()->_buttonCancel->object());
+    TapObject(hexfill::AlertPanel::Live()->_buttonCancel->object());
     ASSERT_TRUE(
-        runner().StepUntil([] { return LevelOpen() && MainController::instance()->levelIndex == 2; }, 240));
+        runner().StepUntil([] { return LevelOpen() && MainController::Live()->levelIndex == 2; }, 240));
     EXPECT_EQ(store().GetInt(hexfill::RateUsManager::COUNTER_KEY, -5), 0);
 }
 
@@ -448,7 +447,7 @@ TEST_F(LevelPlayTest, TheBackKeyOnTheCompletionDialogLeavesOnceForTheNextLevel) 
     runner().KeyPress(engine::KEY_BACK);
     TapObject(NextButton());  // the button in the same moment
     ASSERT_TRUE(
-        runner().StepUntil([] { return LevelOpen() && MainController::instance()->levelIndex == 2; }, 240));
+        runner().StepUntil([] { return LevelOpen() && MainController::Live()->levelIndex == 2; }, 240));
     EXPECT_EQ(store().GetInt(hexfill::RateUsManager::COUNTER_KEY, -5), 1) << "one leave counted";
 }
 
@@ -473,7 +472,7 @@ TEST_F(LevelPlayTest, ADiskThatFillsDuringPlayNeitherStopsNextNorLosesTheClear) 
     WaitForButtons();
     TapObject(NextButton());
     ASSERT_TRUE(
-        runner().StepUntil([] { return LevelOpen() && MainController::instance()->levelIndex == 2; }, 240));
+        runner().StepUntil([] { return LevelOpen() && MainController::Live()->levelIndex == 2; }, 240));
     EXPECT_EQ(NoticeReason(), "The disk is full.");
     EXPECT_EQ(DataManager::Instance().worldDatas[0].numberOfLevelCleared, 2);
     EXPECT_EQ(store().GetInt(hexfill::RateUsManager::COUNTER_KEY, -5), 1);

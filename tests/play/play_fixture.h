@@ -14,13 +14,13 @@
 #include "framework/game_state.h"
 #include "framework/play_test_support.h"
 #include "framework/screen_fader.h"
-#include "platform/engine/button.h"
-#include "platform/engine/image.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/text.h"
-#include "platform/engine/time.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
+#include "platform/engine/objects/time.h"
+#include "platform/engine/widgets/button.h"
 #include "play/complete_dialog.h"
 #include "play/main_controller.h"
 #include "puzzle/piece.h"
@@ -76,13 +76,13 @@ class PlayTest : public StoreAndEngineTest {
     }
 
     static bool LevelOpen() {
-        const MainController* c = MainController::instance();
+        const MainController* c = MainController::Live();
         const TileRegion* board = c ? c->tileRegion.get() : nullptr;
-        const ScreenFader* fader = ScreenFader::instance();
+        const ScreenFader* fader = ScreenFader::Live();
         const engine::Image* cover = fader ? fader->image.get() : nullptr;
         return board && !board->pieces.empty() && !(cover && cover->enabled());
     }
-    static MainController& controller() { return *MainController::instance(); }
+    static MainController& controller() { return *MainController::Live(); }
     static TileRegion& board() { return *controller().tileRegion.get(); }
     static CompleteDialog& complete() { return *controller().completeDialog.get(); }
     static std::string Label(const engine::Handle<engine::Text>& t) {

@@ -5,11 +5,11 @@
 #include "framework/audio_players.h"
 #include "framework/common_utils.h"
 #include "framework/game_state.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/input.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "platform/store/key_value_store.h"
 #include "puzzle/piece.h"
 #include "puzzle/pooler.h"
@@ -64,7 +64,7 @@ void BoardFixture::Open(const std::string& positions, const std::string& pieces,
 }
 
 TileRegion& BoardFixture::board() const {
-    return *TileRegion::instance();
+    return *TileRegion::Live();
 }
 
 Piece& BoardFixture::piece(int id) const {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/component.h"
+#include "platform/engine/objects/component.h"
 #include "platform/headless/headless_runner.h"
 #include "puzzle/board_owner.h"
 #include "rules/grid_coord.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
-#include "platform/engine/object.h"
+#include "platform/engine/objects/object.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"
@@ -56,7 +56,7 @@ TEST_F(BoardLoading, BuildsUnderlaysFirstThenCellsAndStonesInEntryOrder) {
     Open("0,0|1,0,s|0,1|", "");
     // Two passes: underlay or stone for every entry, then cell or stone for every entry.
     std::vector<std::string> names;
-    for (const auto& c : BoardAssets::instance()->topBoardBackgroundTileContainer->children())
+    for (const auto& c : BoardAssets::Live()->topBoardBackgroundTileContainer->children())
         names.push_back(c->name);
     EXPECT_EQ(names, (std::vector<std::string>{"tile_background2", "tile_stone", "tile_background2",
                                                "tile_background", "tile_stone", "tile_background"}));
@@ -72,8 +72,8 @@ TEST_F(BoardLoading, PutsAPieceWithoutSavedPlacementInItsTrayPlace) {
     EXPECT_EQ(p.status, Piece::Status::OnBottom);
     EXPECT_FLOAT_EQ(p.object()->localScale().x, 0.53f);
     ExpectNear(p.object()->localPosition(), {89.04f, 96.3858f, 0});
-    EXPECT_EQ(p.object()->parent(), BoardAssets::instance()->piecesBottomTransform.get());
-    EXPECT_EQ(PositionsUnder(BoardAssets::instance()->bottomRegionBGTransform),
+    EXPECT_EQ(p.object()->parent(), BoardAssets::Live()->piecesBottomTransform.get());
+    EXPECT_EQ(PositionsUnder(BoardAssets::Live()->bottomRegionBGTransform),
               (std::vector<GridCoord>{{2, 2}, {2, 3}, {3, 2}}));
     EXPECT_TRUE(p.shadows->activeSelf()) << "shadows show in the tray";
 }
@@ -88,7 +88,7 @@ TEST_F(BoardLoading, RestoresAPieceFromItsSavedPlacement) {
     for (GridCoord c : {GridCoord{4, 1}, GridCoord{4, 2}, GridCoord{5, 1}}) EXPECT_TRUE(cell(c).hasCover);
     EXPECT_FALSE(cell({0, 0}).hasCover);
     EXPECT_FALSE(p.shadows->activeSelf()) << "no shadows on the board";
-    EXPECT_EQ(PositionsUnder(BoardAssets::instance()->bottomRegionBGTransform).size(), 3u)
+    EXPECT_EQ(PositionsUnder(BoardAssets::Live()->bottomRegionBGTransform).size(), 3u)
         << "tray slot cells are made for restored pieces too";
     EXPECT_EQ(owner->completions, 0) << "a restored board is not tested for completion";
 }

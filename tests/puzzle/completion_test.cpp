@@ -4,9 +4,9 @@
 
 #include "board_fixture.h"
 #include "framework/game_state.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/time.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/time.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"
@@ -103,7 +103,7 @@ TEST_F(Completion, HintPiecesDisappearAndReplayRestoresTheFadedTiles) {
     DropOn(1, {1, 0});
     runner.Step();
     EXPECT_TRUE(board().hintPieces.empty());
-    EXPECT_EQ(BoardAssets::instance()->hintPiecesTransform->childCount(), 0u);
+    EXPECT_EQ(BoardAssets::Live()->hintPiecesTransform->childCount(), 0u);
     RunFade(60);
     GameState::canPlay = true;
     for (auto& h : board().pieces) h->MoveToBottom();

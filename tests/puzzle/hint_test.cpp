@@ -2,9 +2,9 @@
 
 #include "board_fixture.h"
 #include "framework/game_state.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/object.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/hint_text.h"
 #include "puzzle/piece.h"
@@ -33,9 +33,8 @@ TEST_F(Hints, SameShapedPiecesInTheTrayAreAdvisedInIdOrderEachInItsOwnColour) {
     EXPECT_EQ(hint(1).id, 1);
     EXPECT_EQ(hint(1).center, (GridCoord{2, 0}));
     // Painted at once: a hint made during a frame is drawn in that same frame.
-    EXPECT_EQ(hint(1).tiles[0]->image()->sprite, BoardAssets::instance()->tileSprites[1]);
-    for (const auto& c : piece(0).tiles)
-        EXPECT_EQ(c->image()->sprite, BoardAssets::instance()->tileSprites[0]);
+    EXPECT_EQ(hint(1).tiles[0]->image()->sprite, BoardAssets::Live()->tileSprites[1]);
+    for (const auto& c : piece(0).tiles) EXPECT_EQ(c->image()->sprite, BoardAssets::Live()->tileSprites[0]);
 }
 
 TEST_F(Hints, APieceInAnotherHomeOfItsShapeIsNotAdvisedAndItsOwnHomeIsShownForTheOther) {

@@ -5,8 +5,8 @@
 #include "board_fixture.h"
 #include "framework/common_utils.h"
 #include "framework/game_state.h"
-#include "platform/engine/input.h"
-#include "platform/engine/object.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/objects/object.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"
@@ -26,7 +26,7 @@ class PieceDragging : public BoardFixture {
   protected:
     size_t ActiveMarkers() const {
         size_t n = 0;
-        for (const auto& c : BoardAssets::instance()->highlightsTransform->children())
+        for (const auto& c : BoardAssets::Live()->highlightsTransform->children())
             n += c->activeSelf() ? 1 : 0;
         return n;
     }
@@ -65,7 +65,7 @@ TEST_F(PieceDragging, LiftsAPieceFromTheTrayAboveThePointer) {
     const float lowest = p.tileCenter()->object()->position().y;
     Press(0);
     EXPECT_EQ(p.status, Status::Dragging);
-    EXPECT_EQ(p.object()->parent(), BoardAssets::instance()->dragRegion.get());
+    EXPECT_EQ(p.object()->parent(), BoardAssets::Live()->dragRegion.get());
     EXPECT_FALSE(p.shadows->activeSelf());
     EXPECT_NEAR(p.upDelta.x, -0.5f * 1 * 0.21f, 1e-4f);
     EXPECT_NEAR(p.upDelta.y, p.beginTouchPosition.y + 1.3f - lowest, 1e-4f);
@@ -128,7 +128,7 @@ TEST_F(PieceDragging, OfEquallyNearCellsTheFirstListedWins) {
         canvas->SetLocalPosition({0, 0, 0});
         canvas->SetLocalScale(1.f / 256);
         Piece& p = piece(0);
-        p.object()->SetParent(BoardAssets::instance()->piecesTransform.get(), false);
+        p.object()->SetParent(BoardAssets::Live()->piecesTransform.get(), false);
         p.object()->SetLocalPosition({105, 36.372f, 0});
         const Vec3 q = p.tileCenter()->object()->position();
         ASSERT_EQ(Vec3::Distance(WorldOfCell({0, 0}), q), Vec3::Distance(WorldOfCell({2, 0}), q));
@@ -189,17 +189,17 @@ TEST_F(PieceDragging, HighlightsTheCellsAPieceWouldCoverFromAPool) {
     Press(1);
     MoveAnchorTo(WorldOfCell({1, 0}));
     ASSERT_EQ(ActiveMarkers(), 2u);
-    for (const auto& m : BoardAssets::instance()->highlightsTransform->children()) {
+    for (const auto& m : BoardAssets::Live()->highlightsTransform->children()) {
         if (!m->activeSelf()) continue;
         const bool onTarget = Vec3::Distance(m->position(), WorldOfCell({1, 0})) < 1e-4f ||
                               Vec3::Distance(m->position(), WorldOfCell({1, 1})) < 1e-4f;
         EXPECT_TRUE(onTarget);
     }
-    const size_t made = BoardAssets::instance()->highlightsTransform->childCount();
+    const size_t made = BoardAssets::Live()->highlightsTransform->childCount();
     MoveAnchorTo(WorldOfCell({2, 1}));
     MoveAnchorTo(WorldOfCell({0, 0}));
     EXPECT_EQ(ActiveMarkers(), 2u);
-    EXPECT_EQ(BoardAssets::instance()->highlightsTransform->childCount(), made)
+    EXPECT_EQ(BoardAssets::Live()->highlightsTransform->childCount(), made)
         << "markers come back from the pool";
     Release();
     EXPECT_EQ(ActiveMarkers(), 0u);
@@ -218,7 +218,7 @@ TEST_F(PieceDragging, CoversCellsOnlyWhenTheFlightEnds) {
     EXPECT_TRUE(cell({1, 1}).hasCover);
     EXPECT_EQ(piece(1).boardPositions, (std::vector<GridCoord>{{1, 0}, {1, 1}}));
     EXPECT_EQ(piece(1).tiles[1]->boardPosition, (GridCoord{1, 1}));
-    EXPECT_EQ(piece(1).object()->parent(), BoardAssets::instance()->piecesTransform.get());
+    EXPECT_EQ(piece(1).object()->parent(), BoardAssets::Live()->piecesTransform.get());
 }
 
 TEST_F(PieceDragging, ATapSendsThePieceBackToTheTray) {

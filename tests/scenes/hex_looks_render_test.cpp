@@ -7,8 +7,8 @@
 #include <array>
 #include <cmath>
 
-#include "platform/engine/draw_list.h"
-#include "platform/engine/hex_shapes.h"
+#include "platform/engine/drawing/draw_list.h"
+#include "platform/engine/drawing/hex_shapes.h"
 #include "platform/sdl/sdl_render_backend.h"
 #include "platform/sdl/sdl_test_support.h"
 #include "scenes/hex_looks.h"

@@ -10,14 +10,14 @@
 #include <random>
 #include <string>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/engine_host.h"
-#include "platform/engine/image.h"
-#include "platform/engine/input_event.h"
-#include "platform/engine/object.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/files/resources.h"
+#include "platform/engine/input/input_event.h"
+#include "platform/engine/objects/engine_host.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_render_backend.h"
@@ -69,7 +69,7 @@ class PauseDialogRender : public ::testing::Test, protected hexfill::test::SdlGa
         const Vec2 from = ScreenOfWorld(p.tileCenter()->object()->position());
         host->PostPointer({engine::PointerPhase::Down, from});
         Frames(6);
-        hexfill::TileRegion& board = *hexfill::TileRegion::instance();
+        hexfill::TileRegion& board = *hexfill::TileRegion::Live();
         const Vec3 target =
             board.SlotAt(p.center)->object()->position() - p.beginPosition - p.upDelta + p.beginTouchPosition;
         const Vec2 to = ScreenOfWorld(target);
@@ -106,7 +106,7 @@ TEST_F(PauseDialogRender, ThePauseDialogDimsTheBoardAndTheBackKeyClosesIt) {
     hexfill::scenes::StartGame(*host, options);
     Frames(3);
     // A level in play: two pieces already on the board.
-    hexfill::TileRegion& board = *hexfill::TileRegion::instance();
+    hexfill::TileRegion& board = *hexfill::TileRegion::Live();
     PlaceOnBoard(*board.pieces.at(0).get());
     PlaceOnBoard(*board.pieces.at(2).get());
 
@@ -117,7 +117,7 @@ TEST_F(PauseDialogRender, ThePauseDialogDimsTheBoardAndTheBackKeyClosesIt) {
     ASSERT_NE(pause, nullptr);
     Tap(ScreenOf(pause));
     Frames(30);  // the dialog has popped in
-    ASSERT_TRUE(hexfill::DialogController::instance()->IsDialogShowing(hexfill::DialogType::Pause));
+    ASSERT_TRUE(hexfill::DialogController::Live()->IsDialogShowing(hexfill::DialogType::Pause));
     const engine::RgbaImage shown = Capture("pause_dialog.png");
     // The scene is dimmed; the panel, its replay button and its switches show in their colours.
     EXPECT_TRUE(ColourNear(PixelAt(shown, corner), Dimmed(palette::BACKGROUND, 0.62f)));
@@ -135,11 +135,11 @@ TEST_F(PauseDialogRender, ThePauseDialogDimsTheBoardAndTheBackKeyClosesIt) {
     Frames(1);
     host->PostKey({engine::KEY_BACK, false});
     Frames(3);
-    EXPECT_FALSE(hexfill::DialogController::instance()->IsDialogShowing());
+    EXPECT_FALSE(hexfill::DialogController::Live()->IsDialogShowing());
     EXPECT_TRUE(ColourNear(PixelAt(Capture("pause_closed.png"), corner), palette::BACKGROUND));
 
     // The quit question wears the same look, with its two answers side by side.
-    hexfill::QuitGame::instance()->ShowConfirmDialog();
+    hexfill::QuitGame::Live()->ShowConfirmDialog();
     Frames(30);
     const engine::RgbaImage quit = Capture("quit_dialog.png");
     EXPECT_TRUE(ColourNear(PixelAt(quit, ScreenOf(Named(hexfill::scenes::YES_BUTTON)) + Vec2{-60, 0}),

@@ -13,11 +13,11 @@
 
 #include "framework/data_manager.h"
 #include "framework/screen_fader.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/engine_host.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/engine_host.h"
+#include "platform/engine/objects/object.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_render_backend.h"
@@ -69,12 +69,12 @@ class PlayRender : public ::testing::Test, protected hexfill::test::SdlGameWindo
         hexfill::scenes::PrepareGame({});
         hexfill::scenes::StartGame(*host, {});
         Frames(3);
-        ASSERT_NE(MainController::instance(), nullptr);
+        ASSERT_NE(MainController::Live(), nullptr);
     }
     void Seconds(float s) { Frames(int(std::lround(s * 60))); }
     static Vec2 Screen(Vec3 world) { return engine::Camera::main()->WorldToScreenPoint(world); }
 
-    static MainController& controller() { return *MainController::instance(); }
+    static MainController& controller() { return *MainController::Live(); }
     static hexfill::TileRegion& board() { return *controller().tileRegion.get(); }
     static hexfill::CompleteDialog& complete() { return *controller().completeDialog.get(); }
 
@@ -163,7 +163,7 @@ TEST_F(PlayRender, TheCompletionDialogShowsTheGaugeAndTheOpenedBox) {
 TEST_F(PlayRender, AGiftLevelOpensTheGiftBox) {
     Start(3, 0, 3);
     Seconds(0.5f + 0.5f);
-    auto* dialogs = hexfill::DialogController::instance();
+    auto* dialogs = hexfill::DialogController::Live();
     ASSERT_TRUE(dialogs->IsDialogShowing(hexfill::DialogType::LevelGift));
     const engine::RgbaImage img = Capture("gift_box.png");
     auto* gift = static_cast<hexfill::GiftDialog*>(dialogs->current.get());

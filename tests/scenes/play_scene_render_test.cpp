@@ -8,12 +8,12 @@
 #include <memory>
 #include <random>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/engine_host.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/files/resources.h"
+#include "platform/engine/objects/engine_host.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_render_backend.h"
@@ -71,7 +71,7 @@ class OffscreenGame : public ::testing::Test, protected hexfill::test::SdlGameWi
         host->PostPointer({phase, at});
     }
 
-    TileRegion& board() { return *TileRegion::instance(); }
+    TileRegion& board() { return *TileRegion::Live(); }
     Piece& piece(size_t i) { return *board().pieces.at(i).get(); }
     Vec3 CellWorld(GridCoord c) { return board().SlotAt(c)->object()->position(); }
 
@@ -115,7 +115,7 @@ TEST_F(OffscreenGame, DrawsTheBoardAndAPlayersDrag) {
     for (const auto& m : p.matches)
         lit += Luma(PixelAt(drag, Screen(m->object()->position() - Vec3(0.3f, 0, 0)))) > plain + 0.1f;
     EXPECT_GE(lit, 1);
-    const engine::Color colour = hexfill::BoardAssets::instance()->tileSprites[0].tint;
+    const engine::Color colour = hexfill::BoardAssets::Live()->tileSprites[0].tint;
     EXPECT_TRUE(ColourNear(PixelAt(drag, Screen(p.tileCenter()->object()->position())), colour));
 
     ReleaseAndLand();

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "framework/play_test_support.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "platform/store/data_folder_lock.h"
 #include "platform/store/key_value_store.h"
 #include "scenes/game_setup.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <random>
 
-#include "platform/engine/engine_host.h"
-#include "platform/engine/input_event.h"
-#include "platform/engine/object.h"
+#include "platform/engine/input/input_event.h"
+#include "platform/engine/objects/engine_host.h"
+#include "platform/engine/objects/object.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/outside/outside_services.h"
 #include "platform/sdl/sdl_device.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "framework/play_test_support.h"
-#include "platform/engine/log.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/scene.h"
 #include "scenes/game_setup.h"
 
 namespace {

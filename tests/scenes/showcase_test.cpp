@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "framework/play_test_support.h"
-#include "platform/engine/button.h"
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scroll_rect.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
+#include "platform/engine/widgets/button.h"
+#include "platform/engine/widgets/scroll_rect.h"
 #include "scenes/game_setup.h"
 #include "scenes/scene_table.h"
 #include "scenes/showcase_scene.h"

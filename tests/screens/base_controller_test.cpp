@@ -27,15 +27,14 @@ namespace {
 class BaseControllerTest : public SceneFlowTest {};
 
 TEST_F(BaseControllerTest, TheFirstControllerOfARunMakesTheApplicationObjectsAndLaterScenesMakeNone) {
-    EXPECT_EQ(DonotDestroyOnLoad::instance(), nullptr);
+    EXPECT_EQ(DonotDestroyOnLoad::Live(), nullptr);
     Open(scenes::PLAY_SCENE);
-    DonotDestroyOnLoad* keeper = DonotDestroyOnLoad::instance();
+    DonotDestroyOnLoad* keeper = DonotDestroyOnLoad::Live();
     ASSERT_NE(keeper, nullptr);
     EXPECT_TRUE(keeper->object()->persistent());
     // Everything a scene controller relies on is there, under the one surviving root.
-    const std::vector<engine::Component*> parts = {Sound::instance(), Music::instance(),
-                                                   ScreenFader::instance(), JobWorker::instance(),
-                                                   MainThreadDispatcher::instance()};
+    const std::vector<engine::Component*> parts = {Sound::Live(), Music::Live(), ScreenFader::Live(),
+                                                   JobWorker::Live(), MainThreadDispatcher::Live()};
     for (const engine::Component* part : parts) {
         ASSERT_NE(part, nullptr);
         EXPECT_TRUE(part->object()->IsChildOf(keeper->object())) << part->TypeName();
@@ -48,7 +47,7 @@ TEST_F(BaseControllerTest, TheFirstControllerOfARunMakesTheApplicationObjectsAnd
         engine::SceneManager::LoadScene(scene);
         runner().Step(2);
         ASSERT_EQ(activeIndex(), scene);
-        EXPECT_EQ(DonotDestroyOnLoad::instance(), keeper);
+        EXPECT_EQ(DonotDestroyOnLoad::Live(), keeper);
         EXPECT_EQ(engine::SceneManager::FindObjectsOfType<DonotDestroyOnLoad>().size(), 1u);
         EXPECT_EQ(engine::SceneManager::FindObjectsOfType<Sound>().size(), 1u);
         EXPECT_EQ(engine::SceneManager::FindObjectsOfType<ScreenFader>().size(), 1u);
@@ -58,12 +57,12 @@ TEST_F(BaseControllerTest, TheFirstControllerOfARunMakesTheApplicationObjectsAnd
 
 TEST_F(BaseControllerTest, ASecondCopyOfTheTemplateDestroysItself) {
     Open(scenes::PLAY_SCENE);
-    DonotDestroyOnLoad* keeper = DonotDestroyOnLoad::instance();
+    DonotDestroyOnLoad* keeper = DonotDestroyOnLoad::Live();
     DonotDestroyOnLoad* copy = scenes::ApplicationTemplate().Instantiate(nullptr);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, keeper);
     runner().Step();
-    EXPECT_EQ(DonotDestroyOnLoad::instance(), keeper);
+    EXPECT_EQ(DonotDestroyOnLoad::Live(), keeper);
     EXPECT_EQ(engine::SceneManager::FindObjectsOfType<DonotDestroyOnLoad>().size(), 1u);
     EXPECT_EQ(engine::SceneManager::FindObjectsOfType<MainThreadDispatcher>().size(), 1u);
 }
@@ -74,8 +73,8 @@ TEST_F(BaseControllerTest, EachEntryIsCountedAndCommittedToTheStore) {
         CUtils::ReloadScene(false);
         runner().Step(2);
     }
-    ASSERT_NE(MainController::instance(), nullptr);
-    EXPECT_EQ(MainController::instance()->GetNumofEnterScene(), 3);
+    ASSERT_NE(MainController::Live(), nullptr);
+    EXPECT_EQ(MainController::Live()->GetNumofEnterScene(), 3);
     EXPECT_EQ(CPrefs::GetInt("numof_enter_scene_Play"), 3);
     EXPECT_EQ(CUtils::GetNumofEnterScene("World"), 0) << "each scene keeps its own count";
 
@@ -89,15 +88,15 @@ TEST_F(BaseControllerTest, EachEntryIsCountedAndCommittedToTheStore) {
     Restart();
     scenes::RegisterScenes();
     Open(scenes::PLAY_SCENE);
-    EXPECT_EQ(MainController::instance()->GetNumofEnterScene(), 4);
+    EXPECT_EQ(MainController::Live()->GetNumofEnterScene(), 4);
 }
 
 TEST_F(BaseControllerTest, TheStartStepTellsTheHookHolderAndAsksForTheScenesMusic) {
     Open(scenes::PLAY_SCENE);
-    ASSERT_NE(JobWorker::instance(), nullptr);
+    ASSERT_NE(JobWorker::Live(), nullptr);
     // The track changes after the player's fade.
     EXPECT_TRUE(
-        runner().StepUntil([] { return Music::instance()->currentType() == Music::Type::MainMusic; }, 60));
+        runner().StepUntil([] { return Music::Live()->currentType() == Music::Type::MainMusic; }, 60));
     // The world list plays its own row sounds; only the music's starts count here.
     auto tracks = [this] {
         size_t n = 0;
@@ -107,13 +106,12 @@ TEST_F(BaseControllerTest, TheStartStepTellsTheHookHolderAndAsksForTheScenesMusi
     const size_t tracksStarted = tracks();
     EXPECT_GE(tracksStarted, 1u);
     std::vector<std::string> entered;
-    JobWorker::instance()->onEnterScene.AddListener(
-        [&](const std::string& name) { entered.push_back(name); });
+    JobWorker::Live()->onEnterScene.AddListener([&](const std::string& name) { entered.push_back(name); });
     engine::SceneManager::LoadScene(scenes::WORLD_SCENE);
     runner().Step(2);
     EXPECT_EQ(entered, std::vector<std::string>{"World"});
     runner().StepSeconds(1);
-    EXPECT_EQ(Music::instance()->currentType(), Music::Type::MainMusic);
+    EXPECT_EQ(Music::Live()->currentType(), Music::Type::MainMusic);
     EXPECT_EQ(tracks(), tracksStarted) << "the same music plays on undisturbed";
 }
 

@@ -13,15 +13,15 @@
 #include "framework/play_test_support.h"
 #include "framework/sound.h"
 #include "framework/t_button.h"
-#include "platform/engine/button.h"
-#include "platform/engine/callback.h"
-#include "platform/engine/component.h"
-#include "platform/engine/image.h"
-#include "platform/engine/input_event.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/input/input_event.h"
+#include "platform/engine/objects/callback.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
+#include "platform/engine/widgets/button.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"
 #include "puzzle/tile_region.h"
@@ -90,7 +90,7 @@ class DialogStackTest : public hexfill::test::StoreAndEngineTest {
         controller().onDialogsClosed.AddListener([this] { events.push_back("closed"); });
     }
 
-    static DialogController& controller() { return *DialogController::instance(); }
+    static DialogController& controller() { return *DialogController::Live(); }
     static Dialog* current() { return controller().current.get(); }
 
     // The active object of this name, in the scene or in an open dialog.
@@ -128,7 +128,7 @@ class DialogStackTest : public hexfill::test::StoreAndEngineTest {
             n += !d->object()->destroyRequested() && d->dialogType != DialogType::Complete;
         return n;
     }
-    static hexfill::TileRegion& board() { return *hexfill::TileRegion::instance(); }
+    static hexfill::TileRegion& board() { return *hexfill::TileRegion::Live(); }
 
     // Drags a piece from the tray onto its own place on the board, as a player would.
     void PlaceOnBoard(Piece& p) {
@@ -383,8 +383,8 @@ TEST_F(DialogStackTest, ADialogOverAnotherAndTheOneBelowClosingInOneFrameLeaveTh
 }
 
 TEST_F(DialogStackTest, TheQuitDialogsYesQuitsTheGame) {
-    ASSERT_NE(hexfill::QuitGame::instance(), nullptr);
-    hexfill::QuitGame::instance()->ShowConfirmDialog();
+    ASSERT_NE(hexfill::QuitGame::Live(), nullptr);
+    hexfill::QuitGame::Live()->ShowConfirmDialog();
     ASSERT_TRUE(controller().IsDialogShowing(DialogType::QuitGame));
     EXPECT_EQ(current()->title->GetComponent<engine::Text>()->text, "Warning");
     runner().Step();
@@ -392,7 +392,7 @@ TEST_F(DialogStackTest, TheQuitDialogsYesQuitsTheGame) {
     EXPECT_FALSE(controller().IsDialogShowing());
     EXPECT_FALSE(runner().host().QuitRequested());
 
-    hexfill::QuitGame::instance()->ShowConfirmDialog();
+    hexfill::QuitGame::Live()->ShowConfirmDialog();
     runner().Step();
     TapNamed(scenes::YES_BUTTON);
     EXPECT_TRUE(runner().host().QuitRequested());
@@ -403,7 +403,7 @@ TEST_F(DialogStackTest, ALoadedSceneStartsWithoutDialogsAndTheBackKeyReachesWhat
     ASSERT_TRUE(OverlayShown());
     engine::SceneManager::LoadScene(scenes::PLAY_SCENE);
     runner().Step(2);
-    ASSERT_NE(DialogController::instance(), nullptr);
+    ASSERT_NE(DialogController::Live(), nullptr);
     EXPECT_FALSE(controller().IsDialogShowing());
     EXPECT_FALSE(OverlayShown());
     EXPECT_EQ(LiveDialogs(), 0);

@@ -5,9 +5,9 @@
 
 #include "framework/play_test_support.h"
 #include "framework/screen_fader.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "scenes/game_setup.h"
 #include "scenes/scene_table.h"
 
@@ -46,8 +46,8 @@ class SceneFlowTest : public StoreAndEngineTest {
     void TapObject(const engine::Object* o) { runner().Tap(runner().ScreenPositionOf(o)); }
 
     static ScreenFader& fader() {
-        EXPECT_NE(ScreenFader::instance(), nullptr);
-        return *ScreenFader::instance();
+        EXPECT_NE(ScreenFader::Live(), nullptr);
+        return *ScreenFader::Live();
     }
     static bool coverShown() {
         const engine::Image* image = fader().image.get();

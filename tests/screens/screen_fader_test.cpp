@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/c_utils.h"
-#include "platform/engine/animator.h"
-#include "platform/engine/image.h"
-#include "platform/engine/time.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/animator.h"
+#include "platform/engine/objects/time.h"
 #include "play/main_controller.h"
 #include "scene_flow_fixture.h"
 
@@ -39,14 +39,14 @@ TEST_F(ScreenFaderTest, APlainLoadSwitchesAtOnceWithoutTheCover) {
 
 TEST_F(ScreenFaderTest, AFadedReloadCoversTheScreenReloadsBehindItAndUncovers) {
     // A handle, not the address: the new controller may well be made where the old one was.
-    const engine::Handle<MainController> before = MainController::instance()->handleAs<MainController>();
+    const engine::Handle<MainController> before = MainController::Live()->handleAs<MainController>();
     const float start = engine::Time::time();
     CUtils::ReloadScene(true);
     EXPECT_TRUE(coverShown()) << "the cover goes on at once";
     EXPECT_EQ(faderState(), ScreenFader::FADED_OUT_STATE);
 
     // The old scene stays until the fade-out has played, and is then replaced.
-    ASSERT_TRUE(runner().StepUntil([&] { return !before && MainController::instance(); }, 120));
+    ASSERT_TRUE(runner().StepUntil([&] { return !before && MainController::Live(); }, 120));
     EXPECT_GE(engine::Time::time() - start, ScreenFader::DURATION);
     EXPECT_EQ(activeIndex(), scenes::PLAY_SCENE);
     EXPECT_NEAR(coverAlpha(), 1, 0.02f) << "the new scene is built while the screen is covered";
@@ -118,9 +118,9 @@ TEST_F(ScreenFaderTest, ThePlayersWayToTheWorldListAndBack) {
 }
 
 TEST_F(ScreenFaderTest, AFadedLoadWithoutAFaderStillGetsThere) {
-    engine::Object::Destroy(DonotDestroyOnLoad::instance()->object());
+    engine::Object::Destroy(DonotDestroyOnLoad::Live()->object());
     runner().Step();
-    ASSERT_EQ(ScreenFader::instance(), nullptr);
+    ASSERT_EQ(ScreenFader::Live(), nullptr);
     CUtils::LoadScene(scenes::LEVEL_SCENE, true);
     runner().Step();
     EXPECT_EQ(activeIndex(), scenes::LEVEL_SCENE);

@@ -14,11 +14,11 @@
 #include "framework/level_controller.h"
 #include "framework/snap_scroll_rect.h"
 #include "framework/sound.h"
-#include "platform/engine/button.h"
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/input_event.h"
-#include "platform/engine/scroll_rect.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/input/input_event.h"
+#include "platform/engine/widgets/button.h"
+#include "platform/engine/widgets/scroll_rect.h"
 #include "scene_flow_fixture.h"
 #include "screens/button_level.h"
 #include "screens/button_world.h"
@@ -53,7 +53,7 @@ class WorldListTest : public SceneFlowTest {
     }
     static bool BackKeyAnswers(WorldController& list) {
         const engine::Callback<> answer(&list, &WorldController::OnBackClicked);
-        const auto& callbacks = ApplicationController::instance()->backKeyCallbacks();
+        const auto& callbacks = ApplicationController::Live()->backKeyCallbacks();
         return !callbacks.empty() && callbacks.back() == answer;
     }
 };
@@ -149,10 +149,10 @@ TEST_F(WorldListTest, TheBackKeyAndTheBackButtonReturnToThePlaySceneWithoutAChoi
     DataManager& record = DataManager::Instance();
     record.worldDatas[1].numberOfLevelCleared = 4;
     WaitForRows(list);
-    const size_t below = ApplicationController::instance()->backKeyCallbacks().size() - 1;
+    const size_t below = ApplicationController::Live()->backKeyCallbacks().size() - 1;
     runner().KeyPress(engine::KEY_BACK);
     runner().Step();
-    EXPECT_EQ(ApplicationController::instance()->backKeyCallbacks().size(), below);
+    EXPECT_EQ(ApplicationController::Live()->backKeyCallbacks().size(), below);
     ASSERT_TRUE(StepUntilScene(scenes::PLAY_SCENE, 60));
     EXPECT_EQ(record.selectedWorldId, 0);
     EXPECT_EQ(record.selectedLevelIndex, 0);
@@ -167,13 +167,13 @@ TEST_F(WorldListTest, TheBackKeyAndTheBackButtonReturnToThePlaySceneWithoutAChoi
     TapObject(Find("Canvas", "backButton"));
     ASSERT_TRUE(StepUntilScene(scenes::PLAY_SCENE, 60));
     runner().StepSeconds(1.5f);
-    EXPECT_EQ(ApplicationController::instance()->backKeyCallbacks().size(), below);
+    EXPECT_EQ(ApplicationController::Live()->backKeyCallbacks().size(), below);
     ExpectNoErrors();
 }
 
 TEST_F(WorldListTest, EnteringTheScreensAgainMakesNoSecondSetOfApplicationObjects) {
     Open(scenes::PLAY_SCENE);
-    DonotDestroyOnLoad* keeper = DonotDestroyOnLoad::instance();
+    DonotDestroyOnLoad* keeper = DonotDestroyOnLoad::Live();
     ASSERT_NE(keeper, nullptr);
     for (const int scene : {scenes::WORLD_SCENE, scenes::WORLD_SCENE, scenes::SELECT_LEVEL_SCENE,
                             scenes::LEVEL_SCENE, scenes::SELECT_LEVEL_SCENE, scenes::WORLD_SCENE}) {
@@ -181,7 +181,7 @@ TEST_F(WorldListTest, EnteringTheScreensAgainMakesNoSecondSetOfApplicationObject
         CUtils::LoadScene(scene, false);
         runner().Step(3);
         ASSERT_EQ(activeIndex(), scene);
-        EXPECT_EQ(DonotDestroyOnLoad::instance(), keeper);
+        EXPECT_EQ(DonotDestroyOnLoad::Live(), keeper);
         EXPECT_EQ(engine::SceneManager::FindObjectsOfType<DonotDestroyOnLoad>().size(), 1u);
         EXPECT_EQ(engine::SceneManager::FindObjectsOfType<ApplicationController>().size(), 1u);
         EXPECT_EQ(engine::SceneManager::FindObjectsOfType<Sound>().size(), 1u);
@@ -194,7 +194,7 @@ TEST_F(WorldListTest, EnteringTheScreensAgainMakesNoSecondSetOfApplicationObject
 class TemplateScreensTest : public SceneFlowTest {
   protected:
     void Enter(int scene) {
-        if (activeIndex() < 0 || !DonotDestroyOnLoad::instance()) Open(scenes::PLAY_SCENE);
+        if (activeIndex() < 0 || !DonotDestroyOnLoad::Live()) Open(scenes::PLAY_SCENE);
         CUtils::LoadScene(scene, false);
         runner().Step(2);
         ASSERT_EQ(activeIndex(), scene);

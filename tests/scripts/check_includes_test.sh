@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 git init -q .
-mkdir -p scripts src/platform/engine src/platform/store src/platform/sdl src/rules src/framework src/scenes apps/game
+mkdir -p scripts src/levelgen src/platform/engine/objects src/platform/engine/values src/platform/store src/platform/sdl src/rules src/framework src/scenes apps/game
 cp "$root/scripts/check-includes" scripts/
 
 put() {  # put FILE LINE...: a file of include lines
@@ -17,10 +17,10 @@ put() {  # put FILE LINE...: a file of include lines
 }
 
 # What is allowed.
-put src/platform/engine/log.h '#include <string>' '#include "platform/engine/math.h"'
-put src/platform/store/key_value_store.cpp '#include <sqlite3.h>' '#include "platform/engine/log.h"'
+put src/platform/engine/objects/log.h '#include <string>' '#include "platform/engine/values/math.h"'
+put src/platform/store/key_value_store.cpp '#include <sqlite3.h>' '#include "platform/engine/objects/log.h"'
 put src/platform/sdl/sdl_host.cpp '#include <SDL.h>' '#include "platform/store/key_value_store.h"'
-put src/rules/grid.h '#include "platform/engine/math.h"'
+put src/rules/grid.h '#include "platform/engine/values/math.h"'
 put src/framework/data_manager.cpp '#include "rules/grid.h"' '#include "platform/store/key_value_store.h"'
 put src/scenes/scene_table.h '#include "framework/data_manager.h"'
 put apps/game/main.cpp '#include "scenes/scene_table.h"'
@@ -35,8 +35,8 @@ breaches=(
   'src/framework/up.cpp|#include "scenes/scene_table.h"|a layer above it'
   'src/framework/sql.cpp|#include <sqlite3.h>|platform library header'
   'src/scenes/sdl.cpp|#include <SDL.h>|platform library header'
-  'src/framework/inside.cpp|#include "platform/engine/engine.h"|the engine'"'"'s insides'
-  'src/rules/log.cpp|#include "platform/engine/log.h"|only the engine'"'"'s math'
+  'src/framework/inside.cpp|#include "platform/engine/objects/engine.h"|the engine'"'"'s insides'
+  'src/rules/log.cpp|#include "platform/engine/objects/log.h"|the engine'"'"'s value headers'
   'src/framework/root_src.cpp|#include "src/scenes/scene_table.h"|from the root or the repository'
   'src/platform/store/root_usr.cpp|#include "usr/include/sqlite3.h"|from the root or the repository'
   'apps/game/root_usr.cpp|#include <usr/include/SDL2/SDL.h>|from the root or the repository'
@@ -45,6 +45,9 @@ breaches=(
   'src/platform/engine/net.cpp|#include "platform/net/http.h"|the engine includes from platform/net'
   'src/platform/engine/outside.cpp|#include "platform/outside/services.h"|the engine includes from platform/outside'
   'src/platform/store/front.cpp|#include "platform/sdl/sdl_host.h"|the front end platform/sdl'
+  'src/scenes/generate.cpp|#include "levelgen/pack_generator.h"|a layer above it'
+  'src/levelgen/game.cpp|#include "framework/data_manager.h"|builds on the pure rules only'
+  'src/levelgen/log.cpp|#include "platform/engine/objects/log.h"|value headers'
 )
 failed=0
 for breach in "${breaches[@]}"; do

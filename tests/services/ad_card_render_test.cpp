@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "platform/engine/engine_host.h"
-#include "platform/engine/input_event.h"
+#include "platform/engine/input/input_event.h"
+#include "platform/engine/objects/engine_host.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/outside/ad_network_registry.h"
 #include "platform/outside/ad_network_simulator.h"
@@ -68,7 +68,7 @@ TEST_F(AdCardRender, AnInterstitialCoversTheGameWithALightCardAndTheBackKeyClose
     const engine::RgbaImage before = Capture("play_before_interstitial.png");
 
     ads.ShowInterstitial();
-    hexfill::AdCardPresenter& card = *hexfill::AdCardPresenter::instance();
+    hexfill::AdCardPresenter& card = *hexfill::AdCardPresenter::Live();
     ASSERT_TRUE(FramesUntil([&] { return card.isShowing(); }));
     Frames(2);
     const engine::RgbaImage shown = Capture("interstitial_card.png");

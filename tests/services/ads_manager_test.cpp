@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "framework/main_thread_dispatcher.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/time.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/objects/time.h"
 #include "platform/outside/ad_network_registry.h"
 #include "platform/store/key_value_store.h"
 #include "play_scene_services_fixture.h"
@@ -66,7 +66,7 @@ class AdsManagerTest : public PlaySceneServicesTest {
         ASSERT_TRUE(StepUntil([] { return ads().IsInterstitialReady(); }));
     }
 
-    static AdCardPresenter& card() { return *AdCardPresenter::instance(); }
+    static AdCardPresenter& card() { return *AdCardPresenter::Live(); }
     int32_t requests() { return store().GetInt(AdsManager::GAME_PLAYED_KEY, 0); }
 
     TimePoint now = TimePoint{} + std::chrono::hours(24 * 365 * 50);
@@ -74,7 +74,7 @@ class AdsManagerTest : public PlaySceneServicesTest {
 
 TEST_F(AdsManagerTest, AFreshInstallShowsTheFirstInterstitialOnTheFifthRequestOnACardWithACloseButton) {
     StartWithAds();
-    ASSERT_NE(AdsManager::instance(), nullptr);
+    ASSERT_NE(AdsManager::Live(), nullptr);
     EXPECT_EQ(network().appId(), AdNetworkSimulator::TEST_APP_ID);
     EXPECT_TRUE(network().iOSAppPauseOnBackground());
     LoadInterstitial();
@@ -218,7 +218,7 @@ TEST_F(AdsManagerTest, ANetworkTheBuildLacksTurnsEveryAdOffWithOneLogLine) {
     UseSimulatedAds();
     StartGame();
     engine::AdNetworkRegistry::Choose("");  // the run keeps the network it started with
-    ASSERT_NE(AdsManager::instance(), nullptr);
+    ASSERT_NE(AdsManager::Live(), nullptr);
     EXPECT_EQ(ads().network(), nullptr);
     EXPECT_TRUE(ads().interstitialUnitId.empty()) << "no network, no test ids";
 
@@ -357,19 +357,19 @@ TEST_F(AdsManagerTest, ABannerLogsWhatItHearsAndShowsAsAStripAtTheBottom) {
 TEST_F(AdsManagerTest, ASecondManagerInALaterSceneDestroysItselfAndTheFirstKeepsItsInterstitial) {
     StartWithAds();
     LoadInterstitial();
-    AdsManager* first = AdsManager::instance();
+    AdsManager* first = AdsManager::Live();
     const auto loaded = first->interstitial();
     auto* copy = engine::Object::Create("AdsManager")->AddComponent<AdsManager>();
     const engine::Handle<AdsManager> copyHandle = copy->handleAs<AdsManager>();
     runner().Step();
     EXPECT_EQ(copyHandle.get(), nullptr);
-    EXPECT_EQ(AdsManager::instance(), first);
+    EXPECT_EQ(AdsManager::Live(), first);
     EXPECT_EQ(first->interstitial(), loaded);
     EXPECT_TRUE(first->IsInterstitialReady());
     // The play scene reloaded, as after every level: the manager and its ad stay.
     engine::SceneManager::LoadScene(scenes::PLAY_SCENE);
     runner().Step(3);
-    EXPECT_EQ(AdsManager::instance(), first);
+    EXPECT_EQ(AdsManager::Live(), first);
     EXPECT_TRUE(first->IsInterstitialReady());
 }
 

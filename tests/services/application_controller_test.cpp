@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "framework/data_manager.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/object.h"
-#include "platform/engine/time.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/time.h"
 #include "services_test_support.h"
 #include "support/test_http_server.h"
 
@@ -178,7 +178,7 @@ TEST_F(ApplicationControllerTest, ASecondSetFromALaterSceneDestroysItselfAndTheF
     app().LogEvent("Before_The_Load");
     ApplicationController* first = &app();
     AlertPanel* firstPanel = &panel();
-    ServicesInit* firstServices = ServicesInit::instance();
+    ServicesInit* firstServices = ServicesInit::Live();
     ASSERT_TRUE(Eventually([] { return ServicesInit::dependencyStatus().has_value(); }));
 
     engine::SceneManager::Register(1, "Later", [] { scenes::BuildApplicationServices(nullptr); });
@@ -186,7 +186,7 @@ TEST_F(ApplicationControllerTest, ASecondSetFromALaterSceneDestroysItselfAndTheF
     runner().Step(2);
     EXPECT_EQ(&app(), first);
     EXPECT_EQ(&panel(), firstPanel);
-    EXPECT_EQ(ServicesInit::instance(), firstServices);
+    EXPECT_EQ(ServicesInit::Live(), firstServices);
     EXPECT_EQ(engine::SceneManager::FindObjectsOfType<ApplicationController>().size(), 1u);
     EXPECT_EQ(engine::SceneManager::FindObjectsOfType<ServicesInit>().size(), 1u);
     EXPECT_EQ(engine::SceneManager::FindObjectsOfType<AlertPanel>(true).size(), 1u);

@@ -23,8 +23,8 @@
 
 #include "framework/data_manager.h"
 #include "maker/make_level_controller.h"
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/image.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/image.h"
 #include "platform/sdl/sdl_render_backend.h"
 #include "scenes/cross_promotion_banner.h"
 #include "scenes/scene_kit.h"

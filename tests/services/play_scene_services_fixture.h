@@ -14,11 +14,11 @@
 #include <string>
 
 #include "framework/play_test_support.h"
-#include "platform/engine/input_event.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/files/resources.h"
+#include "platform/engine/input/input_event.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "platform/outside/ad_network_registry.h"
 #include "platform/outside/ad_network_simulator.h"
 #include "platform/outside/outside_services.h"
@@ -100,7 +100,7 @@ class PlaySceneServicesTest : public StoreAndEngineTest {
         return *simulator;
     }
     static AdsManager& ads() { return *AdsManager::Instance(); }
-    static AlertPanel& panel() { return *AlertPanel::instance(); }
+    static AlertPanel& panel() { return *AlertPanel::Live(); }
     static int activeScene() { return engine::SceneManager::GetActiveScene().buildIndex(); }
 };
 

@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/engine_host.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/engine_host.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "play/main_controller.h"
 #include "play/play_fixture.h"
 #include "play_scene_services_fixture.h"
@@ -72,7 +72,7 @@ TEST_F(RestingScreensTest, EveryScreenAPlayerRestsOnSleepsUntilInputOrATimerIsDu
              ASSERT_NE(pause, nullptr);
              t.TapOn(pause);
              t.runner().StepSeconds(1);
-             ASSERT_TRUE(DialogController::instance()->IsDialogShowing(DialogType::Pause));
+             ASSERT_TRUE(DialogController::Live()->IsDialogShowing(DialogType::Pause));
          }},
         {"the quit warning", 1,
          [](RestingScreensTest& t) {
@@ -110,7 +110,7 @@ TEST_F(RestingScreensTest, EveryScreenAPlayerRestsOnSleepsUntilInputOrATimerIsDu
 TEST_F(RestingScreensTest, TheTutorialHandAsksForFramesAtItsOwnRateNotTheDisplays) {
     StartGame();  // a new player: the first level, where the hand loops
     runner().StepSeconds(SETTLE_SECONDS);
-    const engine::Image* hand = MainController::instance()->handTutorial.get();
+    const engine::Image* hand = MainController::Live()->handTutorial.get();
     ASSERT_TRUE(hand && hand->object()->activeInHierarchy());
     // Over one loop of the hand (fade in, glide, fade out), the frames that need the next one at
     // once are only those where one of its steps ends and the next begins.
@@ -129,7 +129,7 @@ TEST_F(RestingScreensTest, TheHintGlowAsksForAFewPicturesASecondOnlyWhileAHintIs
     StartGame();
     runner().StepSeconds(SETTLE_SECONDS);
     EXPECT_EQ(IdleWait(), engine::EngineHost::FOREVER) << "no hint piece, no glow to draw";
-    MainController::instance()->ShowHint();  // what the bulb does
+    MainController::Live()->ShowHint();  // what the bulb does
     runner().StepSeconds(2);
     EXPECT_FLOAT_EQ(IdleWait(), 1 / HintEffect::FRAME_RATE);
 }

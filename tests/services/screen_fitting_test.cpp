@@ -12,10 +12,10 @@
 #include "framework/main_thread_dispatcher.h"
 #include "framework/screen_fader.h"
 #include "framework/sound.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/device_profiles.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/device/device_profiles.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/objects/scene.h"
 #include "screens/scene_flow_fixture.h"
 #include "services/alert_panel.h"
 #include "services/application_controller.h"
@@ -127,11 +127,11 @@ TEST_F(ScreenFittingTest, EnteringTheFirstScreenAgainMakesNoSecondSetOfApplicati
     AutoLoadSingleTonObjects* loader = AutoLoadSingleTonObjects::ins();
     ASSERT_NE(loader, nullptr);
     EXPECT_TRUE(loader->object()->persistent());
-    DonotDestroyOnLoad* keeper = DonotDestroyOnLoad::instance();
+    DonotDestroyOnLoad* keeper = DonotDestroyOnLoad::Live();
     ASSERT_NE(keeper, nullptr);
 
     auto expectOneSet = [&] {
-        EXPECT_EQ(DonotDestroyOnLoad::instance(), keeper);
+        EXPECT_EQ(DonotDestroyOnLoad::Live(), keeper);
         EXPECT_EQ(AutoLoadSingleTonObjects::ins(), loader);
         EXPECT_EQ(engine::SceneManager::FindObjectsOfType<DonotDestroyOnLoad>().size(), 1u);
         EXPECT_EQ(engine::SceneManager::FindObjectsOfType<ApplicationController>().size(), 1u);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/time.h"
+#include "platform/engine/objects/time.h"
 #include "services/remote_config_key.h"
 #include "services_test_support.h"
 #include "support/test_http_server.h"

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/input_event.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/files/resources.h"
+#include "platform/engine/input/input_event.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/i18n/localization.h"
 #include "platform/outside/outside_services.h"
@@ -104,7 +104,7 @@ class ServicesTest : public ::testing::Test {
     }
 
     ApplicationController& app() { return *ApplicationController::Instance(); }
-    AlertPanel& panel() { return *AlertPanel::instance(); }
+    AlertPanel& panel() { return *AlertPanel::Live(); }
     engine::HeadlessRunner& runner() { return *runner_; }
 
     TempDir data;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/engine/backend.h"
-#include "platform/engine/math.h"
+#include "platform/engine/objects/backend.h"
+#include "platform/engine/values/math.h"
 
 namespace hexfill::test {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/backend.h"
+#include "platform/engine/objects/backend.h"
 
 namespace hexfill::test {
 

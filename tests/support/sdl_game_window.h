@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "platform/engine/engine_host.h"
+#include "platform/engine/objects/engine_host.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/outside/outside_services.h"
 #include "platform/sdl/sdl_device.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <map>
 
-#include "platform/engine/audio_file_length.h"
+#include "platform/engine/audio/audio_file_length.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/backend.h"
-#include "platform/engine/device_profiles.h"
+#include "platform/engine/device/device_profiles.h"
+#include "platform/engine/objects/backend.h"
 
 namespace engine {
 

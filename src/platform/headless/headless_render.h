@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/engine/backend.h"
+#include "platform/engine/objects/backend.h"
 #include "platform/headless/headless_device.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 // runner's frame k (counted from its first frame) is at t = k * fixedStep and receives every event
 // due by then, at positions scaled to the runner's screen. The same recording replayed twice gives
 // the same frames.
-#include "platform/engine/input_replay.h"
+#include "platform/engine/input/input_replay.h"
 #include "platform/headless/headless_runner.h"
 
 namespace engine {

@@ -1,9 +1,9 @@
 #include "platform/headless/headless_runner.h"
 
-#include "platform/engine/camera.h"
-#include "platform/engine/canvas.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/object.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/object.h"
 
 namespace engine {
 

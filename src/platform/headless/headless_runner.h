@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine/engine_host.h"
+#include "platform/engine/objects/engine_host.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/headless_device.h"
 #include "platform/headless/headless_render.h"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/engine/json_depth.h"
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/values/json_depth.h"
 
 namespace engine {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/guard.h"
+#include "platform/engine/objects/guard.h"
 
 namespace engine {
 

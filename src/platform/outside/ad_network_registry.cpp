@@ -4,9 +4,9 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/engine/log.h"
-#include "platform/engine/settings.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/device/settings.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/statics.h"
 #include "platform/outside/ad_network_simulator.h"
 
 namespace engine {

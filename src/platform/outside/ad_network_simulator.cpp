@@ -6,7 +6,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 
 namespace engine {
 

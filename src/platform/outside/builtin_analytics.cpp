@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/engine/bounded_file.h"
-#include "platform/engine/log.h"
+#include "platform/engine/files/bounded_file.h"
+#include "platform/engine/objects/log.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 #include "platform/net/http_client.h"
 
 namespace engine {

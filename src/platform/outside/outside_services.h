@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/settings.h"
+#include "platform/engine/device/settings.h"
 #include "platform/outside/analytics_service.h"
 #include "platform/outside/builtin_analytics.h"
 #include "platform/outside/remote_config_service.h"

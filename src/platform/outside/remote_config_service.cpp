@@ -6,11 +6,11 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "platform/engine/atomic_file.h"
-#include "platform/engine/bounded_file.h"
-#include "platform/engine/json_depth.h"
-#include "platform/engine/log.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/files/atomic_file.h"
+#include "platform/engine/files/bounded_file.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/statics.h"
+#include "platform/engine/values/json_depth.h"
 
 namespace engine {
 namespace {

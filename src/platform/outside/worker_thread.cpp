@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 
 namespace engine {
 

@@ -14,9 +14,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/engine/input_recorder.h"
-#include "platform/engine/input_replay.h"
-#include "platform/engine/log.h"
+#include "platform/engine/input/input_recorder.h"
+#include "platform/engine/input/input_replay.h"
+#include "platform/engine/objects/log.h"
 #include "platform/sdl/sdl_audio_backend.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_input_translator.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/device_profiles.h"
-#include "platform/engine/engine_host.h"
+#include "platform/engine/device/device_profiles.h"
+#include "platform/engine/objects/engine_host.h"
 
 namespace engine {
 
@@ -22,7 +22,7 @@ struct SdlAppOptions {
     std::string screenshotFile;
     int screenshotFrames = 0;
     // When set: every pointer and key event the game receives is written to this file as it comes,
-    // in the format of platform/engine/input_recording.h.
+    // in the format of platform/engine/input/input_recording.h.
     std::string recordFile = {};
     // When set: the events of this recording reach the game at their times, through the same path as
     // the window's. The whole file is checked before the window opens. Times count from the first

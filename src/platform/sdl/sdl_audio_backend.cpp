@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/engine/audio_file_length.h"
-#include "platform/engine/log.h"
+#include "platform/engine/audio/audio_file_length.h"
+#include "platform/engine/objects/log.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 
 namespace engine {
 namespace {

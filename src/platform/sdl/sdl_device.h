@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/backend.h"
-#include "platform/engine/device_profiles.h"
+#include "platform/engine/device/device_profiles.h"
+#include "platform/engine/objects/backend.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/engine/input_event.h"
-#include "platform/engine/math.h"
+#include "platform/engine/input/input_event.h"
+#include "platform/engine/values/math.h"
 
 namespace engine {
 

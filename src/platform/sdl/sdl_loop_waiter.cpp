@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/engine/main_loop_wake.h"
+#include "platform/engine/objects/main_loop_wake.h"
 
 namespace engine {
 namespace {

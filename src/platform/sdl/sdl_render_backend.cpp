@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 
 namespace engine {
 namespace {

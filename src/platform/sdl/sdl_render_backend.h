@@ -15,7 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/engine/backend.h"
+#include "platform/engine/objects/backend.h"
 #include "platform/sdl/sdl_text_renderer.h"
 
 namespace engine {

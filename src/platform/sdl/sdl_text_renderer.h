@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/backend.h"
+#include "platform/engine/objects/backend.h"
 #include "platform/sdl/sdl_font_library.h"
 #include "platform/sdl/sdl_lru_cache.h"
 

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <string>
 
-#include "platform/engine/atomic_file.h"
-#include "platform/engine/bounded_file.h"
-#include "platform/engine/log.h"
+#include "platform/engine/files/atomic_file.h"
+#include "platform/engine/files/bounded_file.h"
+#include "platform/engine/objects/log.h"
 
 namespace engine {
 namespace {

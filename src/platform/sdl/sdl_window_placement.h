@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/math.h"
+#include "platform/engine/values/math.h"
 
 namespace engine {
 

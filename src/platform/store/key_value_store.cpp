@@ -20,8 +20,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/engine/log.h"
-#include "platform/engine/number_text.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/values/number_text.h"
 
 namespace engine {
 namespace {

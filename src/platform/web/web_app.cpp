@@ -9,8 +9,8 @@
 #include <memory>
 #include <variant>
 
-#include "platform/engine/log.h"
-#include "platform/engine/main_loop_wake.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/main_loop_wake.h"
 #include "platform/web/web_audio_backend.h"
 #include "platform/web/web_device.h"
 #include "platform/web/web_input.h"

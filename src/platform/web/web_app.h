@@ -5,7 +5,7 @@
 // wakes it, so a resting game costs the phone nothing.
 #include <functional>
 
-#include "platform/engine/engine_host.h"
+#include "platform/engine/objects/engine_host.h"
 
 namespace engine {
 

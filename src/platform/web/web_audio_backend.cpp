@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/engine/audio_file_length.h"
-#include "platform/engine/log.h"
+#include "platform/engine/audio/audio_file_length.h"
+#include "platform/engine/objects/log.h"
 
 extern "C" {
 int hexfill_audio_load(int id, const unsigned char* bytes, int length);

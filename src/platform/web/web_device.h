@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/backend.h"
+#include "platform/engine/objects/backend.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <variant>
 
-#include "platform/engine/input_event.h"
+#include "platform/engine/input/input_event.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/engine/backend.h"
+#include "platform/engine/objects/backend.h"
 #include "platform/web/web_text_renderer.h"
 
 namespace engine {

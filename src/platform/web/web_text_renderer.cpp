@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 #include "platform/web/web_render_backend.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/backend.h"
+#include "platform/engine/objects/backend.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // The animator moves between named states on triggers and on time, keeps triggers until a transition
 // takes them, and animates each state with its normalized time - enough for a screen fader and a gift
 // box.
-#include "platform/engine/animator.h"
+#include "platform/engine/objects/animator.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/engine_host.h"
-#include "platform/engine/time.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/engine_host.h"
+#include "platform/engine/objects/time.h"
 #include "platform/engine/widget_scene.h"
 
 namespace widgettest {

@@ -1,6 +1,6 @@
 // Files replaced whole or not at all: a process killed between writing the new text and renaming it
 // over the file leaves the old file as it was, and a write that fails says why and leaves nothing.
-#include "platform/engine/atomic_file.h"
+#include "platform/engine/files/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -48,6 +48,9 @@ TEST_F(AtomicFileTest, AKillBetweenWriteAndRenameLeavesTheOldFileWhole) {
     ASSERT_TRUE(WriteFileAtomically(file, "old"));  // the missing folders are made
     const std::string big(1 << 20, 'x');
 
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a wasm program has no second process to kill";
+#endif
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

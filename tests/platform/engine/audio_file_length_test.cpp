@@ -1,5 +1,5 @@
 // A clip's length comes from its file's headers, so it is known before any sound device opens.
-#include "platform/engine/audio_file_length.h"
+#include "platform/engine/audio/audio_file_length.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Audio sources play what they are given, keep their volume and mute on every voice they have
 // running, and fall silent with their component.
-#include "platform/engine/audio_source.h"
+#include "platform/engine/audio/audio_source.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "platform/engine/audio_clip.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
+#include "platform/engine/audio/audio_clip.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
 #include "platform/headless/headless_runner.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Files read and appended to without trusting what they are: only regular files, never a wait on a
 // FIFO, never more than the limit.
-#include "platform/engine/bounded_file.h"
+#include "platform/engine/files/bounded_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

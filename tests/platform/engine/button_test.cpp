@@ -1,6 +1,6 @@
 // Buttons answer taps at their place on the screen, in order and safely, and show a press that
 // always comes back to the look the game gave them.
-#include "platform/engine/button.h"
+#include "platform/engine/widgets/button.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/draw_list.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/engine_host.h"
-#include "platform/engine/frame_renderer.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/draw_list.h"
+#include "platform/engine/drawing/frame_renderer.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/engine_host.h"
 #include "platform/engine/widget_scene.h"
 
 namespace widgettest {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/callback.h"
 #include "platform/engine/engine_test_support.h"
-#include "platform/engine/listener_list.h"
+#include "platform/engine/objects/callback.h"
+#include "platform/engine/objects/listener_list.h"
 
 namespace engine::test {
 namespace {

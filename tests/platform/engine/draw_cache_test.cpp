@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/application.h"
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/draw_list.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/draw_list.h"
+#include "platform/engine/drawing/frame_renderer.h"
+#include "platform/engine/drawing/hex_shapes.h"
+#include "platform/engine/drawing/rect_mask.h"
+#include "platform/engine/drawing/text.h"
 #include "platform/engine/engine_test_support.h"
-#include "platform/engine/frame_renderer.h"
-#include "platform/engine/hex_shapes.h"
-#include "platform/engine/rect_mask.h"
-#include "platform/engine/text.h"
+#include "platform/engine/objects/application.h"
+#include "platform/engine/objects/engine.h"
 
 namespace engine::test {
 namespace {

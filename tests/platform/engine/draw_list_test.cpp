@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/draw_list.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/draw_list.h"
+#include "platform/engine/drawing/frame_renderer.h"
+#include "platform/engine/drawing/text.h"
 #include "platform/engine/engine_test_support.h"
-#include "platform/engine/frame_renderer.h"
-#include "platform/engine/text.h"
+#include "platform/engine/objects/engine.h"
 
 namespace engine::test {
 namespace {

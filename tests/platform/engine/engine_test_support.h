@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/canvas.h"
-#include "platform/engine/component.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/frame_renderer.h"
-#include "platform/engine/image.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object.h"
-#include "platform/engine/pointer_events.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/drawing/frame_renderer.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/objects/component.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
+#include "platform/engine/widgets/pointer_events.h"
 #include "platform/headless/headless_runner.h"
 
 namespace engine::test {

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <set>
 
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/draw_list.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/draw_list.h"
+#include "platform/engine/drawing/frame_renderer.h"
+#include "platform/engine/drawing/hex_shapes.h"
 #include "platform/engine/engine_test_support.h"
-#include "platform/engine/frame_renderer.h"
-#include "platform/engine/hex_shapes.h"
+#include "platform/engine/objects/engine.h"
 
 namespace engine::test {
 namespace {

@@ -1,7 +1,7 @@
 // The recording format of the player's input: reading and writing lines, whole files with their
 // faults named by line, key names, the scaling to a screen, and a replay on the headless runner's
 // frame clock.
-#include "platform/engine/input_recording.h"
+#include "platform/engine/input/input_recording.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/engine/engine_test_support.h"
-#include "platform/engine/input.h"
-#include "platform/engine/input_replay.h"
-#include "platform/engine/time.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/input/input_replay.h"
+#include "platform/engine/objects/time.h"
 #include "platform/headless/headless_replay.h"
 
 namespace engine {

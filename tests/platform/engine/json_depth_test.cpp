@@ -1,4 +1,4 @@
-#include "platform/engine/json_depth.h"
+#include "platform/engine/values/json_depth.h"
 
 #include <gtest/gtest.h>
 

@@ -6,16 +6,16 @@
 #include <span>
 #include <stdexcept>
 
-#include "platform/engine/application.h"
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/engine_host.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/image.h"
 #include "platform/engine/engine_test_support.h"
-#include "platform/engine/image.h"
-#include "platform/engine/routine_scheduler.h"
-#include "platform/engine/statics.h"
-#include "platform/engine/time.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/objects/application.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/engine_host.h"
+#include "platform/engine/objects/routine_scheduler.h"
+#include "platform/engine/objects/statics.h"
+#include "platform/engine/objects/time.h"
+#include "platform/engine/objects/tween.h"
 #include "platform/headless/headless_device.h"
 
 namespace engine::test {

@@ -1,6 +1,6 @@
 // The number field takes a tap to focus, then digits, a leading minus, backspace and return from the
 // keyboard, within its limit, and tells its listeners about every change and the end of the edit.
-#include "platform/engine/number_field.h"
+#include "platform/engine/widgets/number_field.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/input_event.h"
-#include "platform/engine/text.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/text.h"
+#include "platform/engine/input/input_event.h"
 #include "platform/engine/widget_scene.h"
 
 namespace widgettest {

@@ -1,6 +1,6 @@
 // The shortest decimal text of numbers: exact round trips, the two notations, and texts that are not
 // numbers of the asked type.
-#include "platform/engine/number_text.h"
+#include "platform/engine/values/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/frame_renderer.h"
 #include "platform/engine/engine_test_support.h"
-#include "platform/engine/event_system.h"
-#include "platform/engine/frame_renderer.h"
-#include "platform/engine/input.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/widgets/event_system.h"
 
 namespace engine::test {
 namespace {

@@ -1,14 +1,14 @@
 // A mask clips its subtree: outside its rectangle nothing is drawn and nothing takes the pointer.
 #include <gtest/gtest.h>
 
-#include "platform/engine/canvas.h"
-#include "platform/engine/draw_list.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/frame_renderer.h"
-#include "platform/engine/image.h"
-#include "platform/engine/object.h"
-#include "platform/engine/rect_mask.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/drawing/canvas.h"
+#include "platform/engine/drawing/draw_list.h"
+#include "platform/engine/drawing/frame_renderer.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/rect_mask.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "platform/headless/headless_runner.h"
 
 namespace {

@@ -4,13 +4,13 @@
 
 #include <stdexcept>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/engine_host.h"
 #include "platform/engine/engine_test_support.h"
-#include "platform/engine/input_event.h"
-#include "platform/engine/routine_scheduler.h"
-#include "platform/engine/time.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/input/input_event.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/engine_host.h"
+#include "platform/engine/objects/routine_scheduler.h"
+#include "platform/engine/objects/time.h"
+#include "platform/engine/objects/tween.h"
 
 namespace engine::test {
 namespace {

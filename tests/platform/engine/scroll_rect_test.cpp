@@ -1,6 +1,6 @@
 // The scroll view follows the finger in its canvas's units, glides and slows after a flick, springs
 // back or stops at its ends, and leaves taps on its items to the items.
-#include "platform/engine/scroll_rect.h"
+#include "platform/engine/widgets/scroll_rect.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/button.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/engine_host.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/engine_host.h"
 #include "platform/engine/widget_scene.h"
+#include "platform/engine/widgets/button.h"
 
 namespace widgettest {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/engine/settings.h"
+#include "platform/engine/device/settings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <fstream>
 #include <random>
 
-#include "platform/engine/log.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/files/resources.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/statics.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/engine/engine_test_support.h"
-#include "platform/engine/singleton.h"
-#include "platform/engine/statics.h"
-#include "platform/engine/time.h"
+#include "platform/engine/objects/singleton.h"
+#include "platform/engine/objects/statics.h"
+#include "platform/engine/objects/time.h"
 
 namespace engine::test {
 namespace {
@@ -94,9 +94,9 @@ TEST_F(SingletonTest, InstanceLooksTheComponentUpWhenTheSlotIsEmpty) {
     LoadTestScene(runner, [&] { first = Place<Player>("first"); });
     journal.clear();
     Statics::ResetAll();  // the slot forgets it; the object stays loaded
-    EXPECT_EQ(Player::instance(), nullptr);
+    EXPECT_EQ(Player::Live(), nullptr);
     EXPECT_EQ(Player::Instance(), first);
-    EXPECT_EQ(Player::instance(), first);
+    EXPECT_EQ(Player::Live(), first);
     EXPECT_THAT(journal, ElementsAre("first claimed"));
 
     // Destroyed, it is absent at once, and a new one may claim the slot.

@@ -1,6 +1,6 @@
 // The browser build's stand-in for floating-point to_chars and from_chars, held against the desktop
 // library's own: the same text for every number, and the same reading of every text.
-#include "platform/engine/std_compat.h"
+#include "platform/engine/objects/std_compat.h"
 
 #include <gtest/gtest.h>
 

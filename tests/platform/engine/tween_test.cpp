@@ -4,12 +4,12 @@
 
 #include <stdexcept>
 
-#include "platform/engine/canvas_group.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/drawing/canvas_group.h"
+#include "platform/engine/drawing/image.h"
 #include "platform/engine/engine_test_support.h"
-#include "platform/engine/image.h"
-#include "platform/engine/time.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/objects/engine.h"
+#include "platform/engine/objects/time.h"
+#include "platform/engine/objects/tween.h"
 
 namespace engine::test {
 namespace {

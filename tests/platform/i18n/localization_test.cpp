@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/log.h"
-#include "platform/engine/resources.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/files/resources.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/statics.h"
 #include "platform/outside/ad_network_simulator.h"
 #include "platform/outside/outside_test_support.h"
 

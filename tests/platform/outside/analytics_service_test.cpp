@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "outside_test_support.h"
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 #include "support/test_http_server.h"
 
 namespace {

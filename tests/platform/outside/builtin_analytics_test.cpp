@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "outside_test_support.h"
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "outside_test_support.h"
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 #include "support/test_http_server.h"
 
 namespace {

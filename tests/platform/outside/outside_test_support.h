@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 
 namespace hexfill::test {
 

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "outside_test_support.h"
-#include "platform/engine/log.h"
-#include "platform/engine/statics.h"
+#include "platform/engine/objects/log.h"
+#include "platform/engine/objects/statics.h"
 #include "support/test_http_server.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <set>
 #include <thread>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 #include "platform/sdl/sdl_test_support.h"
 
 namespace engine {

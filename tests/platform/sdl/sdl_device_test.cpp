@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 #include "platform/sdl/sdl_test_support.h"
 
 namespace engine {

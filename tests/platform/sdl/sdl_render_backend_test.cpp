@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 #include "platform/sdl/sdl_test_support.h"
 #include "support/pixels.h"
 

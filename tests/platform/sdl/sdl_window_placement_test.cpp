@@ -9,7 +9,7 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 #include "platform/sdl/sdl_test_support.h"
 
 namespace engine {

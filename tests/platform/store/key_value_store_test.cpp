@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/log.h"
+#include "platform/engine/objects/log.h"
 #include "platform/store/failing_disk_vfs.h"
 
 namespace {

@@ -1,0 +1,11 @@
+#include "platform/engine/drawing/graphic.h"
+
+#include "platform/engine/objects/object.h"
+
+namespace engine {
+
+bool Graphic::HitsLocalPoint(Vec2 local) const {
+    return object()->localRect().Contains(local);
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#include "platform/engine/drawing/text.h"
+
+#include "platform/engine/objects/object.h"
+
+namespace engine {
+
+void Text::Build(const ScreenMap& map, float groupAlpha, DrawList& out) const {
+    if (text.empty()) return;
+    Color c = color;
+    c.a *= groupAlpha;
+    if (c.a <= 0.001f) return;
+    TextDraw d;
+    d.text = text;
+    d.font = font;
+    d.pixelSize = fontSize * map.scale.y;
+    d.color = c;
+    d.box = map.ApplyRect(object()->localRect());
+    d.align = alignment;
+    d.wrap = wrap;
+    out.AddText(std::move(d));
+}
+
+}  // namespace engine
