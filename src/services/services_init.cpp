@@ -89,8 +89,10 @@ void ServicesInit::Initialise(engine::OutsideServices& services, bool developmen
     services.Analytics().SetCollectionEnabled(true);
     services.RemoteConfig().SetDefaults(RemoteConfigKey::Defaults());
     services.RemoteConfig().SetDeveloperMode(false);
-    FetchData(services, development);
+    // Raised before the fetch starts: its completion, on another thread, may come at once, and whoever
+    // sees the values fetched must also see the services up.
     isServicesInitialized = true;
+    FetchData(services, development);
     // The held analytics events wait for this moment; the dispatcher wakes a resting main loop.
     MainThreadDispatcher::Enqueue([] { ApplicationController::OnServicesInitialized(); });
 }
