@@ -236,9 +236,11 @@ bool RemoteConfigService::AnswerFromCache(std::chrono::seconds cacheExpiration,
         return false;
     }
     if (source->get<std::string>() != Digest(options_.url)) return false;
-    // A fetch time in the future (the clock was set back) is not trusted to be fresh.
-    const long long age = UnixSeconds(now) - fetchTime->get<long long>();
-    if (age < 0 || age >= cacheExpiration.count()) return false;
+    // A fetch time in the future (the clock was set back) is not trusted to be fresh, nor one before
+    // 1970, which no clock of this service wrote (and whose age would not fit in the arithmetic).
+    const long long fetched = fetchTime->get<long long>();
+    const long long nowSeconds = UnixSeconds(now);
+    if (fetched < 0 || fetched > nowSeconds || nowSeconds - fetched >= cacheExpiration.count()) return false;
     for (const auto& [key, value] : stored->items()) values[key] = value.get<std::string>();
     return true;
 }
