@@ -22,7 +22,7 @@
 #undef PAGE_SIZE
 #endif
 
-// Coroutines: libc++ 13 has them only as the Technical Specification's std::experimental names. The
+// Coroutines: libc++ 13 has them only under their older std::experimental names. The
 // compiler finds its traits there by itself; the types the engine names are brought into std.
 #if __has_include(<coroutine>)
 #include <coroutine>
