@@ -68,6 +68,8 @@ class ApplicationController : public engine::Singleton<ApplicationController> {
     // as it is, anything else as JSON: 3 reads "3").
     void LogEvent(const std::string& name, const nlohmann::ordered_json& params);
     const std::deque<PendingAnalyticsEvent>& cachedAnalyticsEvents() const { return cachedAnalyticsEvents_; }
+    // True from the frame the services-ready hand-off reached the main thread.
+    bool analyticsFlushStarted() const { return flushStarted_; }
 
     // Takes the progress record (reading it from the store on its first use).
     void InitData();

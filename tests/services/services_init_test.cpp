@@ -227,7 +227,8 @@ TEST_F(ServicesInitTest, EventsLoggedEarlyReachTheServiceInOrderOnePerFrameFromA
     engine::AnalyticsService& service = engine::OutsideServices::Current().Analytics();
     runner().Step();  // starts the services
     ASSERT_TRUE(Eventually([] { return ServicesInit::isServicesInitialized.load(); }));
-    runner().Step();  // the controller sees the service ready
+    // The worker hands readiness to the main thread: it lands in whichever frame comes after it.
+    ASSERT_TRUE(runner().StepUntil([this] { return app().analyticsFlushStarted(); }, 200));
     const float ready = engine::Time::time();
     app().LogEvent("Direct");
     EXPECT_EQ(service.UnsentCount(), 1u) << "once the service is ready, an event goes at once";
