@@ -7,7 +7,7 @@ The characters are every printable ASCII one (numbers, names, anything typed), e
 every string in the JSON files given (the term tables of every language, the catalogue's world
 names), and every non-ASCII character of the source files given (texts the code draws itself). A
 language added to assets/i18n is picked up by the next build. Each FONT is written to OUTDIR under
-its own file name, without hinting (stb_truetype does not use it).
+its own file name, without hinting (stb_truetype does not use it); OUTDIR holds nothing else.
 """
 import argparse
 import json
@@ -53,9 +53,15 @@ def main():
     args = parser.parse_args()
     wanted = characters(args.texts)
     os.makedirs(args.outdir, exist_ok=True)
+    # The folder is packed whole: a font no longer listed must not stay in it.
+    kept = {os.path.basename(f) for f in args.fonts}
+    for name in os.listdir(args.outdir):
+        if name not in kept:
+            os.remove(os.path.join(args.outdir, name))
     options = subset.Options()
     options.hinting = False
     options.notdef_outline = True
+    options.drop_tables += ['FFTM']  # a font editor's timestamps
     for font_file in args.fonts:
         font = subset.load_font(font_file, options)
         subsetter = subset.Subsetter(options)

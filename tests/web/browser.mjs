@@ -2,6 +2,7 @@
 // phone (390 x 844 CSS pixels at 3 device pixels each, touch), a page opened until the game's
 // first frame, the game's probe, and the finger drags that bring every piece of a level home.
 import assert from 'node:assert/strict';
+import {before, after} from 'node:test';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -47,6 +48,36 @@ export function launch(profile) {
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({executablePath: '/usr/bin/chromium', args, defaultViewport: PHONE});
+}
+
+// A browser on a fresh profile for `run(browser)`, closed and its profile removed afterwards.
+export async function withBrowser(run) {
+  const profile = makeProfile();
+  const browser = await launch(profile);
+  try {
+    return await run(browser);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+// The built page served and one browser on a fresh profile, for every test of the calling file
+// (filled in by its before hook).
+export function sharedBrowser() {
+  const shared = {};
+  before(async () => {
+    assertBuilt();
+    shared.site = await servePage();
+    shared.profile = makeProfile();
+    shared.browser = await launch(shared.profile);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.site?.stop();
+    if (shared.profile) fs.rmSync(shared.profile, {recursive: true, force: true});
+  });
+  return shared;
 }
 
 // A new tab posed as the phone, following what the game says on the console (page.heard waits for

@@ -1,29 +1,16 @@
 // The game as an app a phone can install: chromium finds nothing missing in its manifest (name,
 // icons, portrait, standalone, theme colour), and the icons are the game's own drawing at the sizes
 // the manifest gives.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import {PAGE, assertBuilt, servePage, makeProfile, launch, open} from './browser.mjs';
+import {PAGE, open, sharedBrowser} from './browser.mjs';
 
-let site, profile, browser;
-
-before(async () => {
-  assertBuilt();
-  site = await servePage();
-  profile = makeProfile();
-  browser = await launch(profile);
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.stop();
-  if (profile) fs.rmSync(profile, {recursive: true, force: true});
-});
+const shared = sharedBrowser();
 
 test('chromium reports the page installable from its manifest', async () => {
-  const page = await open(browser, site.address);
+  const page = await open(shared.browser, shared.site.address);
   const cdp = await page.createCDPSession();
   const manifest = await cdp.send('Page.getAppManifest');
   assert.deepEqual(manifest.errors, []);
@@ -38,7 +25,7 @@ test('chromium reports the page installable from its manifest', async () => {
 });
 
 test('the icons are square pictures of the stated sizes, drawn edge to edge', async () => {
-  const page = await open(browser, site.address);
+  const page = await open(shared.browser, shared.site.address);
   for (const size of [192, 512]) {
     const file = fs.readFileSync(path.join(PAGE, `icon-${size}.png`));
     // PNG's header: width and height, big-endian, right after the IHDR tag.

@@ -3,25 +3,11 @@
 // env(safe-area-inset-*) values answer, as a notch and a home indicator do on a phone), the page's
 // viewport-fit=cover lets them through, and the engine's Screen.safeArea, which the screen-fitting
 // rules read, is the screen less those insets in device pixels.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import {PHONE, assertBuilt, servePage, makeProfile, launch, open, probe, until} from './browser.mjs';
+import {PHONE, open, probe, until, sharedBrowser} from './browser.mjs';
 
-let site, profile, browser;
-
-before(async () => {
-  assertBuilt();
-  site = await servePage();
-  profile = makeProfile();
-  browser = await launch(profile);
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.stop();
-  if (profile) fs.rmSync(profile, {recursive: true, force: true});
-});
+const shared = sharedBrowser();
 
 const CASES = [
   {name: 'no insets: the whole screen', insets: {}, safe: [0, 0, 1170, 2532]},
@@ -32,7 +18,7 @@ const CASES = [
 
 for (const c of CASES) {
   test(`the engine's safe area with ${c.name}`, async () => {
-    const page = await open(browser, site.address, async (p) => {
+    const page = await open(shared.browser, shared.site.address, async (p) => {
       const cdp = await p.createCDPSession();
       await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: c.insets});
     });

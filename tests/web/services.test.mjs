@@ -5,9 +5,8 @@
 // and HEXFILL_ANALYTICS_URL, set before the game starts), as the desktop tests do.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import http from 'node:http';
-import {assertBuilt, servePage, makeProfile, launch, open, until} from './browser.mjs';
+import {assertBuilt, servePage, withBrowser, open, until} from './browser.mjs';
 
 let site;
 
@@ -17,18 +16,6 @@ before(async () => {
 });
 
 after(() => site?.stop());
-
-// A fresh browser and profile for each case: nothing kept from another (the values' cache).
-async function withBrowser(run) {
-  const profile = makeProfile();
-  const browser = await launch(profile);
-  try {
-    await run(browser);
-  } finally {
-    await browser.close();
-    fs.rmSync(profile, {recursive: true, force: true});
-  }
-}
 
 // The services' server: remote values at /values.json, analytics posted to /events. With `cors`, it
 // answers as the README tells a server to.
@@ -78,6 +65,7 @@ const remoteCache = (page) => page.evaluate(() => {
 test('a server that sends the CORS headers gets the fetch of remote values and the analytics events', async () => {
   const services = await servicesServer(true, new URL(site.address).origin);
   try {
+    // A fresh browser for each case: nothing kept from another (the values' cache).
     await withBrowser(async (browser) => {
       const page = await open(browser, site.address, withServices(services));
       await until('the remote values to be fetched and kept', async () => (await remoteCache(page)).includes('fetched across origins'));
@@ -94,6 +82,7 @@ test('a server that sends the CORS headers gets the fetch of remote values and t
 test('a server without them is refused by the browser, and the game says the fetch failed', async () => {
   const services = await servicesServer(false, '');
   try {
+    // A fresh browser for each case: nothing kept from another (the values' cache).
     await withBrowser(async (browser) => {
       const page = await open(browser, site.address, withServices(services));
       await page.heard('Remote configuration: the fetch from', 30000);

@@ -1,13 +1,13 @@
 // What a phone downloads: everything of a first visit but the music fits 1.5 MB gzip, the music
 // (Ogg Vorbis, which gzip does not shrink) 1 MB, and the music is asked for only once the game's
-// first frame is drawn, decoded by the browser and played once the first touch lets sound start. Sizes are read from the built
-// files the service worker lists (files.json), each gzipped at level 9 as a static host would.
-import {test, before, after} from 'node:test';
+// first frame is drawn, is decoded by the browser and plays. Sizes are read from the built files
+// the service worker lists (files.json), each gzipped at level 9 as a static host would.
+import {test, before} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import {PAGE, assertBuilt, servePage, makeProfile, launch, newPhonePage, load, until} from './browser.mjs';
+import {PAGE, assertBuilt, servePage, withBrowser, newPhonePage, load, until} from './browser.mjs';
 
 const FIRST_VISIT_LIMIT = 1.5e6;  // gzip bytes, without the music
 const MUSIC_LIMIT = 1e6;
@@ -35,42 +35,41 @@ test('a first visit fits 1.5 MB gzip without the music, and the music 1 MB', () 
 
 test('the music is fetched after the first frame and decoded by the browser', async () => {
   const site = await servePage();
-  const profile = makeProfile();
-  const browser = await launch(profile);
   try {
-    const order = [];
-    let heldMusic = null;
-    const page = await newPhonePage(browser, async (p) => {
-      // The track is held back until the game has asked to play it, so the voice asked for before
-      // its clip has arrived is seen to start when it does.
-      await p.setRequestInterception(true);
-      p.on('request', (r) => {
-        order.push(`request ${new URL(r.url()).pathname}`);
-        if (r.url().endsWith('/music_main.ogg')) heldMusic = r;
-        else r.continue();
+    await withBrowser(async (browser) => {
+      const order = [];
+      let heldMusic = null;
+      const page = await newPhonePage(browser, async (p) => {
+        // The track is held back until the game has asked to play it, so the voice asked for
+        // before its clip has arrived is seen to start when it does.
+        await p.setRequestInterception(true);
+        p.on('request', (r) => {
+          order.push(`request ${new URL(r.url()).pathname}`);
+          if (r.url().endsWith('/music_main.ogg')) heldMusic = r;
+          else r.continue();
+        });
+        p.on('console', (m) => order.push(m.text()));
       });
-      p.on('console', (m) => order.push(m.text()));
+      await load(page, site.address);
+      const voices = () => page.evaluate(() => Object.values(hexfillAudio.voices)
+        .map((v) => v.source && {loop: v.source.loop, length: v.source.buffer.duration}));
+      // The music starts once the first touch lets the browser's audio start.
+      await page.touchscreen.tap(195, 20);
+      await page.heard('hexfill: audio running');
+      await until('the music to be asked for', async () => heldMusic && (await voices()).includes(null));
+      heldMusic.continue();
+      await page.heard('hexfill: sound music_main.ogg ready');
+      const firstFrame = order.indexOf('hexfill: first frame');
+      const music = order.indexOf('request /music_main.ogg');
+      assert.ok(firstFrame >= 0 && music > firstFrame, `the music after the first frame:\n${order.join('\n')}`);
+      const track = await until('the music to play', async () => {
+        const playing = (await voices()).filter((v) => v?.loop);
+        return playing.length && playing.map((v) => v.length);
+      });
+      assert.equal(track.length, 1, 'one looping voice');
+      assert.ok(track[0] > 60, `the music's voice plays the whole track (${track[0]} s)`);
     });
-    await load(page, site.address);
-    const voices = () => page.evaluate(() => Object.values(hexfillAudio.voices).map((v) => v.source && {loop: v.source.loop, length: v.source.buffer.duration}));
-    // The music starts once the first touch lets the browser's audio start.
-    await page.touchscreen.tap(195, 20);
-    await page.heard('hexfill: audio running');
-    await until('the music to be asked for', async () => heldMusic && (await voices()).includes(null));
-    heldMusic.continue();
-    await page.heard('hexfill: sound music_main.ogg ready');
-    const firstFrame = order.indexOf('hexfill: first frame');
-    const music = order.indexOf('request /music_main.ogg');
-    assert.ok(firstFrame >= 0 && music > firstFrame, `the music after the first frame:\n${order.join('\n')}`);
-    const track = await until('the music to play', async () => {
-      const playing = (await voices()).filter((v) => v?.loop);
-      return playing.length && playing.map((v) => v.length);
-    });
-    assert.equal(track.length, 1, 'one looping voice');
-    assert.ok(track[0] > 60, `the music's voice plays the whole track (${track[0]} s)`);
   } finally {
-    await browser.close();
     await site.stop();
-    fs.rmSync(profile, {recursive: true, force: true});
   }
 });

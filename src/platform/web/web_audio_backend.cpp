@@ -19,14 +19,19 @@ void hexfill_audio_resume();
 }
 
 namespace engine {
+namespace {
+
+// The address, beside the page, of a clip that is fetched: "/x/sounds/music_main.wav" is
+// "music_main.ogg".
+std::string FetchedClipUrl(const std::string& path) {
+    return std::filesystem::path(path).stem().string() + ".ogg";
+}
+
+}  // namespace
 
 bool WebAudioBackend::FetchesClip(const std::string& path, ClipLoading loading) const {
     std::error_code ec;
     return loading == ClipLoading::Streamed && !std::filesystem::exists(path, ec);
-}
-
-std::string WebAudioBackend::FetchedClipUrl(const std::string& path) {
-    return std::filesystem::path(path).stem().string() + ".ogg";
 }
 
 ClipId WebAudioBackend::LoadClip(const std::string& path, ClipLoading loading) {

@@ -23,10 +23,6 @@ class WebAudioBackend : public AudioBackend {
     // Called at every user gesture: the browser lets audio start only from one.
     void Resume();
 
-    // The address, beside the page, of a clip that is fetched: "/x/sounds/music_main.wav" is
-    // "music_main.ogg".
-    static std::string FetchedClipUrl(const std::string& path);
-
   private:
     struct Clip {
         float length = 0;
