@@ -1,7 +1,7 @@
 // Writes the service worker of a built page (sw.js, from web/sw.js) with the name, size and SHA-256
 // of each of the build's files and a version made of them, and files.json with the same list for
-// whoever measures the build: "start" files are what the page loads before its first frame,
-// "later" ones come after it (the music, the manifest and its icons).
+// whoever measures the build: "start" files are what the page needs for its first frame, "later"
+// ones it does not wait for (the music, fetched after the first frame; the manifest and its icons).
 //   node web/offline.mjs PAGE_FOLDER
 import crypto from 'node:crypto';
 import fs from 'node:fs';

@@ -18,7 +18,8 @@ constexpr engine::Color WARM = palette::ACCENT;
 constexpr engine::Color COOL = engine::Color::Rgb(0x3ec9b6);
 
 // Lays a look rasterised at `size` pixels over the picture, centred on `centre` (pixels, y down).
-void Stamp(engine::RgbaImage& into, engine::HexLookId id, engine::Vec2 centre, engine::Vec2 size, engine::Color c) {
+void Stamp(engine::RgbaImage& into, engine::HexLookId id, engine::Vec2 centre, engine::Vec2 size,
+           engine::Color c) {
     engine::RgbaImage layer;
     engine::RasteriseHexLook(looks::Look(id), size, c, layer);
     const int left = int(std::lround(centre.x - float(layer.width) / 2));
@@ -31,7 +32,8 @@ void Stamp(engine::RgbaImage& into, engine::HexLookId id, engine::Vec2 centre, e
             uint8_t* dst = &into.pixels[(size_t(ty) * size_t(into.width) + size_t(tx)) * 4];
             const float a = float(src[3]) / 255.f;
             // The picture under it is opaque: straight alpha over it stays opaque.
-            for (int k = 0; k < 3; ++k) dst[k] = uint8_t(std::lround(float(src[k]) * a + float(dst[k]) * (1 - a)));
+            for (int k = 0; k < 3; ++k)
+                dst[k] = uint8_t(std::lround(float(src[k]) * a + float(dst[k]) * (1 - a)));
         }
 }
 
@@ -45,17 +47,21 @@ engine::RgbaImage DrawAppIcon(int size) {
     engine::RgbaImage out;
     out.width = out.height = size;
     out.pixels.resize(size_t(size) * size_t(size) * 4);
-    const engine::Color ground = palette::BACKGROUND;
-    for (size_t i = 0; i < out.pixels.size(); i += 4) {
-        out.pixels[i] = Byte(ground.r), out.pixels[i + 1] = Byte(ground.g), out.pixels[i + 2] = Byte(ground.b);
-        out.pixels[i + 3] = 255;
-    }
+    const engine::Color c = palette::BACKGROUND;
+    const uint8_t ground[4] = {Byte(c.r), Byte(c.g), Byte(c.b), 255};
+    for (size_t i = 0; i < out.pixels.size(); i += 4)
+        std::copy(ground, ground + 4, out.pixels.begin() + long(i));
     // Flat-topped hexagons, as on the board: a centre cell and its six neighbours.
     const float s = float(size);
     const float w = 0.26f * s, h = w * std::sqrt(3.f) / 2;
     const engine::Vec2 middle{s / 2, s / 2};
-    const engine::Vec2 cells[7] = {{0, 0},           {0, -h},          {0.75f * w, -h / 2}, {0.75f * w, h / 2},
-                                   {0, h},           {-0.75f * w, h / 2}, {-0.75f * w, -h / 2}};
+    const engine::Vec2 cells[7] = {{0, 0},
+                                   {0, -h},
+                                   {0.75f * w, -h / 2},
+                                   {0.75f * w, h / 2},
+                                   {0, h},
+                                   {-0.75f * w, h / 2},
+                                   {-0.75f * w, -h / 2}};
     // Which piece covers each cell: the three at the top are one piece, the centre, bottom and lower
     // left another, and the lower right cell is still free.
     const engine::Color* covered[7] = {&COOL, &WARM, &WARM, nullptr, &COOL, &COOL, &WARM};

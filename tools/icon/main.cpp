@@ -15,10 +15,12 @@ int main(int argc, char** argv) {
     }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string text = argv[i];
-        const bool digits = !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
+        const bool digits =
+            !text.empty() && text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos;
         const int size = digits ? std::stoi(text) : 0;
         if (size < 16 || size > 4096) {
-            std::cerr << "hexfill-icon: a size is a whole number of pixels from 16 to 4096, not \"" << text << "\"\n";
+            std::cerr << "hexfill-icon: a size is a whole number of pixels from 16 to 4096, not \"" << text
+                      << "\"\n";
             return 2;
         }
         std::string why;
