@@ -1,9 +1,11 @@
 // What a phone downloads: everything of a first visit but the music fits 1.5 MB gzip, the music
 // (Ogg Vorbis, which gzip does not shrink) 1 MB, and the music is asked for only once the game's
-// first frame is drawn, is decoded by the browser and plays. Sizes are read from the built files
-// the service worker lists (files.json), each gzipped at level 9 as a static host would.
+// first frame is drawn, is decoded by the browser and plays; the fonts, cut to the game's
+// characters, still draw every text of every term table. Sizes are read from the built files the
+// service worker lists (files.json), each gzipped at level 9 as a static host would.
 import {test, before} from 'node:test';
 import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -31,6 +33,36 @@ test('a first visit fits 1.5 MB gzip without the music, and the music 1 MB', () 
   assert.ok(music[0].bytes <= MUSIC_LIMIT, `the music is ${music[0].bytes} bytes`);
   // The music is not in the packed data as well (its WAV alone is 15 MB).
   assert.ok(build.files.find((f) => f.name === 'hexfill.data').bytes < 4e6);
+});
+
+// The characters each packed font can draw, read by Debian's fontTools (which the build cuts them
+// with).
+function charactersOf(fontFile) {
+  const script = 'import sys\nfrom fontTools.ttLib import TTFont\nprint(" ".join(str(c) for c in TTFont(sys.argv[1]).getBestCmap()))';
+  return new Set(execFileSync('/usr/bin/python3', ['-c', script, fontFile], {encoding: 'utf8'}).trim().split(' ').map(Number));
+}
+
+function stringsOf(value) {
+  if (typeof value === 'string') return [value];
+  if (value && typeof value === 'object') return Object.values(value).flatMap(stringsOf);
+  return [];
+}
+
+test('the fonts cut to the game\'s characters still draw every text of every language', () => {
+  const fontDir = path.join(PAGE, 'fonts');
+  const fonts = fs.readdirSync(fontDir).map((name) => ({name, has: charactersOf(path.join(fontDir, name))}));
+  assert.ok(fonts.length >= 2, 'the regular and the bold face are packed');
+  const assets = new URL('../../assets/', import.meta.url).pathname;
+  const tables = fs.readdirSync(path.join(assets, 'i18n')).map((name) => path.join(assets, 'i18n', name));
+  for (const file of [...tables, path.join(assets, 'catalogue.json')]) {
+    const text = stringsOf(JSON.parse(fs.readFileSync(file, 'utf8'))).join('');
+    for (const c of new Set(text)) {
+      if (/\s/.test(c)) continue;
+      // A language may come with a font of its own: one of them is enough.
+      assert.ok(fonts.some((font) => font.has.has(c.codePointAt(0))),
+                `no packed font has ${JSON.stringify(c)} of ${path.basename(file)}`);
+    }
+  }
 });
 
 test('the music is fetched after the first frame and decoded by the browser', async () => {
