@@ -45,6 +45,13 @@ def characters(files):
     return {c for c in wanted if c.isprintable() or c == ' '}
 
 
+def same_bytes(a, b):
+    if not os.path.exists(a):
+        return False
+    with open(a, 'rb') as fa, open(b, 'rb') as fb:
+        return fa.read() == fb.read()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('outdir')
@@ -69,7 +76,11 @@ def main():
         subsetter.subset(font)
         out = os.path.join(args.outdir, os.path.basename(font_file))
         subset.save_font(font, out + '.part', options)
-        os.replace(out + '.part', out)
+        # A font that comes out the same is left as it was, so the page is not packed again.
+        if same_bytes(out, out + '.part'):
+            os.remove(out + '.part')
+        else:
+            os.replace(out + '.part', out)
         print(f'{os.path.basename(font_file)}: {len(wanted)} characters, '
               f'{os.path.getsize(font_file)} -> {os.path.getsize(out)} bytes')
     return 0
