@@ -1,7 +1,8 @@
 // The page's part beside the game: once the game's first frame is drawn (so that a first visit
 // downloads the game first), a service worker (sw.js) is registered that keeps this build's files
 // for a phone without a network. A new build is taken up the next time the game is opened, never
-// half-way through a visit (see sw.js).
+// half-way through a visit (see sw.js). It runs after the page has made its Module and before
+// hexfill.js starts the game.
 (function() {
   if (!('serviceWorker' in navigator)) return;
   var register = function() {
