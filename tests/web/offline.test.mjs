@@ -34,8 +34,8 @@ function putBuild(mark) {
   execFileSync(process.execPath, [new URL('../../web/offline.mjs', import.meta.url).pathname, folder]);
 }
 
-// Which build's page and script the tab got (through the worker when it serves the tab), the caches
-// it sees, and whether it is served by a worker and cross-origin isolated.
+// Which build's page the tab got and which build's script it is served now (by its worker, when
+// one serves it), the caches it sees, and whether it is served by a worker and cross-origin isolated.
 const seen = (page) => page.evaluate(async () => ({
   page: [...new XMLSerializer().serializeToString(document).matchAll(/<!-- (build \w+) -->/g)].map((m) => m[1]).pop() || 'first',
   script: [...(await (await fetch('hexfill.js')).text()).matchAll(/\/\/ (build \w+)/g)].map((m) => m[1]).pop() || 'first',
