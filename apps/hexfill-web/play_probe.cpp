@@ -11,6 +11,7 @@
 
 #include "platform/engine/drawing/camera.h"
 #include "platform/engine/drawing/text.h"
+#include "platform/engine/objects/application.h"
 #include "platform/engine/objects/object.h"
 #include "play/main_controller.h"
 #include "puzzle/piece.h"
@@ -38,6 +39,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfill_web_play_probe() {
     static std::string answer;
     nlohmann::json out = {{"quitWarning", hexfill::AlertPanel::isShowing()},
                           {"pieces", nlohmann::json::array()}};
+    const engine::Rect safe = engine::Screen::safeArea();
+    out["screen"] = {engine::Screen::width(), engine::Screen::height()};
+    out["safeArea"] = {safe.x, safe.y, safe.width, safe.height};  // pixels, origin lower left
     hexfill::MainController* controller = hexfill::MainController::Live();
     hexfill::TileRegion* board = controller ? controller->tileRegion.get() : nullptr;
     if (controller && board) {

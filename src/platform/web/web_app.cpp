@@ -84,6 +84,7 @@ void Frame() {
             Module['hexfillFirstFrame'] = performance.now();
             console.log('hexfill: first frame');
             if (Module['onFirstFrame']) Module['onFirstFrame']();
+            (Module['hexfillAfterFirstFrame'] || []).forEach(function(then) { then(); });
         });
     }
     if (a.host->QuitRequested()) {

@@ -1,5 +1,6 @@
 #include "platform/web/web_audio_backend.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 extern "C" {
 int hexfill_audio_load(int id, const unsigned char* bytes, int length);
+int hexfill_audio_fetch(int id, const char* url);
 int hexfill_audio_play(int id, float gain, int loop);
 void hexfill_audio_set_gain(int voice, float gain);
 void hexfill_audio_stop(int voice);
@@ -17,8 +19,29 @@ void hexfill_audio_resume();
 }
 
 namespace engine {
+namespace {
+
+// The address, beside the page, of a clip that is fetched: "/x/sounds/music_main.wav" is
+// "music_main.ogg".
+std::string FetchedClipUrl(const std::string& path) {
+    return std::filesystem::path(path).stem().string() + ".ogg";
+}
+
+}  // namespace
+
+bool WebAudioBackend::FetchesClip(const std::string& path, ClipLoading loading) const {
+    std::error_code ec;
+    return loading == ClipLoading::Streamed && !std::filesystem::exists(path, ec);
+}
 
 ClipId WebAudioBackend::LoadClip(const std::string& path, ClipLoading loading) {
+    if (FetchesClip(path, loading)) {
+        // Its length is known once the browser has decoded it; nothing asks for a track's length.
+        const ClipId id = ClipId(clips_.size() + 1);
+        if (!hexfill_audio_fetch(int(id), FetchedClipUrl(path).c_str())) return 0;
+        clips_.push_back(Clip{0.f, loading});
+        return id;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) return 0;
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

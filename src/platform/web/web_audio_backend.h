@@ -1,7 +1,9 @@
 #pragma once
 // Sound through Web Audio (web_audio.js): every clip is decoded by the browser into a buffer when it
 // loads, and each voice is a buffer source with its own gain. A page's audio starts suspended; the
-// first touch, click or key resumes it (Resume).
+// first touch, click or key resumes it (Resume). A streamed clip (the music) is not packed with the
+// page: it is fetched from beside the page as NAME.ogg once the first frame is drawn, so a first
+// visit starts without it; a voice asked for before it has arrived starts when it has.
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@ namespace engine {
 class WebAudioBackend : public AudioBackend {
   public:
     ClipId LoadClip(const std::string& path, ClipLoading loading = ClipLoading::Decoded) override;
+    bool FetchesClip(const std::string& path, ClipLoading loading) const override;
     float ClipLength(ClipId clip) const override;
     VoiceId Play(ClipId clip, float gain, bool loop) override;
     void SetGain(VoiceId voice, float gain) override;

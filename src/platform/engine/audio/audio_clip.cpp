@@ -14,7 +14,7 @@ AudioClip AudioClip::Load(const std::string& relativePath, ClipLoading loading) 
     AudioBackend* audio = engine ? engine->audio() : nullptr;
     if (!audio) return AudioClip(0, path, 0, loading);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (!std::filesystem::is_regular_file(path, ec) && !audio->FetchesClip(path, loading)) {
         Log::Error("Audio clip " + relativePath + " not found (looked for " + path + ")");
         return AudioClip(0, path, 0, loading);
     }

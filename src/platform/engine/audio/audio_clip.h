@@ -15,8 +15,9 @@ class AudioClip {
         : id_(id), path_(std::move(path)), length_(length), loading_(loading) {}
 
     // Loads a clip from assets/ (or the generated assets) through the running engine's audio backend.
-    // A file that is missing or cannot be read logs one error and gives an empty clip; without an
-    // audio backend the clip is empty too, quietly, since there is nothing to play it on anyway.
+    // A file that is missing (and that the backend does not fetch itself) or cannot be read logs
+    // one error and gives an empty clip; without an audio backend the clip is empty too, quietly,
+    // since there is nothing to play it on anyway.
     // Music is loaded Streamed (see ClipLoading): a long track then costs no memory to speak of.
     static AudioClip Load(const std::string& relativePath, ClipLoading loading = ClipLoading::Decoded);
 

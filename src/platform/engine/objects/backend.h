@@ -101,6 +101,9 @@ class AudioBackend {
     virtual ~AudioBackend() = default;
     // 0 when it cannot be read.
     virtual ClipId LoadClip(const std::string& path, ClipLoading loading = ClipLoading::Decoded) = 0;
+    // Whether LoadClip brings this clip from elsewhere when no file holds it (the browser fetches
+    // its music after the first frame instead of packing it with the page's files).
+    virtual bool FetchesClip(const std::string& /*path*/, ClipLoading /*loading*/) const { return false; }
     virtual float ClipLength(ClipId clip) const = 0;  // seconds
     virtual VoiceId Play(ClipId clip, float gain, bool loop) = 0;
     virtual void SetGain(VoiceId voice, float gain) = 0;
