@@ -5,95 +5,21 @@
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import {createRequire} from 'node:module';
-import {serve} from '../../web/serve.mjs';
+import {site, launch, open, probe, frames, until, shot} from './browser.mjs';
 
-const require = createRequire(new URL('../../web/package.json', import.meta.url));
-const puppeteer = require('puppeteer-core');
-
-const PAGE = process.env.HEXFILL_WEB_PAGE || 'build/web/apps/hexfill-web';
-const SHOTS = process.env.HEXFILL_WEB_SHOTS || '';  // where to keep the screenshots, when set
-const PHONE = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
-
-let server, address, profile;
-
-function launch() {
-  const args = [
-    '--headless', '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--disable-quic', `--user-data-dir=${profile}`,
-  ];
-  // Chromium refuses to run as root inside its sandbox.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({executablePath: '/usr/bin/chromium', args, defaultViewport: PHONE});
-}
-
-// Opens the page and resolves when the game's first frame is on the canvas. The page says so on its
-// console, so nothing runs in the page before the first touch (script run by the test would count
-// as a user gesture and let sound start by itself).
-async function open(browser) {
-  const page = await browser.newPage();
-  const said = [];
-  const waiters = [];
-  page.on('console', (message) => {
-    const text = message.text();
-    said.push(text);
-    for (const w of waiters.slice()) if (w.match(text)) { waiters.splice(waiters.indexOf(w), 1); w.resolve(); }
-  });
-  page.on('pageerror', (error) => said.push('page error: ' + error.message));
-  page.heard = (wanted, ms = 30000) => said.some((t) => t.includes(wanted)) ? Promise.resolve() :
-    new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`no "${wanted}" within ${ms} ms; the page said:\n${said.join('\n')}`)), ms);
-      waiters.push({match: (t) => t.includes(wanted), resolve: () => { clearTimeout(timer); resolve(); }});
-    });
-  page.said = said;
-  await page.emulate({viewport: PHONE, userAgent: await browser.userAgent()});
-  await page.goto(address);
-  await page.heard('hexfill: first frame', 60000);
-  return page;
-}
-
-const probe = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._hexfill_web_play_probe())));
-const frames = (page, n) => page.evaluate((count) => new Promise((resolve) => {
-  const step = () => (count-- <= 0 ? resolve() : requestAnimationFrame(step));
-  step();
-}), n);
-
-async function until(what, check, ms = 20000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`waited ${ms} ms for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
-
-async function shot(page, name) {
-  const file = path.join(SHOTS || os.tmpdir(), name);
-  await page.screenshot({path: file});
-  return file;
-}
+let served, address, profile;
 
 before(async () => {
-  assert.ok(fs.existsSync(path.join(PAGE, 'hexfill.wasm')), `no built page in ${PAGE} (scripts/web builds it)`);
-  server = await serve(PAGE, 0);
-  address = `http://127.0.0.1:${server.address().port}/`;
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hexfill-chromium-'));
-  if (SHOTS) fs.mkdirSync(SHOTS, {recursive: true});
+  served = await site();
+  ({address, profile} = served);
 });
 
-after(() => {
-  server?.close();
-  if (profile) fs.rmSync(profile, {recursive: true, force: true});
-});
+after(() => served?.close());
 
 test('a phone plays level 1 by touch, hears sound after its first touch, and keeps its progress', async () => {
-  let browser = await launch();
+  let browser = await launch(profile);
   try {
-    const page = await open(browser);
+    const page = await open(browser, address);
     // Sound waits for the first touch: a tap on the empty top of the screen resumes it.
     await page.heard('hexfill: audio suspended');
     await page.touchscreen.tap(195, 20);
@@ -140,9 +66,9 @@ test('a phone plays level 1 by touch, hears sound after its first touch, and kee
   }
 
   // A new browser on the same profile finds the progress on IndexedDB.
-  browser = await launch();
+  browser = await launch(profile);
   try {
-    const page = await open(browser);
+    const page = await open(browser, address);
     await until('the kept progress', async () => (await probe(page)).title === 'Beginner - 2');
     await shot(page, 'level_2_after_restart.png');
     // The Worlds button (top left) opens the world list, which shows the cleared level.
