@@ -75,17 +75,20 @@ async function round(profile, address, expected, endAt, howToEnd) {
     }
     const writes = [{moves: start.moves, at: Date.now()}];
     let high = start.moves;
-    const ended = new Promise((resolve) => {
+    const ended = new Promise((resolve, reject) => {
       play(page, (moves, at) => {
         writes.push({moves, at});
         high = moves;
         const when = endAt(writes);
         if (when !== undefined && !ending) ending = pause(Math.max(0, when - Date.now())).then(async () => {
           const moment = Date.now();
-          await howToEnd(browser);
+          await howToEnd(browser, page);
           resolve(moment);
         });
-      }).catch(() => {});  // the browser went away under the game's feet, as meant
+      }).catch((error) => {
+        // Once the end has begun, the browser goes away under the play's feet, as meant.
+        if (!ending) reject(error);
+      });
     });
     const moment = await ended;
     // A landing may have been written but not yet seen when the browser went.
@@ -117,13 +120,17 @@ async function rounds(endAt, howToEnd, margin) {
 
 const random = (low, high) => low + Math.random() * (high - low);
 
-test('a write followed 100 ms later by a normal close of the browser is there after a restart', async () => {
+test('a write followed 100 ms later by a normal close of the browser or the tab is there after a restart', async () => {
   // Each round closes 100 ms after its first, second or third landing was seen written, while the
-  // next drag is on its way.
+  // next drag is on its way: the browser in one round, the game's tab (then the browser) in the next.
+  let closes = 0;
   await rounds((writes) => {
     if (!writes.target) writes.target = 1 + Math.floor(random(0, 3));
     return writes.length - 1 === writes.target ? writes[writes.length - 1].at + 100 : undefined;
-  }, (browser) => browser.close(), 100);
+  }, async (browser, page) => {
+    if (closes++ % 2) await page.close();
+    await browser.close();
+  }, 100);
 });
 
 test('a killed browser loses at most the writes of its last second, and never the store', async () => {

@@ -115,7 +115,7 @@ void WakeFromAnyThread() noexcept {
 
 // Hidden is the phone's background, as the application's pause is on the desktop: the game saves,
 // the saves go to IndexedDB while the page still runs, the sound stops and no frame runs until the
-// page is shown again. Said on the console for the tests.
+// page is shown again.
 void SetHidden(bool hidden) {
     if (!app || !app->host || hidden == app->hidden) return;
     WebApp& a = *app;
@@ -132,9 +132,7 @@ void SetHidden(bool hidden) {
             emscripten_pause_main_loop();
             a.running = false;
         }
-        EM_ASM({ console.log('hexfill: paused'); });
     } else {
-        EM_ASM({ console.log('hexfill: resumed'); });
         Wake();
     }
 }
@@ -170,8 +168,8 @@ void Start() {
         },
         [] { app->audio.Resume(); });
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
-    // A page being left (closed, reloaded, navigated away) is hidden first; pagehide comes then, or
-    // first, or alone, as browsers differ.
+    // Leaving the page (closing, reloading, navigating away) brings pagehide, before or after the
+    // page turns hidden or alone, as browsers differ: whichever comes first pauses the game.
     EM_ASM({
         window.addEventListener(
             'pagehide', function() { Module['_hexfill_web_page_hidden'](); });

@@ -50,14 +50,16 @@ mergeInto(LibraryManager.library, {
       return {'timestamp': stat.mtime, 'mode': stat.mode, 'contents': MEMFS.getFileDataAsTypedArray(node)};
     },
 
-    // Puts what changed since the last write-back; `durable` asks IndexedDB to have it on the disk
-    // before it reports the write done (for the page going away), else the operating system's copy
-    // is enough (it outlives the browser's process). Returns whether anything was written.
+    // Puts what changed since the last write-back. `durable` is for the page going away: every
+    // file goes (a change made in the same millisecond as the last write-back, at the same size,
+    // would not show), and IndexedDB is asked to have it on the disk before it reports the write
+    // done; otherwise the operating system's copy is enough (it outlives the browser's process).
+    // Returns whether anything was written.
     writeBack: function(durable) {
       if (!hexfillStore.db) return false;
       var now = hexfillStore.entries();
       var puts = Object.keys(now).filter(function(path) {
-        return hexfillStore.rewriteAll || hexfillStore.written[path] !== now[path];
+        return durable || hexfillStore.rewriteAll || hexfillStore.written[path] !== now[path];
       });
       var removes = Object.keys(hexfillStore.written).filter(function(path) { return !(path in now); });
       if (!puts.length && !removes.length) return false;

@@ -20,8 +20,8 @@ class WebStoreSync {
     void Load(std::function<void()> done);
     // After a frame: sends what changed in the folder since the last write-back to IndexedDB.
     void SyncIfChanged();
-    // The same when the page is going into the background or away: IndexedDB is asked to have it on
-    // the disk before it calls the write done.
+    // When the page is going into the background or away: every file of the folder goes, and
+    // IndexedDB is asked to have them on the disk before it calls the write done.
     void SyncNow();
     // Write-backs that finished and failed so far (for tests and the benchmark).
     static int CompletedSyncs();
