@@ -84,7 +84,7 @@ async function round(profile, address, expected, endAt, howToEnd) {
           const moment = Date.now();
           await howToEnd(browser, page);
           resolve(moment);
-        });
+        }).catch(reject);
       }).catch((error) => {
         // Once the end has begun, the browser goes away under the play's feet, as meant.
         if (!ending) reject(error);
@@ -105,7 +105,7 @@ async function rounds(endAt, howToEnd, margin) {
     let expected = null;
     for (let i = 0; i < ROUNDS + 1; ++i) {
       if (i === ROUNDS) {
-        // The last check: a round that only reads back.
+        // The last round only has to read back what the one before left; it closes at its first landing.
         await round(browserProfile, served.address, expected, () => Date.now(), (b) => b.close());
         break;
       }
