@@ -1,18 +1,27 @@
 // What the browser tests ask the running game, as the desktop's autoplay finds it out: where each
-// piece still in the tray is on the page, where the finger must go to bring a lifted piece home (by
-// the level's layout strings), the level's title, and whether the quit warning is shown. It only
-// reads; every move is made by the test's own touches.
+// piece still in the tray and each piece on the board is on the page, where the finger must go to
+// bring a lifted piece home (by the level's layout strings), the level's title, whether the quit
+// warning is shown, the moves the store holds for the level, the frames run so far, whether the
+// store saves and which files its folder holds, and the screen's size and safe area. It only reads;
+// every move is made by the test's own touches.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "framework/common_utils.h"
+#include "framework/game_state.h"
 #include "platform/engine/drawing/camera.h"
 #include "platform/engine/drawing/text.h"
 #include "platform/engine/objects/application.h"
 #include "platform/engine/objects/object.h"
+#include "platform/engine/objects/time.h"
+#include "platform/store/key_value_store.h"
+#include "platform/web/web_device.h"
 #include "play/main_controller.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"
@@ -38,10 +47,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfill_web_play_probe() {
     using hexfill::Piece;
     static std::string answer;
     nlohmann::json out = {{"quitWarning", hexfill::AlertPanel::isShowing()},
-                          {"pieces", nlohmann::json::array()}};
+                          {"pieces", nlohmann::json::array()},
+                          {"onBoard", nlohmann::json::array()},
+                          {"frames", engine::Time::frameCount()}};
     const engine::Rect safe = engine::Screen::safeArea();
     out["screen"] = {engine::Screen::width(), engine::Screen::height()};
     out["safeArea"] = {safe.x, safe.y, safe.width, safe.height};  // pixels, origin lower left
+    if (engine::KeyValueStore::HasCurrent()) {
+        const engine::KeyValueStore& store = engine::KeyValueStore::Current();
+        nlohmann::json files = nlohmann::json::array();
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(engine::WebDevice::DATA_DIRECTORY, error))
+            files.push_back(entry.path().filename().string());
+        out["store"] = {{"saving", store.SavesToDisk()}, {"files", files}};
+        out["moves"] = hexfill::CommonUtils::GetNumMoves(hexfill::GameState::chosenWorld,
+                                                         hexfill::GameState::chosenLevel);
+    }
     hexfill::MainController* controller = hexfill::MainController::Live();
     hexfill::TileRegion* board = controller ? controller->tileRegion.get() : nullptr;
     if (controller && board) {
@@ -61,6 +83,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfill_web_play_probe() {
                                        piece->beginTouchPosition);
             } else if (piece->status == Piece::Status::OnBottom) {
                 out["pieces"].push_back(PageOf(centre->object()->position()));
+            } else if (piece->status == Piece::Status::OnBoard) {
+                out["onBoard"].push_back(PageOf(centre->object()->position()));
             }
         }
     }

@@ -1,6 +1,7 @@
-// What the browser tests share: the built page served on 127.0.0.1, Debian's chromium posed as a
-// phone (390 x 844 CSS pixels at 3 device pixels each, touch), a page opened until the game's
-// first frame, the game's probe, and the finger drags that bring every piece of a level home.
+// What the browser tests share: the built page served on 127.0.0.1, Debian's chromium started by
+// puppeteer-core on a profile of the test's own, posed as a phone (390 x 844 CSS pixels at 3 device
+// pixels each, touch), a page opened until the game's first frame, the game's probe, screenshots,
+// hiding the page, and the finger drags that bring every piece of a level home.
 import assert from 'node:assert/strict';
 import {before, after} from 'node:test';
 import fs from 'node:fs';
@@ -13,6 +14,7 @@ const require = createRequire(new URL('../../web/package.json', import.meta.url)
 export const puppeteer = require('puppeteer-core');
 
 export const PAGE = process.env.HEXFILL_WEB_PAGE || 'build/web/apps/hexfill-web';
+export const SHOTS = process.env.HEXFILL_WEB_SHOTS || '';  // where to keep the screenshots, when set
 export const PHONE = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
 export function assertBuilt() {
@@ -47,7 +49,27 @@ export function launch(profile) {
   ];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({executablePath: '/usr/bin/chromium', args, defaultViewport: PHONE});
+  // The tests end the browser themselves (some by a kill), so puppeteer must not do it on a signal.
+  return puppeteer.launch({
+    executablePath: '/usr/bin/chromium', args, defaultViewport: PHONE,
+    handleSIGINT: false, handleSIGTERM: false, handleSIGHUP: false,
+  });
+}
+
+// The built page served and a fresh profile folder, for tests that start and end browsers
+// themselves; close() ends both.
+export async function site() {
+  assertBuilt();
+  const served = await servePage();
+  const profile = makeProfile();
+  return {
+    address: served.address,
+    profile,
+    async close() {
+      await served.stop();
+      fs.rmSync(profile, {recursive: true, force: true});
+    },
+  };
 }
 
 // A browser on a fresh profile for `run(browser)`, closed and its profile removed afterwards.
@@ -117,6 +139,9 @@ export async function open(browser, address, prepare) {
   return load(await newPhonePage(browser, prepare), address);
 }
 
+// A phone page not loaded yet.
+export const newPage = (browser) => newPhonePage(browser);
+
 export const probe = (page) => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._hexfill_web_play_probe())));
 
 export const frames = (page, n) => page.evaluate((count) => new Promise((resolve) => {
@@ -130,7 +155,7 @@ export async function until(what, check, ms = 20000) {
     const value = await check();
     if (value) return value;
     if (Date.now() > end) throw new Error(`waited ${ms} ms for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
+    await new Promise((r) => setTimeout(r, 50));
   }
 }
 
@@ -154,4 +179,20 @@ export async function solveByTouch(page) {
     await page.touchscreen.touchEnd();
     await frames(page, 40);
   }
+}
+
+export async function shot(page, name) {
+  const file = path.join(SHOTS || os.tmpdir(), name);
+  if (SHOTS) fs.mkdirSync(SHOTS, {recursive: true});
+  await page.screenshot({path: file});
+  return file;
+}
+
+// Minimises or restores the page's window: the page becomes hidden or visible to its script, as a
+// phone's browser does when the player leaves it for another app and comes back.
+export async function setShown(page, shown) {
+  const session = await page.createCDPSession();
+  const {windowId} = await session.send('Browser.getWindowForTarget');
+  await session.send('Browser.setWindowBounds', {windowId, bounds: {windowState: shown ? 'normal' : 'minimized'}});
+  await session.detach();
 }

@@ -5,32 +5,16 @@
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import {assertBuilt, servePage, makeProfile, launch, open, load, probe, until, solveByTouch} from './browser.mjs';
+import {site, launch, open, load, probe, until, solveByTouch, shot} from './browser.mjs';
 
-const SHOTS = process.env.HEXFILL_WEB_SHOTS || '';  // where to keep the screenshots, when set
-
-let site, address, profile;
-
-async function shot(page, name) {
-  const file = path.join(SHOTS || os.tmpdir(), name);
-  await page.screenshot({path: file});
-  return file;
-}
+let served, address, profile;
 
 before(async () => {
-  assertBuilt();
-  site = await servePage();
-  address = site.address;
-  profile = makeProfile();
-  if (SHOTS) fs.mkdirSync(SHOTS, {recursive: true});
+  served = await site();
+  ({address, profile} = served);
 });
 
-after(async () => {
-  await site?.stop();
-  if (profile) fs.rmSync(profile, {recursive: true, force: true});
-});
+after(() => served?.close());
 
 test('a phone plays level 1 by touch, hears sound after its first touch, and keeps its progress', async () => {
   let browser = await launch(profile);

@@ -33,6 +33,7 @@ struct WebApp {
     std::unique_ptr<WebInput> input;
     double last = 0;
     bool running = false;  // the animation-frame loop is asking for frames
+    bool hidden = false;   // the page is in the background: the game is paused, the loop asleep
     bool firstFrameReported = false;
     long timer = 0;
 };
@@ -54,7 +55,7 @@ void FitCanvas() {
 void Frame();
 
 void Wake() {
-    if (!app || app->running) return;
+    if (!app || app->running || app->hidden) return;
     if (app->timer) {
         emscripten_clear_timeout(app->timer);
         app->timer = 0;
@@ -113,25 +114,33 @@ void WakeFromAnyThread() noexcept {
         emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_V, WakeOnMainThread);
 }
 
-EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (!app || !app->host) return EM_FALSE;
-    // Hidden is the phone's background: the game saves as it does when paused, and the saves go to
-    // IndexedDB now, while the page still runs.
-    app->host->SetApplicationPaused(e->hidden != 0);
-    if (e->hidden) {
-        app->store.SyncIfChanged();
-        app->store.SyncNow();
+// Hidden is the phone's background, as the application's pause is on the desktop: the game saves,
+// the saves go to IndexedDB while the page still runs, the sound stops and no frame runs until the
+// page is shown again.
+void SetHidden(bool hidden) {
+    if (!app || !app->host || hidden == app->hidden) return;
+    WebApp& a = *app;
+    a.hidden = hidden;
+    a.host->SetApplicationPaused(hidden);
+    a.audio.SetBackground(hidden);
+    if (hidden) {
+        a.store.SyncNow();
+        if (a.timer) {
+            emscripten_clear_timeout(a.timer);
+            a.timer = 0;
+        }
+        if (a.running) {
+            emscripten_pause_main_loop();
+            a.running = false;
+        }
+    } else {
+        Wake();
     }
-    Wake();
-    return EM_FALSE;
 }
 
-const char* OnUnload(int, const void*, void*) {
-    if (app && app->host) {
-        app->host->SetApplicationPaused(true);
-        app->store.SyncNow();
-    }
-    return nullptr;
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    SetHidden(e->hidden != 0);
+    return EM_FALSE;
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
@@ -160,7 +169,12 @@ void Start() {
         },
         [] { app->audio.Resume(); });
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
-    emscripten_set_beforeunload_callback(nullptr, OnUnload);
+    // Leaving the page (closing, reloading, navigating away) brings pagehide, before or after the
+    // page turns hidden or alone, as browsers differ: whichever comes first pauses the game.
+    EM_ASM({
+        window.addEventListener(
+            'pagehide', function() { Module['_hexfill_web_page_hidden'](); });
+    });
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
     SetMainLoopWaker(WakeFromAnyThread);
     try {
@@ -192,4 +206,8 @@ void RunWebApp(std::function<void(EngineHost&)> setup) {
 // how the store's writes to IndexedDB went.
 extern "C" EMSCRIPTEN_KEEPALIVE int hexfill_web_store_syncs() {
     return engine::WebStoreSync::CompletedSyncs();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hexfill_web_page_hidden() {
+    engine::SetHidden(true);
 }

@@ -114,4 +114,17 @@ mergeInto(LibraryManager.library, {
     var ctx = hexfillAudio.ctx();
     if (ctx && ctx.state !== 'running') ctx.resume();
   },
+  // A page in the background is silent; it sounds again on its return if it did before.
+  hexfill_audio_background__deps: ['$hexfillAudio'],
+  hexfill_audio_background: function(hidden) {
+    var ctx = hexfillAudio.context;
+    if (!ctx) return;
+    if (hidden) {
+      hexfillAudio.resumeOnReturn = ctx.state === 'running';
+      ctx.suspend();
+    } else if (hexfillAudio.resumeOnReturn) {
+      hexfillAudio.resumeOnReturn = false;
+      ctx.resume();
+    }
+  },
 });

@@ -16,6 +16,7 @@ void hexfill_audio_set_gain(int voice, float gain);
 void hexfill_audio_stop(int voice);
 int hexfill_audio_is_playing(int voice);
 void hexfill_audio_resume();
+void hexfill_audio_background(int hidden);
 }
 
 namespace engine {
@@ -89,6 +90,10 @@ bool WebAudioBackend::IsPlaying(VoiceId voice) const {
 
 void WebAudioBackend::Resume() {
     hexfill_audio_resume();
+}
+
+void WebAudioBackend::SetBackground(bool hidden) {
+    hexfill_audio_background(hidden ? 1 : 0);
 }
 
 }  // namespace engine

@@ -22,6 +22,8 @@ class WebAudioBackend : public AudioBackend {
     bool IsPlaying(VoiceId voice) const override;
     // Called at every user gesture: the browser lets audio start only from one.
     void Resume();
+    // The page went into the background (all sound stops where it is) or came back from it.
+    void SetBackground(bool hidden);
 
   private:
     struct Clip {

@@ -1,10 +1,11 @@
 #pragma once
 // The data folder on IndexedDB. The browser's files live in memory; IndexedDB keeps a copy that
-// outlives the tab. The folder is read back from IndexedDB once before the game starts (Load), and
-// every change to its files is written there soon after it is made: at the end of the frame that
-// made it (the store's own files are looked at after every frame, which costs a few in-memory stat
-// calls), and at once when the page is hidden or left. A write to IndexedDB is asynchronous: one
-// that the browser is killed during is lost, the copy before it stays whole.
+// outlives the tab (web_store.js). Before the game starts, the page takes the game's lock, so a
+// second tab of the game is refused before it reads or writes anything, then reads the folder back
+// from IndexedDB (Load). Every change to its files is sent to IndexedDB in the task that made it: at
+// the end of the frame that made it (the folder's files are looked at after every frame, which costs
+// a few in-memory stat calls), and when the page is hidden or left. Each write-back is one
+// transaction: a browser killed during one loses that write-back, never the copy before it.
 #include <functional>
 #include <string>
 
@@ -13,24 +14,23 @@ namespace engine {
 class WebStoreSync {
   public:
     explicit WebStoreSync(std::string folder);
-    // Mounts the folder on IndexedDB and reads it back, then calls done (from the browser's event
-    // loop, so the caller must return to it).
+    // Takes the game's lock, mounts the folder on IndexedDB and reads it back, then calls done (from
+    // the browser's event loop, so the caller must return to it). A page refused the lock says so
+    // on the page and never calls done.
     void Load(std::function<void()> done);
-    // After a frame: writes the folder to IndexedDB when a file in it changed since the last write.
+    // After a frame: sends what changed in the folder since the last write-back to IndexedDB.
     void SyncIfChanged();
-    // Writes the folder now (the page is going away or into the background).
+    // When the page is going into the background or away: every file of the folder goes, and
+    // IndexedDB is asked to have them on the disk before it calls the write done.
     void SyncNow();
-    // Writes that finished and failed so far (for tests and the benchmark).
+    // Write-backs that finished and failed so far (for tests and the benchmark).
     static int CompletedSyncs();
     static int FailedSyncs();
     // The read-back finished (called from the page).
     void FinishLoad();
 
   private:
-    std::string Signature() const;
-
     std::string folder_;
-    std::string lastSignature_;
     std::function<void()> done_;
 };
 
