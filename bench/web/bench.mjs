@@ -158,8 +158,11 @@ console.log(`  desktop, game:    main thread ${median(perFrame(native, 'mainThre
 console.log(`  browser, minimal page (no input): main thread ${median(perFrame(floor, 'mainThread')).toFixed(3)}, ` +
             `whole renderer ${median(perFrame(floor, 'rendererProcess')).toFixed(3)}, GPU process ` +
             `${median(perFrame(floor, 'gpuProcess')).toFixed(3)} [${rate(floor)} frames/s]`);
-console.log(`  browser main thread against the desktop's: ` +
-            `${(median(perFrame(web, 'mainThread')) / median(perFrame(native, 'mainThread'))).toFixed(2)} x`);
+const webMain = median(perFrame(web, 'mainThread')), floorMain = median(perFrame(floor, 'mainThread'));
+const nativeMain = median(perFrame(native, 'mainThread'));
+console.log(`  browser main thread against the desktop's: ${(webMain / nativeMain).toFixed(2)} x; ` +
+            `above the minimal page's ${(webMain - floorMain).toFixed(3)} ms a frame, ` +
+            `${((webMain - floorMain) / nativeMain).toFixed(2)} x the desktop's`);
 
 console.log('\n-- 3. bytes downloaded, by file (first round; DevTools encodedDataLength, headers included, and where');
 console.log('      the browser took it from; then what our server sent for that file, whoever asked for it)');

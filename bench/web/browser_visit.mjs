@@ -104,16 +104,18 @@ export function processCpu(pid) {
 // itself and hands us their sessions) and any service worker, by file.
 class DevToolsBytes {
   constructor() {
-    this.requests = new Map();  // session id + request id -> {file, bytes, from, done}
+    this.requests = new Map();  // request id -> {file, requester, bytes, from, status, done}
   }
 
+  // A request's id is the browser's, not the session's: a worker's script is asked for in the
+  // page's session and finishes in the worker's.
   listen(session, requester) {
-    const key = (id) => `${session.id()}/${id}`;
-    const entry = (id) => this.requests.get(key(id));
+    const entry = (id) => this.requests.get(id);
     session.on('Network.requestWillBeSent', (e) => {
       const url = new URL(e.request.url);
       if (!url.protocol.startsWith('http')) return;  // blob: and data: URLs download nothing
-      this.requests.set(key(e.requestId), {file: url.pathname, requester, bytes: 0, from: 'network', done: false});
+      if (entry(e.requestId)) return;  // the same request seen from a second session
+      this.requests.set(e.requestId, {file: url.pathname, requester, bytes: 0, from: 'network', done: false});
     });
     session.on('Network.requestServedFromCache', (e) => {
       if (entry(e.requestId)) entry(e.requestId).from = 'memory cache';
@@ -219,27 +221,20 @@ export async function visit({url, profile, plan}) {
 
     if (plan.frames) {
       await sleep(Math.max(0, plan.frames.at - (await sinceFirstFrame())));
-      const mainThread = async () => {
+      const snapshot = async () => {
         const {metrics: m} = await metrics.send('Performance.getMetrics');
-        return m.find((x) => x.name === 'ThreadTime').value;
+        return {
+          frames: await page.evaluate(() => window.__benchFrames),
+          threadTime: m.find((x) => x.name === 'ThreadTime').value,
+          proc: threadCpu(processes.renderer),
+          renderer: processCpu(processes.renderer),
+          gpu: processes.gpu ? processCpu(processes.gpu) : NaN,
+          wall: performance.now(),
+        };
       };
-      const before = {
-        frames: await page.evaluate(() => window.__benchFrames),
-        threadTime: await mainThread(),
-        proc: threadCpu(processes.renderer),
-        renderer: processCpu(processes.renderer),
-        gpu: processes.gpu ? processCpu(processes.gpu) : NaN,
-        wall: performance.now(),
-      };
+      const before = await snapshot();
       await plan.frames.run(page);
-      const after = {
-        frames: await page.evaluate(() => window.__benchFrames),
-        threadTime: await mainThread(),
-        proc: threadCpu(processes.renderer),
-        renderer: processCpu(processes.renderer),
-        gpu: processes.gpu ? processCpu(processes.gpu) : NaN,
-        wall: performance.now(),
-      };
+      const after = await snapshot();
       result.frames = {
         frames: after.frames - before.frames,
         seconds: (after.wall - before.wall) / 1000,
