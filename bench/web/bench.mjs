@@ -94,9 +94,9 @@ async function coldAndWarm(server, name, round, frames) {
 }
 
 let drag;
-const dragOnPage = (page) => playOnPage(page, drag);
-const idle = () => new Promise((r) => setTimeout(r, drag.at(-1).t * 1000));
 const dragSeconds = () => drag.at(-1).t;
+const dragOnPage = (page) => playOnPage(page, drag);
+const idle = () => new Promise((r) => setTimeout(r, dragSeconds() * 1000));  // the minimal page's stretch
 
 try {
   // Untimed: the files read once from disk for every program, and where the first tray piece lies.
