@@ -22,6 +22,7 @@ test('chromium reports the page installable from its manifest', async () => {
   assert.equal(fields.orientation, 'portrait');
   assert.match(fields.theme_color, /^#[0-9a-f]{6}$/);
   assert.deepEqual(fields.icons.map((i) => i.sizes).sort(), ['192x192', '512x512', '512x512']);
+  await page.close();  // one tab of the game at a time: a second is refused
 });
 
 test('the icons are square pictures of the stated sizes, drawn edge to edge', async () => {
@@ -47,4 +48,5 @@ test('the icons are square pictures of the stated sizes, drawn edge to edge', as
     assert.notDeepEqual(pixels.middle.slice(0, 3), pixels.corner.slice(0, 3));
     assert.equal(pixels.middle[3], 255);
   }
+  await page.close();
 });
