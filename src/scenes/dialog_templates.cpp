@@ -9,6 +9,7 @@
 #include "framework/button_music_toggle.h"
 #include "framework/button_sound_toggle.h"
 #include "framework/my_button.h"
+#include "framework/reading_settings.h"
 #include "platform/engine/drawing/camera.h"
 #include "platform/engine/drawing/canvas.h"
 #include "platform/engine/drawing/canvas_group.h"
@@ -142,15 +143,22 @@ void GlyphText(Object* badge, const char* glyph) {
     MakeText(badge, "glyph", glyph, 76, {120, 110}, {0, -2, 0}, palette::BACKGROUND, true);
 }
 
-// One row of the settings card: a label on the left, a switch on the right.
+// The label at the start of a settings row, on the side a reader starts from.
+void RowLabel(Object* card, const std::string& name, const std::string& label, float y, float width) {
+    const float side = ReadingSide();
+    MakeText(card, name + "Label", label, 46, {width, 70},
+             {side * (-CONTENT_WIDTH / 2 + 40 + width / 2), y, 0}, palette::TEXT, false,
+             side > 0 ? TextAlign::MiddleLeft : TextAlign::MiddleRight);
+}
+
+// One row of the settings card: a label at the start, a switch at the end.
 template <class Toggle>
 void SwitchRow(Object* card, const std::string& name, const std::string& label, float y) {
     constexpr Vec2 TRACK{148, 80};
     constexpr float KNOB = 62;
-    MakeText(card, name + "Label", label, 46, {440, 70}, {-CONTENT_WIDTH / 2 + 40 + 220, y, 0}, palette::TEXT,
-             false, TextAlign::MiddleLeft);
+    RowLabel(card, name, label, y, 440);
     auto* track = MakeImage(card, name, TRACK, Sprite::Rounded(TRACK.y / 2, SWITCH_OFF), Color::White(),
-                            {CONTENT_WIDTH / 2 - 40 - TRACK.x / 2, y, 0}, true);
+                            {ReadingSide() * (CONTENT_WIDTH / 2 - 40 - TRACK.x / 2), y, 0}, true);
     Object* t = track->object();
     auto* button = t->AddComponent<engine::Button>();
     button->pressedScale = 0.94f;
@@ -167,35 +175,60 @@ void SwitchRow(Object* card, const std::string& name, const std::string& label, 
     slide->travel = travel;
 }
 
+// One row of the settings card that steps through its choices: a label at the start and, at the end,
+// a button showing the choice in use.
+engine::Button* ChoiceRow(Object* card, const std::string& name, const std::string& label,
+                          const std::string& value, float y) {
+    constexpr Vec2 FACE{300, 84};
+    RowLabel(card, name, label, y, CONTENT_WIDTH - 80 - FACE.x - 24);
+    auto* face = MakeImage(card, name, FACE, Sprite::Rounded(FACE.y / 2), SECONDARY,
+                           {ReadingSide() * (CONTENT_WIDTH / 2 - 40 - FACE.x / 2), y, 0}, true);
+    MakeText(face->object(), "value", value, 40, {FACE.x - 32, FACE.y - 14}, {}, palette::TEXT, true);
+    auto* button = face->object()->AddComponent<engine::Button>();
+    button->pressedScale = 0.94f;
+    return button;
+}
+
 engine::Template<Dialog> PauseTemplate() {
-    return {"PauseDialog", [](Object* parent) -> Dialog* {
-                Object* root = DialogRoot(parent, "PauseDialog");
-                constexpr float HEIGHT = 892;
-                Object* panel = MakeDialogPanel(root, {PANEL_WIDTH, HEIGHT});
-                PauseGlyph(MakeDialogBadge(panel, HEIGHT / 2));
-                engine::Text* title = MakeDialogTitle(panel, Term("UI/Pause"), 296);
+    return {
+        "PauseDialog", [](Object* parent) -> Dialog* {
+            Object* root = DialogRoot(parent, "PauseDialog");
+            constexpr float ROW = 125;  // the height of one settings row
+            constexpr float HEIGHT = 892 + 2 * ROW;
+            Object* panel = MakeDialogPanel(root, {PANEL_WIDTH, HEIGHT});
+            PauseGlyph(MakeDialogBadge(panel, HEIGHT / 2));
+            engine::Text* title = MakeDialogTitle(panel, Term("UI/Pause"), 296 + ROW);
 
-                // The switches sit together on a darker card.
-                constexpr float CARD_HEIGHT = 250, CARD_Y = 83;
-                Object* card = MakeImage(panel, "settings", {CONTENT_WIDTH, CARD_HEIGHT}, Sprite::Rounded(36),
-                                         palette::UNDERLAY, {0, CARD_Y, 0})
-                                   ->object();
-                SwitchRow<ButtonSoundToggle>(card, SOUND_TOGGLE, Term("UI/Sound"), CARD_HEIGHT / 4);
-                MakeImage(card, "divider", {CONTENT_WIDTH - 80, 2}, Sprite{}, palette::PANEL_EDGE);
-                SwitchRow<ButtonMusicToggle>(card, MUSIC_TOGGLE, Term("UI/Music"), -CARD_HEIGHT / 4);
+            // The settings sit together on a darker card, one row each.
+            constexpr float CARD_HEIGHT = 4 * ROW, CARD_Y = 83;
+            Object* card = MakeImage(panel, "settings", {CONTENT_WIDTH, CARD_HEIGHT}, Sprite::Rounded(36),
+                                     palette::UNDERLAY, {0, CARD_Y, 0})
+                               ->object();
+            SwitchRow<ButtonSoundToggle>(card, SOUND_TOGGLE, Term("UI/Sound"), 1.5f * ROW);
+            SwitchRow<ButtonMusicToggle>(card, MUSIC_TOGGLE, Term("UI/Music"), 0.5f * ROW);
+            engine::Button* language = ChoiceRow(
+                card, LANGUAGE_CHOICE, Term("UI/Language"),
+                ReadingSettings::NameOf(engine::Localization::Instance().CurrentLanguage()), -0.5f * ROW);
+            engine::Button* textSize =
+                ChoiceRow(card, TEXT_SIZE_CHOICE, Term("UI/TextSize"),
+                          std::to_string(ReadingSettings::TextSizePercent()) + "%", -1.5f * ROW);
+            for (float y : {ROW, 0.f, -ROW})
+                MakeImage(card, "divider", {CONTENT_WIDTH - 80, 2}, Sprite{}, palette::PANEL_EDGE, {0, y, 0});
 
-                engine::Button* replay = MakeDialogButton(panel, REPLAY_BUTTON, Term("UI/Replay"),
-                                                          {0, -160, 0}, CONTENT_WIDTH, true);
-                engine::Button* close = MakeDialogButton(panel, CLOSE_BUTTON, Term("UI/Close"), {0, -320, 0},
-                                                         CONTENT_WIDTH, false);
-                // The close button clicks through the framework button; replay clicks by itself.
-                close->object()->AddComponent<MyButton>();
+            engine::Button* replay = MakeDialogButton(panel, REPLAY_BUTTON, Term("UI/Replay"),
+                                                      {0, -160 - ROW, 0}, CONTENT_WIDTH, true);
+            engine::Button* close = MakeDialogButton(panel, CLOSE_BUTTON, Term("UI/Close"),
+                                                     {0, -320 - ROW, 0}, CONTENT_WIDTH, false);
+            // The close button clicks through the framework button; replay clicks by itself.
+            close->object()->AddComponent<MyButton>();
 
-                auto* dialog = FinishDialog<PauseDialog>(root, panel, title, nullptr);
-                replay->onClick.AddListener({dialog, &PauseDialog::OnReplayClick});
-                close->onClick.AddListener({dialog, &Dialog::Close});
-                return dialog;
-            }};
+            auto* dialog = FinishDialog<PauseDialog>(root, panel, title, nullptr);
+            replay->onClick.AddListener({dialog, &PauseDialog::OnReplayClick});
+            language->onClick.AddListener({dialog, &PauseDialog::OnLanguageClick});
+            textSize->onClick.AddListener({dialog, &PauseDialog::OnTextSizeClick});
+            close->onClick.AddListener({dialog, &Dialog::Close});
+            return dialog;
+        }};
 }
 
 constexpr float QUESTION_HEIGHT = 636;
@@ -335,7 +368,7 @@ DialogController* AddDialogs(engine::Camera* camera) {
 ButtonPause* AddPauseButton(Object* canvas) {
     constexpr float SIZE = 112;
     auto* ring = MakeImage(canvas, PAUSE_BUTTON, {SIZE, SIZE}, Sprite::Ellipse(), palette::PANEL_EDGE,
-                           {430, 850, 0}, true);
+                           {ReadingSide() * 430, 850, 0}, true);
     Object* o = ring->object();
     MakeImage(o, "face", {SIZE - 2 * EDGE, SIZE - 2 * EDGE}, Sprite::Ellipse(), palette::PANEL);
     constexpr Vec2 BAR{14, 44};

@@ -123,7 +123,7 @@ BoardLayout BuildBoardLayout(Object* ui) {
     // Tray: panel, then the tray area whose origin is the tray grid's.
     MakeImage(ui, "trayFrame", TRAY_PANEL_SIZE, Sprite::Rounded(44), palette::PANEL,
               {0, TRAY_PANEL_TOP - TRAY_PANEL_SIZE.y / 2});
-    MakeText(ui, "trayHint", "Drag every piece onto the board", 30, {900, 44}, {0, -735}, palette::TEXT_DIM);
+    MakeText(ui, "trayHint", Term("UI/DragHint"), 30, {900, 44}, {0, -735}, palette::TEXT_DIM);
     Object* tray = MakeNode(ui, "tray", TRAY_ORIGIN);
     Object* traySlots = MakeNode(tray, "slots");
     Object* inTray = MakeNode(tray, "pieces");

@@ -106,7 +106,11 @@ engine::Template<WorldRowController> RowTemplate() {
                 controller->txtStar = MakeText(row, "cleared", "", 44, {150, 70}, {RIGHT - 84 - 75, 0, 0},
                                                palette::TEXT, true, TextAlign::MiddleRight)
                                           ->handleAs<engine::Text>();
-                MakeText(row, "chevron", "\u203a", 64, {40, 90}, {RIGHT - 44, 4, 0}, palette::TEXT_DIM, true);
+                MakeText(row, "chevron", ReadsRightToLeft() ? "\u2039" : "\u203a", 64, {40, 90},
+                         {RIGHT - 44, 4, 0}, palette::TEXT_DIM, true);
+                // A reader from the right finds the badge at the right and the chevron at the left.
+                MirrorForReading(row);
+                controller->fillsFromRight = ReadsRightToLeft();
 
                 auto* button = row->AddComponent<engine::Button>();
                 button->targetGraphic =
@@ -137,8 +141,11 @@ engine::Text* MakeTotalsCard(Object* ui) {
     constexpr float TEXT_WIDTH = CARD_WIDTH / 2 - 40 - TEXT_LEFT;
     MakeText(card, "caption", Term("UI/LevelsCleared"), 38, {TEXT_WIDTH, 56},
              {TEXT_LEFT + TEXT_WIDTH / 2, 44, 0}, palette::TEXT_DIM, false, TextAlign::MiddleLeft);
-    return MakeText(card, "starReceived", "", 88, {TEXT_WIDTH, 100}, {TEXT_LEFT + TEXT_WIDTH / 2, -30, 0},
-                    palette::ACCENT, true, TextAlign::MiddleLeft);
+    engine::Text* count =
+        MakeText(card, "starReceived", "", 88, {TEXT_WIDTH, 100}, {TEXT_LEFT + TEXT_WIDTH / 2, -30, 0},
+                 palette::ACCENT, true, TextAlign::MiddleLeft);
+    MirrorForReading(card);
+    return count;
 }
 
 }  // namespace

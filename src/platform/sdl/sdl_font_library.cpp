@@ -95,7 +95,8 @@ TTF_Font* SdlFontLibrary::Open(const std::string& family, int pixelSize) {
     if (path.empty()) {
         reported_.insert(family);
         Log::Error("Font \"" + family +
-                   "\" was not found (install fonts-dejavu-core); its text is not drawn");
+                   "\" was not found (install fonts-dejavu-core, and fonts-noto-core for Arabic); its text "
+                   "is not drawn");
         return nullptr;
     }
     // SDL_ttf measures at 72 dots per inch, so the point size is the size in pixels.
