@@ -51,7 +51,8 @@ void ReadingSettings::SetTextSizePercent(int32_t percent) {
         CPrefs::SetInt(TEXT_SIZE_KEY, percent);
 }
 
-std::vector<std::string> ReadingSettings::PreferredLanguages(const std::vector<std::string>& deviceLanguages) {
+std::vector<std::string> ReadingSettings::PreferredLanguages(
+    const std::vector<std::string>& deviceLanguages) {
     std::vector<std::string> out;
     if (std::string chosen = ChosenLanguage(); !chosen.empty()) out.push_back(std::move(chosen));
     out.insert(out.end(), deviceLanguages.begin(), deviceLanguages.end());
@@ -59,8 +60,8 @@ std::vector<std::string> ReadingSettings::PreferredLanguages(const std::vector<s
 }
 
 std::string_view ReadingSettings::NextLanguage(std::string_view current) {
-    const auto at =
-        std::find_if(LANGUAGES.begin(), LANGUAGES.end(), [current](const auto& l) { return l.code == current; });
+    const auto at = std::find_if(LANGUAGES.begin(), LANGUAGES.end(),
+                                 [current](const auto& l) { return l.code == current; });
     if (at == LANGUAGES.end() || at + 1 == LANGUAGES.end()) return LANGUAGES.front().code;
     return (at + 1)->code;
 }
@@ -78,8 +79,8 @@ std::string ReadingSettings::NameOf(std::string_view code) {
 }
 
 void ReadingSettings::Apply(const std::vector<std::string>& deviceLanguages) {
-    engine::Localization::SetInstance(
-        engine::Localization::Load(engine::Resources::AssetsDirectory(), PreferredLanguages(deviceLanguages)));
+    engine::Localization::SetInstance(engine::Localization::Load(engine::Resources::AssetsDirectory(),
+                                                                 PreferredLanguages(deviceLanguages)));
     engine::Text::SetSizeScale(float(TextSizePercent()) / 100.f);
 }
 

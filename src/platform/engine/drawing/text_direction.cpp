@@ -20,7 +20,8 @@ std::vector<CodePoint> Split(std::string_view text) {
         size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
         if (i + length > text.size()) length = 1;
         uint32_t code = length == 1 ? b : b & (0x7f >> length);
-        for (size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+        for (size_t k = 1; k < length; ++k)
+            code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3f);
         out.push_back({code, text.substr(i, length)});
         i += length;
     }
