@@ -1,7 +1,8 @@
 // What the browser tests ask the running game, as the desktop's autoplay finds it out: where each
 // piece still in the tray is on the page, where the finger must go to bring a lifted piece home (by
-// the level's layout strings), the level's title, and whether the quit warning is shown. It only
-// reads; every move is made by the test's own touches.
+// the level's layout strings), the level's title and where its label's box is, the language in use,
+// where the pause and worlds buttons are, and whether the quit warning is shown. It only reads; every
+// move is made by the test's own touches.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -10,8 +11,11 @@
 #include <vector>
 
 #include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/graphic.h"
 #include "platform/engine/drawing/text.h"
 #include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
+#include "platform/i18n/localization.h"
 #include "play/main_controller.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"
@@ -31,17 +35,38 @@ nlohmann::json PageOf(engine::Vec3 world) {
     return {double(screen.x) / ratio, (double(h) - double(screen.y)) / ratio};
 }
 
+// The page rectangle {x, y, width, height} of an object's box.
+nlohmann::json PageBoxOf(const engine::Object& o) {
+    const engine::Rect r = o.localRect();
+    const nlohmann::json a = PageOf(o.TransformPoint({r.x, r.yMax(), 0}));
+    const nlohmann::json b = PageOf(o.TransformPoint({r.xMax(), r.y, 0}));
+    return {a[0], a[1], double(b[0]) - double(a[0]), double(b[1]) - double(a[1])};
+}
+
+// The page position of the first object of the scene with this name.
+nlohmann::json PageOfNamed(const std::string& name) {
+    for (engine::Graphic* g : engine::SceneManager::FindObjectsOfType<engine::Graphic>())
+        if (g->object()->name == name) return PageOf(g->object()->position());
+    return nullptr;
+}
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfill_web_play_probe() {
     using hexfill::Piece;
     static std::string answer;
     nlohmann::json out = {{"quitWarning", hexfill::AlertPanel::isShowing()},
-                          {"pieces", nlohmann::json::array()}};
+                          {"pieces", nlohmann::json::array()},
+                          {"language", engine::Localization::Instance().CurrentLanguage()},
+                          {"pauseButton", PageOfNamed("pauseButton")},
+                          {"worldsButton", PageOfNamed("worldsButton")}};
     hexfill::MainController* controller = hexfill::MainController::Live();
     hexfill::TileRegion* board = controller ? controller->tileRegion.get() : nullptr;
     if (controller && board) {
-        if (const engine::Text* title = controller->levelText.get()) out["title"] = title->text;
+        if (const engine::Text* title = controller->levelText.get()) {
+            out["title"] = title->text;
+            out["titleBox"] = PageBoxOf(*title->object());
+        }
         const std::vector<hexfill::PieceEntry> solution = hexfill::ParsePieces(controller->gameLevel.pieces);
         for (const engine::Handle<Piece>& h : board->pieces) {
             const Piece* piece = h.get();

@@ -64,9 +64,12 @@ class ReadingLayout : public ::testing::TestWithParam<Reading>, protected hexfil
         OpenWindow("hexfill-reading", GetParam().width, GetParam().height);
         // A player four levels into the first world, with the reading settings of the case.
         nlohmann::json worlds = nlohmann::json::array();
-        for (int id = 0; id < 4; ++id) worlds.push_back({{"worldId", id}, {"numberOfLevelCleared", id ? 1 : 4}});
-        const nlohmann::json record{{"selectedWorldId", 0},    {"selectedLevelIndex", 4},
-                                    {"worldDatas", worlds},    {"numberOfHint", 3},
+        for (int id = 0; id < 4; ++id)
+            worlds.push_back({{"worldId", id}, {"numberOfLevelCleared", id ? 1 : 4}});
+        const nlohmann::json record{{"selectedWorldId", 0},
+                                    {"selectedLevelIndex", 4},
+                                    {"worldDatas", worlds},
+                                    {"numberOfHint", 3},
                                     {"numberOfGameForRewardBox", 2}};
         scenes::PrepareGame({});
         scenes::OpenPlayerServices(*device);
@@ -169,7 +172,8 @@ TEST_P(ReadingLayout, EveryScreenFitsItsLabelsAndKeepsThemApart) {
     // The completion dialog once its buttons came.
     Solve();
     hexfill::CompleteDialog& complete = *MainController::Live()->completeDialog.get();
-    for (int i = 0; i < 12 * 60 && !(complete.buttonContainer.get() && complete.buttonContainer->activeInHierarchy());
+    for (int i = 0;
+         i < 12 * 60 && !(complete.buttonContainer.get() && complete.buttonContainer->activeInHierarchy());
          ++i)
         Frames(1);
     Frames(24);
@@ -194,8 +198,9 @@ TEST_P(ReadingLayout, EveryScreenFitsItsLabelsAndKeepsThemApart) {
     Open(scenes::SELECT_LEVEL_SCENE);
     Frames(30);
     Check("level_select", Root("Canvas"));
-    hexfill::test::ExpectLaidOutApart(sdlRenderer, {"backButton", "title", "worldName", "worldTabs/world1",
-                                                    "pageCaption", "pageIndicators", "previousPage", "nextPage"});
+    hexfill::test::ExpectLaidOutApart(
+        sdlRenderer, {"backButton", "title", "worldName", "worldTabs/world1", "pageCaption", "pageIndicators",
+                      "previousPage", "nextPage"});
     hexfill::GameState::chosenLevel = 8;
     Open(scenes::LEVEL_SCENE);
     Frames(30);

@@ -84,7 +84,8 @@ inline void ExpectTextsFitApart(const engine::SdlTextRenderer& text, SDL_Rendere
         EXPECT_LE(drawn.xMax(), p.box.xMax() + 1) << p.text;
         EXPECT_GE(drawn.y, p.box.y - 1) << p.text;
         EXPECT_LE(drawn.yMax(), p.box.yMax() + 1) << p.text;
-        const bool boxOnScreen = p.box.x >= 0 && p.box.xMax() <= float(w) && p.box.y >= 0 && p.box.yMax() <= float(h);
+        const bool boxOnScreen =
+            p.box.x >= 0 && p.box.xMax() <= float(w) && p.box.y >= 0 && p.box.yMax() <= float(h);
         if (boxOnScreen) {
             EXPECT_GE(drawn.x, -0.5f) << p.text;
             EXPECT_LE(drawn.xMax(), float(w) + 0.5f) << p.text;
@@ -118,7 +119,8 @@ inline void ExpectTextsFitApart(const engine::SdlTextRenderer& text, SDL_Rendere
     ASSERT_FALSE(shown.empty()) << "none of " << layer->name << "'s labels was drawn";
     for (size_t i = 0; i < shown.size(); ++i)
         for (size_t j = i + 1; j < shown.size(); ++j)
-            EXPECT_FALSE(Overlap(shown[i].drawn, shown[j].drawn)) << shown[i].name << " and " << shown[j].name;
+            EXPECT_FALSE(Overlap(shown[i].drawn, shown[j].drawn))
+                << shown[i].name << " and " << shown[j].name;
 }
 
 }  // namespace hexfill::test

@@ -106,12 +106,6 @@ SdlTextRenderer::Stats SdlTextRenderer::GetStats() const {
     return {cache_.Size(), rasterised_, fonts_.OpenFontCount()};
 }
 
-std::string SdlTextRenderer::FontFor(const std::string& family, bool rightToLeft) {
-    // DejaVu has no Arabic; Noto Sans Arabic (fonts-noto-core) draws it, its digits and punctuation.
-    if (!rightToLeft) return family;
-    return family.ends_with("-Bold") ? "NotoSansArabic-Bold" : "NotoSansArabic-Regular";
-}
-
 SdlTextRenderer::Rendered SdlTextRenderer::Rasterise(const Key& key) {
     ++rasterised_;
     Rendered out;
@@ -174,7 +168,7 @@ void SdlTextRenderer::Draw(const TextDraw& text) {
 #endif
     const bool rightToLeft = IsRightToLeft(text.text);
     Key key{rightToLeft ? ForRightToLeftShaping(text.text) : text.text,
-            FontFor(text.font, rightToLeft),
+            rightToLeft ? RightToLeftFamilyFor(text.font) : text.font,
             pixelSize,
             wrapWidth,
             lineAlign,

@@ -39,10 +39,6 @@ class SdlTextRenderer {
         int drawnSize = 0;    // drawn at
     };
 
-    // The font a text is drawn in: the family asked for, or the family of its script that stands in
-    // for it ("DejaVuSans-Bold" -> "NotoSansArabic-Bold" for Arabic text).
-    static std::string FontFor(const std::string& family, bool rightToLeft);
-
     // Rectangle (integer pixels, origin top left) where a block of the given size lands in the box.
     static SDL_Rect Place(const Rect& box, int width, int height, TextAlign align);
 

@@ -92,4 +92,8 @@ std::string ForRightToLeftShaping(std::string_view utf8) {
     return out;
 }
 
+std::string RightToLeftFamilyFor(std::string_view family) {
+    return family.ends_with("-Bold") ? "NotoSansArabic-Bold" : "NotoSansArabic-Regular";
+}
+
 }  // namespace engine

@@ -16,4 +16,9 @@ bool IsRightToLeft(std::string_view utf8);
 // apart. A text without such runs comes back unchanged.
 std::string ForRightToLeftShaping(std::string_view utf8);
 
+// The family that draws right-to-left text in place of `family`: DejaVu covers Arabic only in part,
+// so Noto Sans Arabic of the same weight stands in ("DejaVuSans-Bold" ->
+// "NotoSansArabic-Bold"). Both front ends find or pack it beside DejaVu.
+std::string RightToLeftFamilyFor(std::string_view family);
+
 }  // namespace engine
