@@ -17,6 +17,7 @@
 #include "framework/level_controller.h"
 #include "framework/reading_settings.h"
 #include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/text.h"
 #include "platform/engine/input/input_event.h"
 #include "platform/engine/objects/scene.h"
 #include "platform/i18n/localization.h"
@@ -97,6 +98,16 @@ class ReadingLayout : public ::testing::TestWithParam<Reading>, protected hexfil
         return nullptr;
     }
     static Vec2 Screen(Vec3 world) { return engine::Camera::main()->WorldToScreenPoint(world); }
+    // Whether the object's centre is on the side of the screen a reader ends a line on: the right,
+    // or the left for a language read from the right.
+    bool AtTheEnd(const std::string& path) const {
+        const Object* o = hexfill::test::FindInScene(path);
+        EXPECT_NE(o, nullptr) << path;
+        if (!o) return false;
+        const engine::Rect r = hexfill::test::ScreenRect(o);
+        const bool right = r.x + r.width / 2 > float(GetParam().width) / 2;
+        return engine::Localization::IsRightToLeftLanguage(GetParam().language) ? !right : right;
+    }
 
     // The frame kept under the screen's name, and its labels checked over `layer`.
     void Check(const std::string& screen, const Object* layer) {
@@ -147,6 +158,8 @@ TEST_P(ReadingLayout, EveryScreenFitsItsLabelsAndKeepsThemApart) {
     Frames(30);
     Check("play", Root("Canvas"));
     hexfill::test::ExpectLaidOutApart(sdlRenderer, {"title", "worldsButton", scenes::PAUSE_BUTTON});
+    EXPECT_TRUE(AtTheEnd(scenes::PAUSE_BUTTON));
+    EXPECT_FALSE(AtTheEnd("worldsButton"));
 
     hexfill::DialogController& dialogs = *hexfill::DialogController::Live();
     dialogs.ShowDialog(int(hexfill::DialogType::Pause));
@@ -192,6 +205,14 @@ TEST_P(ReadingLayout, EveryScreenFitsItsLabelsAndKeepsThemApart) {
         parts.push_back("worldList/rows/" + row->name);
     }
     hexfill::test::ExpectLaidOutApart(sdlRenderer, parts);
+    // The back button at the start; each row's badge at the start and its chevron at the end,
+    // pointing onwards.
+    EXPECT_FALSE(AtTheEnd("backButton"));
+    EXPECT_FALSE(AtTheEnd("worldList/rows/worldRow0/badge"));
+    EXPECT_TRUE(AtTheEnd("worldList/rows/worldRow0/chevron"));
+    EXPECT_EQ(
+        hexfill::test::FindInScene("worldList/rows/worldRow0/chevron")->GetComponent<engine::Text>()->text,
+        engine::Localization::IsRightToLeftLanguage(GetParam().language) ? "\u2039" : "\u203a");
 
     hexfill::GameState::chosenWorld = 2;
     hexfill::LevelController::SetUnlockLevel(2, 8);
