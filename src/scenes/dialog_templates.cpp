@@ -237,7 +237,8 @@ constexpr float QUESTION_MESSAGE_Y = -5;
 constexpr float QUESTION_MESSAGE_HEIGHT = 190;
 constexpr float QUESTION_BUTTONS_Y = -192;
 
-// A question with No on the left and Yes, the accent, on the right.
+// A question with No at the start and Yes, the accent, at the end (the right, or the left for a
+// reader from the right).
 template <class D>
 D* BuildYesNo(Object* parent, const std::string& name, const std::string& titleText,
               const std::string& messageText) {
@@ -248,10 +249,10 @@ D* BuildYesNo(Object* parent, const std::string& name, const std::string& titleT
     engine::Text* message =
         MakeDialogMessage(panel, messageText, QUESTION_MESSAGE_Y, QUESTION_MESSAGE_HEIGHT);
     constexpr float GAP = 32, WIDTH = (CONTENT_WIDTH - GAP) / 2, X = (WIDTH + GAP) / 2;
-    engine::Button* no =
-        MakeDialogButton(panel, NO_BUTTON, Term("UI/No"), {-X, QUESTION_BUTTONS_Y, 0}, WIDTH, false);
-    engine::Button* yes =
-        MakeDialogButton(panel, YES_BUTTON, Term("UI/Yes"), {X, QUESTION_BUTTONS_Y, 0}, WIDTH, true);
+    engine::Button* no = MakeDialogButton(panel, NO_BUTTON, Term("UI/No"),
+                                          {-ReadingSide() * X, QUESTION_BUTTONS_Y, 0}, WIDTH, false);
+    engine::Button* yes = MakeDialogButton(panel, YES_BUTTON, Term("UI/Yes"),
+                                           {ReadingSide() * X, QUESTION_BUTTONS_Y, 0}, WIDTH, true);
     auto* dialog = FinishDialog<D>(root, panel, title, message);
     yes->onClick.AddListener({static_cast<YesNoDialog*>(dialog), &YesNoDialog::OnYesClick});
     no->onClick.AddListener({static_cast<YesNoDialog*>(dialog), &YesNoDialog::OnNoClick});

@@ -100,9 +100,9 @@ class ReadingLayout : public ::testing::TestWithParam<Reading>, protected hexfil
     static Vec2 Screen(Vec3 world) { return engine::Camera::main()->WorldToScreenPoint(world); }
     // Whether the object's centre is on the side of the screen a reader ends a line on: the right,
     // or the left for a language read from the right.
-    bool AtTheEnd(const std::string& path) const {
-        const Object* o = hexfill::test::FindInScene(path);
-        EXPECT_NE(o, nullptr) << path;
+    bool AtTheEnd(const std::string& path) const { return AtTheEnd(hexfill::test::FindInScene(path), path); }
+    bool AtTheEnd(const Object* o, const std::string& what) const {
+        EXPECT_NE(o, nullptr) << what;
         if (!o) return false;
         const engine::Rect r = hexfill::test::ScreenRect(o);
         const bool right = r.x + r.width / 2 > float(GetParam().width) / 2;
@@ -170,6 +170,9 @@ TEST_P(ReadingLayout, EveryScreenFitsItsLabelsAndKeepsThemApart) {
     hexfill::QuitGame::Live()->ShowConfirmDialog();
     Frames(30);
     Check("quit_dialog", dialogs.current.get()->object());
+    EXPECT_TRUE(
+        AtTheEnd(dialogs.current.get()->object()->FindChild(std::string("panel/") + scenes::YES_BUTTON),
+                 "the quit dialog's yes"));
     dialogs.CloseCurrentDialog();
     Frames(20);
 
@@ -180,6 +183,8 @@ TEST_P(ReadingLayout, EveryScreenFitsItsLabelsAndKeepsThemApart) {
     hexfill::RateUsManager::Instance()->PromptPopup();
     Frames(20);
     Check("rate_prompt", hexfill::AlertPanel::Live()->object());
+    EXPECT_FALSE(
+        AtTheEnd(hexfill::AlertPanel::Live()->_buttonOk.get()->object(), "rate now, the first answer"));
     PressBack();
 
     // The completion dialog once its buttons came.
