@@ -189,46 +189,55 @@ engine::Button* ChoiceRow(Object* card, const std::string& name, const std::stri
     return button;
 }
 
+struct ReadingRows {
+    engine::Button* language;
+    engine::Button* textSize;
+};
+
+// The four rows of the settings card, `row` high each from the top: the sound and music switches,
+// then the language and the text size, each showing the choice in use.
+ReadingRows SettingsRows(Object* card, float row) {
+    SwitchRow<ButtonSoundToggle>(card, SOUND_TOGGLE, Term("UI/Sound"), 1.5f * row);
+    SwitchRow<ButtonMusicToggle>(card, MUSIC_TOGGLE, Term("UI/Music"), 0.5f * row);
+    const std::string language = ReadingSettings::NameOf(engine::Localization::Instance().CurrentLanguage());
+    const std::string textSize = std::to_string(ReadingSettings::TextSizePercent()) + "%";
+    const ReadingRows rows{ChoiceRow(card, LANGUAGE_CHOICE, Term("UI/Language"), language, -0.5f * row),
+                           ChoiceRow(card, TEXT_SIZE_CHOICE, Term("UI/TextSize"), textSize, -1.5f * row)};
+    for (float y : {row, 0.f, -row})
+        MakeImage(card, "divider", {CONTENT_WIDTH - 80, 2}, Sprite{}, palette::PANEL_EDGE, {0, y, 0});
+    return rows;
+}
+
 engine::Template<Dialog> PauseTemplate() {
-    return {
-        "PauseDialog", [](Object* parent) -> Dialog* {
-            Object* root = DialogRoot(parent, "PauseDialog");
-            constexpr float ROW = 125;  // the height of one settings row
-            constexpr float HEIGHT = 892 + 2 * ROW;
-            Object* panel = MakeDialogPanel(root, {PANEL_WIDTH, HEIGHT});
-            PauseGlyph(MakeDialogBadge(panel, HEIGHT / 2));
-            engine::Text* title = MakeDialogTitle(panel, Term("UI/Pause"), 296 + ROW);
+    return {"PauseDialog", [](Object* parent) -> Dialog* {
+                Object* root = DialogRoot(parent, "PauseDialog");
+                constexpr float ROW = 125;  // the height of one settings row
+                constexpr float HEIGHT = 892 + 2 * ROW;
+                Object* panel = MakeDialogPanel(root, {PANEL_WIDTH, HEIGHT});
+                PauseGlyph(MakeDialogBadge(panel, HEIGHT / 2));
+                engine::Text* title = MakeDialogTitle(panel, Term("UI/Pause"), 296 + ROW);
 
-            // The settings sit together on a darker card, one row each.
-            constexpr float CARD_HEIGHT = 4 * ROW, CARD_Y = 83;
-            Object* card = MakeImage(panel, "settings", {CONTENT_WIDTH, CARD_HEIGHT}, Sprite::Rounded(36),
-                                     palette::UNDERLAY, {0, CARD_Y, 0})
-                               ->object();
-            SwitchRow<ButtonSoundToggle>(card, SOUND_TOGGLE, Term("UI/Sound"), 1.5f * ROW);
-            SwitchRow<ButtonMusicToggle>(card, MUSIC_TOGGLE, Term("UI/Music"), 0.5f * ROW);
-            engine::Button* language = ChoiceRow(
-                card, LANGUAGE_CHOICE, Term("UI/Language"),
-                ReadingSettings::NameOf(engine::Localization::Instance().CurrentLanguage()), -0.5f * ROW);
-            engine::Button* textSize =
-                ChoiceRow(card, TEXT_SIZE_CHOICE, Term("UI/TextSize"),
-                          std::to_string(ReadingSettings::TextSizePercent()) + "%", -1.5f * ROW);
-            for (float y : {ROW, 0.f, -ROW})
-                MakeImage(card, "divider", {CONTENT_WIDTH - 80, 2}, Sprite{}, palette::PANEL_EDGE, {0, y, 0});
+                // The settings sit together on a darker card, one row each.
+                constexpr float CARD_HEIGHT = 4 * ROW, CARD_Y = 83;
+                Object* card = MakeImage(panel, "settings", {CONTENT_WIDTH, CARD_HEIGHT}, Sprite::Rounded(36),
+                                         palette::UNDERLAY, {0, CARD_Y, 0})
+                                   ->object();
+                const ReadingRows reading = SettingsRows(card, ROW);
 
-            engine::Button* replay = MakeDialogButton(panel, REPLAY_BUTTON, Term("UI/Replay"),
-                                                      {0, -160 - ROW, 0}, CONTENT_WIDTH, true);
-            engine::Button* close = MakeDialogButton(panel, CLOSE_BUTTON, Term("UI/Close"),
-                                                     {0, -320 - ROW, 0}, CONTENT_WIDTH, false);
-            // The close button clicks through the framework button; replay clicks by itself.
-            close->object()->AddComponent<MyButton>();
+                engine::Button* replay = MakeDialogButton(panel, REPLAY_BUTTON, Term("UI/Replay"),
+                                                          {0, -160 - ROW, 0}, CONTENT_WIDTH, true);
+                engine::Button* close = MakeDialogButton(panel, CLOSE_BUTTON, Term("UI/Close"),
+                                                         {0, -320 - ROW, 0}, CONTENT_WIDTH, false);
+                // The close button clicks through the framework button; replay clicks by itself.
+                close->object()->AddComponent<MyButton>();
 
-            auto* dialog = FinishDialog<PauseDialog>(root, panel, title, nullptr);
-            replay->onClick.AddListener({dialog, &PauseDialog::OnReplayClick});
-            language->onClick.AddListener({dialog, &PauseDialog::OnLanguageClick});
-            textSize->onClick.AddListener({dialog, &PauseDialog::OnTextSizeClick});
-            close->onClick.AddListener({dialog, &Dialog::Close});
-            return dialog;
-        }};
+                auto* dialog = FinishDialog<PauseDialog>(root, panel, title, nullptr);
+                replay->onClick.AddListener({dialog, &PauseDialog::OnReplayClick});
+                reading.language->onClick.AddListener({dialog, &PauseDialog::OnLanguageClick});
+                reading.textSize->onClick.AddListener({dialog, &PauseDialog::OnTextSizeClick});
+                close->onClick.AddListener({dialog, &Dialog::Close});
+                return dialog;
+            }};
 }
 
 constexpr float QUESTION_HEIGHT = 636;

@@ -26,7 +26,7 @@ bool IsReadableFile(const fs::path& path) {
 
 std::vector<std::string> SdlFontLibrary::DefaultSearchDirectories() {
     std::vector<std::string> dirs = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
-                                     "/usr/share/fonts/TTF"};
+                                     "/usr/share/fonts/truetype/noto", "/usr/share/fonts/TTF"};
     if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome)
         dirs.push_back(std::string(dataHome) + "/fonts");
     if (const char* home = std::getenv("HOME"); home && *home) {
