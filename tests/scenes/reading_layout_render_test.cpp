@@ -23,6 +23,7 @@
 #include "platform/i18n/localization.h"
 #include "platform/store/key_value_store.h"
 #include "play/complete_dialog.h"
+#include "play/gift_dialog.h"
 #include "play/main_controller.h"
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"
@@ -173,6 +174,18 @@ TEST_P(ReadingLayout, EveryScreenFitsItsLabelsAndKeepsThemApart) {
     EXPECT_TRUE(
         AtTheEnd(dialogs.current.get()->object()->FindChild(std::string("panel/") + scenes::YES_BUTTON),
                  "the quit dialog's yes"));
+    dialogs.CloseCurrentDialog();
+    Frames(20);
+
+    // The gift box, closed and opened.
+    dialogs.ShowDialog(int(hexfill::DialogType::LevelGift));
+    Frames(30);
+    auto* gift = static_cast<hexfill::GiftDialog*>(dialogs.current.get());
+    ASSERT_NE(gift, nullptr);
+    Check("gift", gift->object());
+    gift->OnOkDialog();
+    Frames(150);
+    Check("gift_open", gift->object());
     dialogs.CloseCurrentDialog();
     Frames(20);
 
