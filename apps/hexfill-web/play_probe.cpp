@@ -1,9 +1,10 @@
 // What the browser tests ask the running game, as the desktop's autoplay finds it out: where each
 // piece still in the tray and each piece on the board is on the page, where the finger must go to
-// bring a lifted piece home (by the level's layout strings), the level's title, whether the quit
-// warning is shown, the moves the store holds for the level, the frames run so far, whether the
-// store saves and which files its folder holds, and the screen's size and safe area. It only reads;
-// every move is made by the test's own touches.
+// bring a lifted piece home (by the level's layout strings), the level's title and where its label's
+// box is, the language in use, where the pause and worlds buttons are, whether the quit warning is
+// shown, the moves the store holds for the level, the frames run so far, whether the store saves and
+// which files its folder holds, and the screen's size and safe area. It only reads; every move is
+// made by the test's own touches.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -16,10 +17,13 @@
 #include "framework/common_utils.h"
 #include "framework/game_state.h"
 #include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/graphic.h"
 #include "platform/engine/drawing/text.h"
 #include "platform/engine/objects/application.h"
 #include "platform/engine/objects/object.h"
+#include "platform/engine/objects/scene.h"
 #include "platform/engine/objects/time.h"
+#include "platform/i18n/localization.h"
 #include "platform/store/key_value_store.h"
 #include "platform/web/web_device.h"
 #include "play/main_controller.h"
@@ -41,6 +45,21 @@ nlohmann::json PageOf(engine::Vec3 world) {
     return {double(screen.x) / ratio, (double(h) - double(screen.y)) / ratio};
 }
 
+// The page rectangle {x, y, width, height} of an object's box.
+nlohmann::json PageBoxOf(const engine::Object& o) {
+    const engine::Rect r = o.localRect();
+    const nlohmann::json a = PageOf(o.TransformPoint({r.x, r.yMax(), 0}));
+    const nlohmann::json b = PageOf(o.TransformPoint({r.xMax(), r.y, 0}));
+    return {a[0], a[1], double(b[0]) - double(a[0]), double(b[1]) - double(a[1])};
+}
+
+// The page position of the first object of the scene with this name.
+nlohmann::json PageOfNamed(const std::string& name) {
+    for (engine::Graphic* g : engine::SceneManager::FindObjectsOfType<engine::Graphic>())
+        if (g->object()->name == name) return PageOf(g->object()->position());
+    return nullptr;
+}
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfill_web_play_probe() {
@@ -49,7 +68,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfill_web_play_probe() {
     nlohmann::json out = {{"quitWarning", hexfill::AlertPanel::isShowing()},
                           {"pieces", nlohmann::json::array()},
                           {"onBoard", nlohmann::json::array()},
-                          {"frames", engine::Time::frameCount()}};
+                          {"frames", engine::Time::frameCount()},
+                          {"language", engine::Localization::Instance().CurrentLanguage()},
+                          {"pauseButton", PageOfNamed("pauseButton")},
+                          {"worldsButton", PageOfNamed("worldsButton")}};
     const engine::Rect safe = engine::Screen::safeArea();
     out["screen"] = {engine::Screen::width(), engine::Screen::height()};
     out["safeArea"] = {safe.x, safe.y, safe.width, safe.height};  // pixels, origin lower left
@@ -67,7 +89,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* hexfill_web_play_probe() {
     hexfill::MainController* controller = hexfill::MainController::Live();
     hexfill::TileRegion* board = controller ? controller->tileRegion.get() : nullptr;
     if (controller && board) {
-        if (const engine::Text* title = controller->levelText.get()) out["title"] = title->text;
+        if (const engine::Text* title = controller->levelText.get()) {
+            out["title"] = title->text;
+            out["titleBox"] = PageBoxOf(*title->object());
+        }
         const std::vector<hexfill::PieceEntry> solution = hexfill::ParsePieces(controller->gameLevel.pieces);
         for (const engine::Handle<Piece>& h : board->pieces) {
             const Piece* piece = h.get();

@@ -9,6 +9,7 @@
 #include "framework/button_music_toggle.h"
 #include "framework/button_sound_toggle.h"
 #include "framework/my_button.h"
+#include "framework/reading_settings.h"
 #include "platform/engine/drawing/camera.h"
 #include "platform/engine/drawing/canvas.h"
 #include "platform/engine/drawing/canvas_group.h"
@@ -142,15 +143,22 @@ void GlyphText(Object* badge, const char* glyph) {
     MakeText(badge, "glyph", glyph, 76, {120, 110}, {0, -2, 0}, palette::BACKGROUND, true);
 }
 
-// One row of the settings card: a label on the left, a switch on the right.
+// The label at the start of a settings row, on the side a reader starts from.
+void RowLabel(Object* card, const std::string& name, const std::string& label, float y, float width) {
+    const float side = ReadingSide();
+    MakeText(card, name + "Label", label, 46, {width, 70},
+             {side * (-CONTENT_WIDTH / 2 + 40 + width / 2), y, 0}, palette::TEXT, false,
+             side > 0 ? TextAlign::MiddleLeft : TextAlign::MiddleRight);
+}
+
+// One row of the settings card: a label at the start, a switch at the end.
 template <class Toggle>
 void SwitchRow(Object* card, const std::string& name, const std::string& label, float y) {
     constexpr Vec2 TRACK{148, 80};
     constexpr float KNOB = 62;
-    MakeText(card, name + "Label", label, 46, {440, 70}, {-CONTENT_WIDTH / 2 + 40 + 220, y, 0}, palette::TEXT,
-             false, TextAlign::MiddleLeft);
+    RowLabel(card, name, label, y, 440);
     auto* track = MakeImage(card, name, TRACK, Sprite::Rounded(TRACK.y / 2, SWITCH_OFF), Color::White(),
-                            {CONTENT_WIDTH / 2 - 40 - TRACK.x / 2, y, 0}, true);
+                            {ReadingSide() * (CONTENT_WIDTH / 2 - 40 - TRACK.x / 2), y, 0}, true);
     Object* t = track->object();
     auto* button = t->AddComponent<engine::Button>();
     button->pressedScale = 0.94f;
@@ -167,32 +175,66 @@ void SwitchRow(Object* card, const std::string& name, const std::string& label, 
     slide->travel = travel;
 }
 
+// One row of the settings card that steps through its choices: a label at the start and, at the end,
+// a button showing the choice in use.
+engine::Button* ChoiceRow(Object* card, const std::string& name, const std::string& label,
+                          const std::string& value, float y) {
+    constexpr Vec2 FACE{300, 84};
+    RowLabel(card, name, label, y, CONTENT_WIDTH - 80 - FACE.x - 24);
+    auto* face = MakeImage(card, name, FACE, Sprite::Rounded(FACE.y / 2), SECONDARY,
+                           {ReadingSide() * (CONTENT_WIDTH / 2 - 40 - FACE.x / 2), y, 0}, true);
+    MakeText(face->object(), "value", value, 40, {FACE.x - 32, FACE.y - 14}, {}, palette::TEXT, true);
+    auto* button = face->object()->AddComponent<engine::Button>();
+    button->pressedScale = 0.94f;
+    return button;
+}
+
+struct ReadingRows {
+    engine::Button* language;
+    engine::Button* textSize;
+};
+
+// The four rows of the settings card, `row` high each from the top: the sound and music switches,
+// then the language and the text size, each showing the choice in use.
+ReadingRows SettingsRows(Object* card, float row) {
+    SwitchRow<ButtonSoundToggle>(card, SOUND_TOGGLE, Term("UI/Sound"), 1.5f * row);
+    SwitchRow<ButtonMusicToggle>(card, MUSIC_TOGGLE, Term("UI/Music"), 0.5f * row);
+    const std::string language = ReadingSettings::NameOf(engine::Localization::Instance().CurrentLanguage());
+    const std::string textSize = std::to_string(ReadingSettings::TextSizePercent()) + "%";
+    const ReadingRows rows{ChoiceRow(card, LANGUAGE_CHOICE, Term("UI/Language"), language, -0.5f * row),
+                           ChoiceRow(card, TEXT_SIZE_CHOICE, Term("UI/TextSize"), textSize, -1.5f * row)};
+    for (float y : {row, 0.f, -row})
+        MakeImage(card, "divider", {CONTENT_WIDTH - 80, 2}, Sprite{}, palette::PANEL_EDGE, {0, y, 0});
+    return rows;
+}
+
 engine::Template<Dialog> PauseTemplate() {
     return {"PauseDialog", [](Object* parent) -> Dialog* {
                 Object* root = DialogRoot(parent, "PauseDialog");
-                constexpr float HEIGHT = 892;
+                constexpr float ROW = 125;  // the height of one settings row
+                constexpr float HEIGHT = 892 + 2 * ROW;
                 Object* panel = MakeDialogPanel(root, {PANEL_WIDTH, HEIGHT});
                 PauseGlyph(MakeDialogBadge(panel, HEIGHT / 2));
-                engine::Text* title = MakeDialogTitle(panel, Term("UI/Pause"), 296);
+                engine::Text* title = MakeDialogTitle(panel, Term("UI/Pause"), 296 + ROW);
 
-                // The switches sit together on a darker card.
-                constexpr float CARD_HEIGHT = 250, CARD_Y = 83;
+                // The settings sit together on a darker card, one row each.
+                constexpr float CARD_HEIGHT = 4 * ROW, CARD_Y = 83;
                 Object* card = MakeImage(panel, "settings", {CONTENT_WIDTH, CARD_HEIGHT}, Sprite::Rounded(36),
                                          palette::UNDERLAY, {0, CARD_Y, 0})
                                    ->object();
-                SwitchRow<ButtonSoundToggle>(card, SOUND_TOGGLE, Term("UI/Sound"), CARD_HEIGHT / 4);
-                MakeImage(card, "divider", {CONTENT_WIDTH - 80, 2}, Sprite{}, palette::PANEL_EDGE);
-                SwitchRow<ButtonMusicToggle>(card, MUSIC_TOGGLE, Term("UI/Music"), -CARD_HEIGHT / 4);
+                const ReadingRows reading = SettingsRows(card, ROW);
 
                 engine::Button* replay = MakeDialogButton(panel, REPLAY_BUTTON, Term("UI/Replay"),
-                                                          {0, -160, 0}, CONTENT_WIDTH, true);
-                engine::Button* close = MakeDialogButton(panel, CLOSE_BUTTON, Term("UI/Close"), {0, -320, 0},
-                                                         CONTENT_WIDTH, false);
+                                                          {0, -160 - ROW, 0}, CONTENT_WIDTH, true);
+                engine::Button* close = MakeDialogButton(panel, CLOSE_BUTTON, Term("UI/Close"),
+                                                         {0, -320 - ROW, 0}, CONTENT_WIDTH, false);
                 // The close button clicks through the framework button; replay clicks by itself.
                 close->object()->AddComponent<MyButton>();
 
                 auto* dialog = FinishDialog<PauseDialog>(root, panel, title, nullptr);
                 replay->onClick.AddListener({dialog, &PauseDialog::OnReplayClick});
+                reading.language->onClick.AddListener({dialog, &PauseDialog::OnLanguageClick});
+                reading.textSize->onClick.AddListener({dialog, &PauseDialog::OnTextSizeClick});
                 close->onClick.AddListener({dialog, &Dialog::Close});
                 return dialog;
             }};
@@ -204,7 +246,8 @@ constexpr float QUESTION_MESSAGE_Y = -5;
 constexpr float QUESTION_MESSAGE_HEIGHT = 190;
 constexpr float QUESTION_BUTTONS_Y = -192;
 
-// A question with No on the left and Yes, the accent, on the right.
+// A question with No at the start and Yes, the accent, at the end (the right, or the left for a
+// reader from the right).
 template <class D>
 D* BuildYesNo(Object* parent, const std::string& name, const std::string& titleText,
               const std::string& messageText) {
@@ -215,10 +258,10 @@ D* BuildYesNo(Object* parent, const std::string& name, const std::string& titleT
     engine::Text* message =
         MakeDialogMessage(panel, messageText, QUESTION_MESSAGE_Y, QUESTION_MESSAGE_HEIGHT);
     constexpr float GAP = 32, WIDTH = (CONTENT_WIDTH - GAP) / 2, X = (WIDTH + GAP) / 2;
-    engine::Button* no =
-        MakeDialogButton(panel, NO_BUTTON, Term("UI/No"), {-X, QUESTION_BUTTONS_Y, 0}, WIDTH, false);
-    engine::Button* yes =
-        MakeDialogButton(panel, YES_BUTTON, Term("UI/Yes"), {X, QUESTION_BUTTONS_Y, 0}, WIDTH, true);
+    engine::Button* no = MakeDialogButton(panel, NO_BUTTON, Term("UI/No"),
+                                          {-ReadingSide() * X, QUESTION_BUTTONS_Y, 0}, WIDTH, false);
+    engine::Button* yes = MakeDialogButton(panel, YES_BUTTON, Term("UI/Yes"),
+                                           {ReadingSide() * X, QUESTION_BUTTONS_Y, 0}, WIDTH, true);
     auto* dialog = FinishDialog<D>(root, panel, title, message);
     yes->onClick.AddListener({static_cast<YesNoDialog*>(dialog), &YesNoDialog::OnYesClick});
     no->onClick.AddListener({static_cast<YesNoDialog*>(dialog), &YesNoDialog::OnNoClick});
@@ -335,7 +378,7 @@ DialogController* AddDialogs(engine::Camera* camera) {
 ButtonPause* AddPauseButton(Object* canvas) {
     constexpr float SIZE = 112;
     auto* ring = MakeImage(canvas, PAUSE_BUTTON, {SIZE, SIZE}, Sprite::Ellipse(), palette::PANEL_EDGE,
-                           {430, 850, 0}, true);
+                           {ReadingSide() * 430, 850, 0}, true);
     Object* o = ring->object();
     MakeImage(o, "face", {SIZE - 2 * EDGE, SIZE - 2 * EDGE}, Sprite::Ellipse(), palette::PANEL);
     constexpr Vec2 BAR{14, 44};

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "framework/game_information.h"
+#include "framework/reading_settings.h"
 #include "platform/engine/device/settings.h"
 #include "platform/engine/files/resources.h"
 #include "platform/engine/objects/application.h"
 #include "platform/engine/objects/engine_host.h"
 #include "platform/engine/objects/log.h"
-#include "platform/i18n/localization.h"
 #include "platform/outside/outside_services.h"
 #include "platform/store/data_folder_lock.h"
 #include "platform/store/key_value_store.h"
@@ -134,8 +134,8 @@ void OpenPlayerServices(engine::DeviceServices& device) {
         outside.endpoints = engine::OutsideEndpoints::FromSettings(engine::Settings::Game());
         engine::OutsideServices::SetCurrent(std::make_unique<engine::OutsideServices>(std::move(outside)));
     }
-    engine::Localization::SetInstance(
-        engine::Localization::Load(engine::Resources::AssetsDirectory(), device.PreferredLanguages()));
+    // The language and text size the player chose, else the device's language.
+    ReadingSettings::Apply(device.PreferredLanguages());
 }
 
 void StartGame(engine::EngineHost& host, const GameOptions& options) {

@@ -10,12 +10,12 @@ namespace hexfill::scenes {
 namespace {
 
 constexpr engine::Vec2 SIZE{210, 96};
-constexpr float LEFT_MARGIN = 44;  // from the left edge of the reference screen
+constexpr float SIDE_MARGIN = 44;  // from the edge of the reference screen a reader starts from
 
 }  // namespace
 
 engine::Button* MakeHeaderButton(engine::Object* canvas, const std::string& name, const std::string& term) {
-    const float x = -540 + LEFT_MARGIN + SIZE.x / 2;
+    const float x = -ReadingSide() * (540 - SIDE_MARGIN - SIZE.x / 2);
     auto* face = MakeImage(canvas, name, SIZE, engine::Sprite::Rounded(SIZE.y / 2), palette::PANEL_EDGE,
                            {x, HEADER_Y, 0}, true);
     MakeText(face->object(), "label", engine::Localization::Instance().Translate(term), 36, {SIZE.x - 24, 60},

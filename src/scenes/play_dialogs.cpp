@@ -107,7 +107,7 @@ engine::Template<Dialog> CompleteTemplate() {
                                            GIFT_COLOUR, {0, 150, 0});
                 dialog->gaugeCells = MakeGauge(box, -30);
                 engine::Text* progress =
-                    MakeLabel(box, "progress", "0%", 60, {320, 84}, {0, -118, 0}, palette::ACCENT, true);
+                    MakeLabel(box, "progress", "0%", 60, {320, 72}, {0, -118, 0}, palette::ACCENT, true);
                 MakeLabel(box, "caption", Term("UI/BoxProgress"), 36, {CONTENT_WIDTH, 56}, {0, -184, 0},
                           palette::TEXT_DIM);
 

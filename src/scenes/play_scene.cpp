@@ -51,7 +51,7 @@ std::optional<PlaySceneLevel>& chosen() {
 constexpr Vec2 CELL_SIZE{WIDTH, HEIGHT};
 // The board and the panels around it stand where the level check expects them.
 constexpr Vec3 BOARD_CENTRE{BOARD_CENTRE_X, BOARD_CENTRE_Y, 0};
-constexpr float LEVEL_TITLE_HEIGHT = 60;
+constexpr float LEVEL_TITLE_HEIGHT = 52;  // clear of the header's title above it
 constexpr Vec2 TRAY_PANEL_SIZE{1000, 360};
 // The tray grid's origin: columns 0 to 17 and rows 0 to 6 at the tray scale fit a centred band.
 constexpr Vec3 TRAY_ORIGIN{-306, -680, 0};
@@ -123,7 +123,7 @@ BoardLayout BuildBoardLayout(Object* ui) {
     // Tray: panel, then the tray area whose origin is the tray grid's.
     MakeImage(ui, "trayFrame", TRAY_PANEL_SIZE, Sprite::Rounded(44), palette::PANEL,
               {0, TRAY_PANEL_TOP - TRAY_PANEL_SIZE.y / 2});
-    MakeText(ui, "trayHint", "Drag every piece onto the board", 30, {900, 44}, {0, -735}, palette::TEXT_DIM);
+    MakeText(ui, "trayHint", Term("UI/DragHint"), 30, {900, 44}, {0, -735}, palette::TEXT_DIM);
     Object* tray = MakeNode(ui, "tray", TRAY_ORIGIN);
     Object* traySlots = MakeNode(tray, "slots");
     Object* inTray = MakeNode(tray, "pieces");
@@ -199,14 +199,16 @@ engine::Button* RoundButton(Object* parent, const std::string& name, Sprite face
     return img->object()->AddComponent<engine::Button>();
 }
 
-// The level's name on the left of the row under the header, the cleared levels on the right.
+// The level's name at the start of the row under the header, the cleared levels at its end.
 void AddLevelRow(Object* ui, MainController* controller) {
-    engine::Text* level =
-        MakeText(ui, PLAY_LEVEL_TEXT, "", 44, {620, LEVEL_TITLE_HEIGHT}, {-SIDE + 310, ROW_Y, 0},
-                 palette::TEXT, true, engine::TextAlign::MiddleLeft);
+    // A reader from the right finds the level's name at the right.
+    const float side = ReadingSide();
+    engine::Text* level = MakeText(ui, PLAY_LEVEL_TEXT, "", 44, {620, LEVEL_TITLE_HEIGHT},
+                                   {side * (-SIDE + 310), ROW_Y, 0}, palette::TEXT, true,
+                                   side > 0 ? engine::TextAlign::MiddleLeft : engine::TextAlign::MiddleRight);
     constexpr Vec2 PILL{280, 70};  // room for "000/240" beside the icon
     Object* pill = MakeImage(ui, "totals", PILL, Sprite::Rounded(PILL.y / 2), palette::PANEL,
-                             {SIDE - PILL.x / 2, ROW_Y, 0})
+                             {side * (SIDE - PILL.x / 2), ROW_Y, 0})
                        ->object();
     MakeImage(pill, "icon", Vec2{WIDTH, HEIGHT} * 0.52f, Sprite::Hexagon(looks::PIECE), palette::ACCENT,
               {-PILL.x / 2 + 40, 0, 0});
@@ -277,7 +279,7 @@ void BuildPlayScene() {
     Object* ui = stage.root;
 
     // Header.
-    MakeText(ui, "title", "hexfill", 76, {560, 110}, {0, HEADER_Y}, palette::TEXT, true);
+    MakeText(ui, "title", "hexfill", 76, {560, 96}, {0, HEADER_Y}, palette::TEXT, true);
     engine::Button* worlds = MakeHeaderButton(ui, "worldsButton", "UI/Worlds");
     worlds->object()->AddComponent<PlaySoundOnButtonClick>();
 

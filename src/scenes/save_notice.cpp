@@ -63,7 +63,7 @@ SaveNotice* MakeSaveNotice(engine::Object* canvas) {
     group->interactable = false;
     MakeImage(root, "edge", {1004, 164}, engine::Sprite::Rounded(30), BANNER_EDGE);
     MakeImage(root, "panel", {1000, 160}, engine::Sprite::Rounded(28), BANNER);
-    MakeText(root, "title", "Progress can't be saved", 42, {940, 56}, {0, 30, 0}, palette::ACCENT, true);
+    MakeText(root, "title", Term("UI/CannotSave"), 42, {940, 56}, {0, 30, 0}, palette::ACCENT, true);
     engine::Text* reason = MakeText(root, "reason", "", 32, {940, 48}, {0, -32, 0}, palette::TEXT);
     auto* notice = root->AddComponent<SaveNotice>();
     notice->reasonLabel = reason->handleAs<engine::Text>();

@@ -86,4 +86,52 @@ std::string Term(std::string_view term) {
     return engine::Localization::Instance().Translate(term);
 }
 
+bool ReadsRightToLeft() {
+    return engine::Localization::Instance().IsRightToLeft();
+}
+
+float ReadingSide() {
+    return ReadsRightToLeft() ? -1.f : 1.f;
+}
+
+namespace {
+
+engine::TextAlign OtherSide(engine::TextAlign align) {
+    using engine::TextAlign;
+    switch (align) {
+        case TextAlign::UpperLeft:
+            return TextAlign::UpperRight;
+        case TextAlign::UpperRight:
+            return TextAlign::UpperLeft;
+        case TextAlign::MiddleLeft:
+            return TextAlign::MiddleRight;
+        case TextAlign::MiddleRight:
+            return TextAlign::MiddleLeft;
+        case TextAlign::LowerLeft:
+            return TextAlign::LowerRight;
+        case TextAlign::LowerRight:
+            return TextAlign::LowerLeft;
+        default:
+            return align;
+    }
+}
+
+void MirrorLabels(engine::Object* o) {
+    if (auto* text = o->GetComponent<engine::Text>()) text->alignment = OtherSide(text->alignment);
+    for (size_t i = 0; i < o->childCount(); ++i) MirrorLabels(o->child(i));
+}
+
+}  // namespace
+
+void MirrorForReading(engine::Object* parent) {
+    if (!ReadsRightToLeft()) return;
+    for (size_t i = 0; i < parent->childCount(); ++i) {
+        engine::Object* child = parent->child(i);
+        engine::Vec3 at = child->localPosition();
+        at.x = -at.x;
+        child->SetLocalPosition(at);
+        MirrorLabels(child);
+    }
+}
+
 }  // namespace hexfill::scenes

@@ -64,4 +64,14 @@ engine::Text* MakeText(engine::Object* parent, const std::string& name, const st
 // A term of the player's language ("UI/Back" -> "Back").
 std::string Term(std::string_view term);
 
+// True when the player's language is written right to left: the screens then read from the right,
+// with what stands at the start of a line or at the top left moved to the other side.
+bool ReadsRightToLeft();
+// +1, or -1 when the screens read from the right: the sign of an x that stands at the end of a line.
+float ReadingSide();
+// Mirrors the children of `parent` for a reader from the right, when the player is one: each child
+// moves to the other side of the parent's centre, and every label below them that keeps to a side
+// keeps to the other one.
+void MirrorForReading(engine::Object* parent);
+
 }  // namespace hexfill::scenes

@@ -12,24 +12,25 @@ namespace {
 constexpr float HALF_WIDTH = 540, HALF_HEIGHT = 960;  // of the reference screen
 constexpr float TITLE_FONT = 76;
 // The title keeps to the middle of the narrowest phone (864 reference pixels wide), clear of the
-// back button at the left.
+// back button at its side.
 constexpr engine::Vec2 TITLE_SIZE{340, 110};
 
 }  // namespace
 
-void HoldToTopLeft(engine::Object* o) {
+void HoldToTopStart(engine::Object* o) {
     const engine::Vec3 at = o->localPosition();
     engine::RectLayout& layout = o->layout();
     layout.anchored = true;
-    layout.anchorMin = layout.anchorMax = {0, 1};
-    layout.anchoredPosition = {at.x + HALF_WIDTH, at.y - HALF_HEIGHT};
+    const bool right = ReadsRightToLeft();
+    layout.anchorMin = layout.anchorMax = {right ? 1.f : 0.f, 1};
+    layout.anchoredPosition = {at.x + (right ? -HALF_WIDTH : HALF_WIDTH), at.y - HALF_HEIGHT};
 }
 
 ScreenHeader MakeScreenHeader(engine::Object* canvas, const std::string& title, const std::string& backName) {
     engine::Text* text =
         MakeText(canvas, "title", title, TITLE_FONT, TITLE_SIZE, {0, HEADER_Y, 0}, palette::TEXT, true);
     engine::Button* back = MakeHeaderButton(canvas, backName, "UI/Back");
-    HoldToTopLeft(back->object());
+    HoldToTopStart(back->object());
     return {text, back};
 }
 

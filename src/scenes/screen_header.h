@@ -18,7 +18,8 @@ struct ScreenHeader {
 ScreenHeader MakeScreenHeader(engine::Object* canvas, const std::string& title, const std::string& backName);
 
 // Holds an object of the canvas, placed as on the 1080 x 1920 reference screen, at the same distance
-// from the screen's left and top edges whatever the screen's shape.
-void HoldToTopLeft(engine::Object* o);
+// from the screen's top edge and the side a reader starts from (the left, or the right for a
+// language written right to left), whatever the screen's shape.
+void HoldToTopStart(engine::Object* o);
 
 }  // namespace hexfill::scenes

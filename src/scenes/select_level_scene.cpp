@@ -198,8 +198,12 @@ void BuildSelectLevelScene() {
             MakeImage(dot, "current", {DOT + 8, DOT + 8}, Sprite::Ellipse(), palette::ACCENT)->object();
         snap->indicators.push_back(lit->handle());
     }
-    Arrow(ui, "previousPage", -ARROW_X, "\u2039")->onClick.AddListener({snap, &SnapScrollRect::PreviousPage});
-    Arrow(ui, "nextPage", ARROW_X, "\u203a")->onClick.AddListener({snap, &SnapScrollRect::NextPage});
+    // A reader from the right turns pages the other way: the next page's arrow points left.
+    const float side = ReadingSide();
+    Arrow(ui, "previousPage", -side * ARROW_X, side > 0 ? "\u2039" : "\u203a")
+        ->onClick.AddListener({snap, &SnapScrollRect::PreviousPage});
+    Arrow(ui, "nextPage", side * ARROW_X, side > 0 ? "\u203a" : "\u2039")
+        ->onClick.AddListener({snap, &SnapScrollRect::NextPage});
 }
 
 }  // namespace hexfill::scenes

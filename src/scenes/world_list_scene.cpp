@@ -87,9 +87,12 @@ engine::Template<WorldRowController> RowTemplate() {
                 // The name over the bar of cleared levels.
                 constexpr float TEXT_LEFT = BADGE_X + BADGE.x / 2 + 34;
                 constexpr float BAR_WIDTH = 330, BAR_HEIGHT = 16;
+                // The name keeps clear of the count at the right end, however long it is in a language.
+                constexpr float COUNT_WIDTH = 150, COUNT_X = CARD_WIDTH / 2 - 84 - COUNT_WIDTH / 2;
+                constexpr float NAME_WIDTH = COUNT_X - COUNT_WIDTH / 2 - 12 - TEXT_LEFT;
                 controller->txtWorldName =
-                    MakeText(row, "worldName", "", 54, {430, 70}, {TEXT_LEFT + 215, 30, 0}, palette::TEXT,
-                             true, TextAlign::MiddleLeft)
+                    MakeText(row, "worldName", "", 54, {NAME_WIDTH, 70}, {TEXT_LEFT + NAME_WIDTH / 2, 30, 0},
+                             palette::TEXT, true, TextAlign::MiddleLeft)
                         ->handleAs<engine::Text>();
                 constexpr float BAR_X = TEXT_LEFT + BAR_WIDTH / 2;
                 Object* bar = MakeImage(row, "progressBar", {BAR_WIDTH, BAR_HEIGHT},
@@ -103,10 +106,14 @@ engine::Template<WorldRowController> RowTemplate() {
 
                 // The count and a chevron at the right end.
                 constexpr float RIGHT = CARD_WIDTH / 2;
-                controller->txtStar = MakeText(row, "cleared", "", 44, {150, 70}, {RIGHT - 84 - 75, 0, 0},
+                controller->txtStar = MakeText(row, "cleared", "", 44, {COUNT_WIDTH, 70}, {COUNT_X, 0, 0},
                                                palette::TEXT, true, TextAlign::MiddleRight)
                                           ->handleAs<engine::Text>();
-                MakeText(row, "chevron", "\u203a", 64, {40, 90}, {RIGHT - 44, 4, 0}, palette::TEXT_DIM, true);
+                MakeText(row, "chevron", ReadsRightToLeft() ? "\u2039" : "\u203a", 64, {40, 90},
+                         {RIGHT - 44, 4, 0}, palette::TEXT_DIM, true);
+                // A reader from the right finds the badge at the right and the chevron at the left.
+                MirrorForReading(row);
+                controller->fillsFromRight = ReadsRightToLeft();
 
                 auto* button = row->AddComponent<engine::Button>();
                 button->targetGraphic =
@@ -136,9 +143,12 @@ engine::Text* MakeTotalsCard(Object* ui) {
     constexpr float TEXT_LEFT = -CARD_WIDTH / 2 + 270;
     constexpr float TEXT_WIDTH = CARD_WIDTH / 2 - 40 - TEXT_LEFT;
     MakeText(card, "caption", Term("UI/LevelsCleared"), 38, {TEXT_WIDTH, 56},
-             {TEXT_LEFT + TEXT_WIDTH / 2, 44, 0}, palette::TEXT_DIM, false, TextAlign::MiddleLeft);
-    return MakeText(card, "starReceived", "", 88, {TEXT_WIDTH, 100}, {TEXT_LEFT + TEXT_WIDTH / 2, -30, 0},
-                    palette::ACCENT, true, TextAlign::MiddleLeft);
+             {TEXT_LEFT + TEXT_WIDTH / 2, 46, 0}, palette::TEXT_DIM, false, TextAlign::MiddleLeft);
+    engine::Text* count =
+        MakeText(card, "starReceived", "", 88, {TEXT_WIDTH, 90}, {TEXT_LEFT + TEXT_WIDTH / 2, -30, 0},
+                 palette::ACCENT, true, TextAlign::MiddleLeft);
+    MirrorForReading(card);
+    return count;
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ void WorldRowController::SetData(const WorldData& data) {
         const float height = fill->rectSize().y;
         fill->SetActive(share > 0);
         fill->SetSize({std::max(height, progressWidth * share), height});
-        fill->SetLocalPosition({-progressWidth / 2 + fill->rectSize().x / 2, fill->localPosition().y, 0});
+        const float start = fillsFromRight ? 1.f : -1.f;
+        fill->SetLocalPosition(
+            {start * (progressWidth / 2 - fill->rectSize().x / 2), fill->localPosition().y, 0});
     }
     if (engine::Text* number = txtBadge.get()) number->text = std::to_string(worldData.worldId + 1);
     if (!badgeColors.empty()) {

@@ -29,6 +29,7 @@ class WorldRowController : public engine::Component {
     // world's number, both tinted from `badgeColors` by the world's id.
     engine::Handle<engine::Object> progressFill;
     float progressWidth = 0;
+    bool fillsFromRight = false;  // for a reader from the right, the bar fills the way they read
     engine::Handle<engine::Image> badge;
     engine::Handle<engine::Text> txtBadge;
     std::vector<engine::Color> badgeColors;

@@ -1,8 +1,10 @@
 #include "services/alert_panel.h"
 
+#include <cmath>
 #include <utility>
 
 #include "platform/engine/objects/object.h"
+#include "platform/i18n/localization.h"
 #include "services/application_controller.h"
 
 namespace hexfill {
@@ -55,6 +57,18 @@ void AlertPanel::SetForm(bool twoButtons) {
     SetActive(_buttonDone, !twoButtons);
     SetActive(_buttonOk, twoButtons);
     SetActive(_buttonCancel, twoButtons);
+    // The first answer stands where a reader starts: at the left, or at the right in a language
+    // read from the right. The panel outlives a change of language, so this is settled per showing.
+    engine::Button* ok = _buttonOk.get();
+    engine::Button* cancel = _buttonCancel.get();
+    if (!twoButtons || !ok || !cancel) return;
+    const float start = engine::Localization::Instance().IsRightToLeft() ? 1.f : -1.f;
+    engine::Vec3 okAt = ok->object()->localPosition(), cancelAt = cancel->object()->localPosition();
+    const float apart = std::abs(okAt.x - cancelAt.x) / 2, middle = (okAt.x + cancelAt.x) / 2;
+    okAt.x = middle + start * apart;
+    cancelAt.x = middle - start * apart;
+    ok->object()->SetLocalPosition(okAt);
+    cancel->object()->SetLocalPosition(cancelAt);
 }
 
 void AlertPanel::Hide() {

@@ -164,11 +164,8 @@ TEST_F(CatalogueTest, WorldNameFollowsThePlayersLanguageWithEnglishAsTheFallback
         const char* name;
     };
     const std::vector<Case> cases = {
-        {{"de_DE.UTF-8"}, "Meister"},
-        {{"fr", "de"}, "Meister"},
-        {{"fr"}, "Master"},
-        {{"en-GB", "de"}, "Master"},
-        {{}, "Master"},
+        {{"de_DE.UTF-8"}, "Meister"},     {{"it", "de"}, "Meister"},   {{"it"}, "Master"},
+        {{"ar_EG.UTF-8", "de"}, "محترف"}, {{"en-GB", "de"}, "Master"}, {{}, "Master"},
     };
     for (const Case& c : cases) {
         engine::Localization::SetInstance(engine::Localization::Load(HEXFILL_TEST_ASSETS_DIR, c.languages));

@@ -10,15 +10,18 @@
 #include <random>
 #include <string>
 
+#include "framework/reading_settings.h"
 #include "platform/engine/drawing/camera.h"
 #include "platform/engine/drawing/canvas.h"
 #include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
 #include "platform/engine/files/resources.h"
 #include "platform/engine/input/input_event.h"
 #include "platform/engine/objects/engine_host.h"
 #include "platform/engine/objects/object.h"
 #include "platform/engine/objects/scene.h"
 #include "platform/headless/headless_audio.h"
+#include "platform/i18n/localization.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_render_backend.h"
 #include "platform/store/key_value_store.h"
@@ -147,3 +150,64 @@ TEST_F(PauseDialogRender, ThePauseDialogDimsTheBoardAndTheBackKeyClosesIt) {
     EXPECT_TRUE(ColourNear(PixelAt(quit, ScreenOf(Named(hexfill::scenes::NO_BUTTON)) + Vec2{-60, 0}),
                            palette::PANEL_EDGE));
 }
+
+namespace {
+
+// The pause dialog's language and text size rows, tapped as a player taps them: each tap stores the
+// next choice and the screen comes back in it.
+class ReadingRows : public PauseDialogRender {
+  protected:
+    void TapRow(const char* row) {
+        engine::Object* pause = Named(hexfill::scenes::PAUSE_BUTTON);
+        ASSERT_NE(pause, nullptr);
+        Tap(ScreenOf(pause));
+        Frames(30);
+        engine::Object* choice = Named(row);
+        ASSERT_NE(choice, nullptr) << row;
+        Tap(ScreenOf(choice));
+        Frames(10);
+    }
+    // How large the worlds button's label was drawn, in pixels.
+    int WorldsLabelSize() {
+        host->DrawFrame(std::nullopt, false);
+        const std::string worlds = engine::Localization::Instance().Translate("UI/Worlds");
+        for (const auto& p : render->Text().Placements())
+            if (p.text == worlds) return p.drawnSize;
+        ADD_FAILURE() << "the worlds button's label was not drawn";
+        return 0;
+    }
+};
+
+TEST_F(ReadingRows, TheLanguageAndTextSizeRowsStoreTheNextChoiceAndRebuildTheScreen) {
+    hexfill::scenes::PrepareGame({});
+    hexfill::scenes::OpenPlayerServices(*device);
+    hexfill::ReadingSettings::SetChosenLanguage("es");
+    hexfill::scenes::StartGame(*host, {});
+    Frames(3);
+    const float width = float(render->OutputSize().x);
+    ASSERT_EQ(engine::Localization::Instance().CurrentLanguage(), "es");
+    EXPECT_GT(ScreenOf(Named(hexfill::scenes::PAUSE_BUTTON)).x, width / 2);
+    const int before = WorldsLabelSize();
+
+    TapRow(hexfill::scenes::LANGUAGE_CHOICE);
+    EXPECT_EQ(hexfill::ReadingSettings::ChosenLanguage(), "ar");
+    EXPECT_EQ(engine::Localization::Instance().CurrentLanguage(), "ar");
+    EXPECT_FALSE(hexfill::DialogController::Live()->IsDialogShowing());
+    // The screen reads from the right: the pause button at the left, the worlds button at the right.
+    EXPECT_LT(ScreenOf(Named(hexfill::scenes::PAUSE_BUTTON)).x, width / 2);
+    EXPECT_GT(ScreenOf(Named("worldsButton")).x, width / 2);
+    Capture("pause_language_ar.png");
+
+    TapRow(hexfill::scenes::TEXT_SIZE_CHOICE);
+    EXPECT_EQ(hexfill::ReadingSettings::TextSizePercent(), 125);
+    EXPECT_FLOAT_EQ(engine::Text::SizeScale(), 1.25f);
+    EXPECT_GT(WorldsLabelSize(), 0);
+
+    // Round to English, where the label is bigger than at 100% in Spanish's words.
+    TapRow(hexfill::scenes::LANGUAGE_CHOICE);
+    EXPECT_EQ(engine::Localization::Instance().CurrentLanguage(), "en");
+    EXPECT_GT(ScreenOf(Named(hexfill::scenes::PAUSE_BUTTON)).x, width / 2);
+    EXPECT_GT(WorldsLabelSize(), before);
+}
+
+}  // namespace

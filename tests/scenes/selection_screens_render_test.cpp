@@ -29,6 +29,7 @@
 #include "scenes/scene_table.h"
 #include "screens/world_controller.h"
 #include "screens/world_row_controller.h"
+#include "support/layout_check.h"
 #include "support/pixels.h"
 #include "support/sdl_game_window.h"
 
@@ -63,44 +64,10 @@ class SelectionScreens : public ::testing::TestWithParam<WindowSize>, protected 
         ASSERT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), scene);
     }
 
-    static Object* Find(const std::string& path) {
-        for (const auto& root : engine::SceneManager::GetActiveScene().roots())
-            if (Object* o = root->FindChild(path)) return o;
-        return nullptr;
-    }
-
-    // An object's rectangle on the screen, in pixels.
-    static Rect ScreenRect(const Object* o) {
-        const Rect r = o->localRect();
-        const Vec2 a = engine::Camera::main()->WorldToScreenPoint(o->TransformPoint({r.x, r.y, 0}));
-        const Vec2 b = engine::Camera::main()->WorldToScreenPoint(o->TransformPoint({r.xMax(), r.yMax(), 0}));
-        return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-    }
-    static bool Overlap(const Rect& a, const Rect& b) {
-        return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
-    }
-
-    // Every one of these lies wholly on the screen, and no two of them overlap. The banner's place
-    // may be wider than a narrow phone: the banner is fitted to the screen when it is shown.
+    static Object* Find(const std::string& path) { return hexfill::test::FindInScene(path); }
+    static Rect ScreenRect(const Object* o) { return hexfill::test::ScreenRect(o); }
     void ExpectLaidOutApart(const std::vector<std::string>& paths) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
-        std::vector<Rect> rects;
-        for (const std::string& path : paths) {
-            const Object* o = Find(path);
-            ASSERT_NE(o, nullptr) << path;
-            const Rect r = ScreenRect(o);
-            if (path != "CrossPromotionSlot") {
-                EXPECT_GE(r.x, -0.5f) << path;
-                EXPECT_LE(r.xMax(), float(w) + 0.5f) << path;
-            }
-            EXPECT_GE(r.y, -0.5f) << path;
-            EXPECT_LE(r.yMax(), float(h) + 0.5f) << path;
-            rects.push_back(r);
-        }
-        for (size_t i = 0; i < rects.size(); ++i)
-            for (size_t j = i + 1; j < rects.size(); ++j)
-                EXPECT_FALSE(Overlap(rects[i], rects[j])) << paths[i] << " and " << paths[j];
+        hexfill::test::ExpectLaidOutApart(sdlRenderer, paths);
     }
 
     // Kept under the window size's own name.

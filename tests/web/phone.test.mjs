@@ -1,11 +1,12 @@
 // The game in Debian's chromium posed as a phone (390 x 844 CSS pixels at 3 device pixels each,
 // touch), driven by puppeteer-core with real touch events: the first frame, sound waiting for the
 // first touch, level 1 solved by finger drags, the completion dialog, the back button's quit warning,
-// and the progress kept across a restart of the browser on the same profile.
+// and the progress kept across a restart of the browser on the same profile; and a phone whose
+// language is Arabic, whose screen reads from the right in text the browser shaped.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import {site, launch, open, load, probe, until, solveByTouch, shot} from './browser.mjs';
+import {PHONE, site, makeProfile, launch, open, load, probe, until, solveByTouch, shot} from './browser.mjs';
 
 let served, address, profile;
 
@@ -57,5 +58,63 @@ test('a phone plays level 1 by touch, hears sound after its first touch, and kee
     await shot(page, 'world_list.png');
   } finally {
     await browser.close();
+  }
+});
+
+// The light pixels of a page rectangle of the game's canvas, column by column: for each CSS pixel
+// column of the rectangle, whether any of its device pixels is text-bright.
+const inkColumns = (page, box) => page.evaluate(([x, y, w, h]) => {
+  const canvas = document.getElementById('canvas');
+  const ratio = canvas.width / canvas.getBoundingClientRect().width;
+  const copy = document.createElement('canvas');
+  copy.width = Math.round(w * ratio);
+  copy.height = Math.round(h * ratio);
+  const ctx = copy.getContext('2d');
+  ctx.drawImage(canvas, x * ratio, y * ratio, copy.width, copy.height, 0, 0, copy.width, copy.height);
+  const data = ctx.getImageData(0, 0, copy.width, copy.height).data;
+  const columns = [];
+  for (let cx = 0; cx < copy.width; ++cx) {
+    let lit = false;
+    for (let cy = 0; cy < copy.height && !lit; ++cy) {
+      const i = (cy * copy.width + cx) * 4;
+      lit = data[i] + data[i + 1] + data[i + 2] > 3 * 150;
+    }
+    columns.push(lit);
+  }
+  return {columns, ratio};
+}, box);
+
+test('an Arabic phone reads the play screen from the right, in text the browser shaped', async () => {
+  const own = makeProfile();
+  const browser = await launch(own);
+  try {
+    // The phone's languages, as its browser reports them to the page.
+    const page = await open(browser, address, (p) => p.evaluateOnNewDocument((l) => {
+      Object.defineProperty(navigator, 'languages', {get: () => l});
+      Object.defineProperty(navigator, 'language', {get: () => l[0]});
+    }, ['ar-EG', 'en']));
+    const state = await until('the level', async () => { const p = await probe(page); return p.titleBox && p; });
+    assert.equal(state.language, 'ar');
+    await shot(page, 'play_ar.png');
+    // The pause button stands at the left and the worlds button at the right.
+    assert.ok(state.pauseButton[0] < PHONE.width / 2, `pause at ${state.pauseButton}`);
+    assert.ok(state.worldsButton[0] > PHONE.width / 2, `worlds at ${state.worldsButton}`);
+
+    // The level's name ("مبتدئ - 1") keeps to the right end of its box, and its letters join: the
+    // four that connect make one stroke, so the ink falls into far fewer runs than its nine
+    // characters (drawn one by one, each letter would stand apart).
+    const [x, y, w, h] = state.titleBox;
+    const {columns, ratio} = await inkColumns(page, [x, y, w, h]);
+    const lit = columns.map((on, i) => (on ? i : -1)).filter((i) => i >= 0);
+    assert.ok(lit.length > 0, 'the level name is drawn');
+    const right = columns.length - 1 - lit[lit.length - 1], left = lit[0];
+    assert.ok(right < 4 * ratio, `the name ends ${right} device pixels from the right edge`);
+    assert.ok(left > columns.length / 3, `the name starts ${left} device pixels from the left edge`);
+    let runs = 0;
+    for (let i = 0; i < columns.length; ++i) if (columns[i] && (i === 0 || !columns[i - 1])) ++runs;
+    assert.ok(runs >= 3 && runs <= 5, `the name's ink falls into ${runs} runs`);
+  } finally {
+    await browser.close();
+    fs.rmSync(own, {recursive: true, force: true});
   }
 });

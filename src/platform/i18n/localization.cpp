@@ -112,6 +112,15 @@ bool Localization::HasTerm(std::string_view term) const {
     return texts_.find(term) != texts_.end();
 }
 
+bool Localization::IsRightToLeft() const {
+    return IsRightToLeftLanguage(language_);
+}
+
+bool Localization::IsRightToLeftLanguage(std::string_view language) {
+    // Arabic, Persian, Hebrew and Urdu; only Arabic ships a table today.
+    return language == "ar" || language == "fa" || language == "he" || language == "ur";
+}
+
 std::string Localization::LanguageCode(std::string_view name) {
     // "de", "de-AT", "de_AT.UTF-8", "de_DE@euro": the code runs up to the first separator.
     const size_t end = name.find_first_of("-_.@");

@@ -32,6 +32,9 @@ class Localization {
 
     // The language whose table is in use ("en", "de").
     const std::string& CurrentLanguage() const { return language_; }
+    // True for a language written right to left ("ar"): its screens are laid out mirrored.
+    bool IsRightToLeft() const;
+    static bool IsRightToLeftLanguage(std::string_view language);
 
     // The language part of a platform's language name, lower case: "de_AT.UTF-8" -> "de". Empty when
     // `name` does not start with a language code (such as "C" or "POSIX"), so that a table name is

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "platform/engine/objects/log.h"
@@ -143,6 +144,22 @@ std::vector<std::string> SdlDevice::LanguagesOf(const std::vector<std::string>& 
 
 std::vector<std::string> SdlDevice::PreferredLanguages() const {
     std::vector<std::string> languages;
+    // The messages locale as the C library picks it (LANGUAGE's list, then the first of LC_ALL,
+    // LC_MESSAGES and LANG that is set): SDL reads only LANG and LANGUAGE, so a desktop whose messages
+    // alone are in another language would be missed.
+    if (const char* list = std::getenv("LANGUAGE"); list && *list) {
+        for (std::string_view rest = list; !rest.empty();) {
+            const size_t colon = rest.find(':');
+            languages.emplace_back(rest.substr(0, colon));
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* value = std::getenv(variable); value && *value) {
+            languages.emplace_back(value);
+            break;
+        }
+    }
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
         for (SDL_Locale* l = locales; l->language; ++l) languages.emplace_back(l->language);
         SDL_free(locales);

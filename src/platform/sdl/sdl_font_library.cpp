@@ -26,7 +26,7 @@ bool IsReadableFile(const fs::path& path) {
 
 std::vector<std::string> SdlFontLibrary::DefaultSearchDirectories() {
     std::vector<std::string> dirs = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
-                                     "/usr/share/fonts/TTF"};
+                                     "/usr/share/fonts/truetype/noto", "/usr/share/fonts/TTF"};
     if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome)
         dirs.push_back(std::string(dataHome) + "/fonts");
     if (const char* home = std::getenv("HOME"); home && *home) {
@@ -95,7 +95,8 @@ TTF_Font* SdlFontLibrary::Open(const std::string& family, int pixelSize) {
     if (path.empty()) {
         reported_.insert(family);
         Log::Error("Font \"" + family +
-                   "\" was not found (install fonts-dejavu-core); its text is not drawn");
+                   "\" was not found (install fonts-dejavu-core, and fonts-noto-core for Arabic); its text "
+                   "is not drawn");
         return nullptr;
     }
     // SDL_ttf measures at 72 dots per inch, so the point size is the size in pixels.

@@ -1,7 +1,7 @@
 #pragma once
 // Finds the game's fonts on this machine and keeps them open per pixel size. No font file ships with
-// the game; the DejaVu family of the system is used. A font that cannot be found is reported once and
-// its text is skipped.
+// the game; the DejaVu family of the system is used, and Noto Sans Arabic for Arabic. A font that
+// cannot be found is reported once and its text is skipped.
 #include <SDL_ttf.h>
 
 #include <memory>
@@ -18,8 +18,9 @@ namespace engine {
 
 class SdlFontLibrary {
   public:
-    // Where fonts are looked for, in order: the DejaVu folder of Debian's fonts-dejavu-core, the
-    // user's font folders, then every folder below /usr/local/share/fonts and /usr/share/fonts.
+    // Where fonts are looked for, in order: the DejaVu folder of Debian's fonts-dejavu-core, the Noto
+    // folder of fonts-noto-core, the user's font folders, then every folder below
+    // /usr/local/share/fonts and /usr/share/fonts.
     static std::vector<std::string> DefaultSearchDirectories();
     // The file of a font family ("DejaVuSans" -> ".../DejaVuSans.ttf"): first directly inside one of
     // the directories, then anywhere below them. Empty when there is none.

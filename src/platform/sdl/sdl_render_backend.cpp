@@ -252,6 +252,7 @@ bool SdlRenderBackend::BindCanvas() {
 }
 
 void SdlRenderBackend::BeginFrame(std::optional<Color> clear) {
+    text_.StartFrame();
     if (!clear) keepsFrames_ = true;
     const bool needsCanvas = keepsFrames_ || clear->a < 1;
     throughCanvas_ = needsCanvas && BindCanvas();

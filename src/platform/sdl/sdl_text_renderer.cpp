@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/drawing/text_direction.h"
 #include "platform/engine/objects/log.h"
 
 namespace engine {
@@ -84,6 +85,7 @@ size_t SdlTextRenderer::KeyHash::operator()(const Key& k) const {
     mix(std::hash<int>()(k.pixelSize));
     mix(std::hash<int>()(k.wrapWidth));
     mix(std::hash<int>()(k.lineAlign));
+    mix(std::hash<bool>()(k.rightToLeft));
     return h;
 }
 
@@ -109,6 +111,11 @@ SdlTextRenderer::Rendered SdlTextRenderer::Rasterise(const Key& key) {
     Rendered out;
     TTF_Font* font = fonts_.Open(key.font, key.pixelSize);
     if (!font) return out;
+#if SDL_TTF_VERSION_ATLEAST(2, 20, 0)
+    // The direction and script belong to the open font, which texts of either direction may share.
+    TTF_SetFontDirection(font, key.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(font, key.rightToLeft ? "Arab" : "Latn");
+#endif
 
     const SDL_Color white{255, 255, 255, 255};
     SDL_Surface* surface = nullptr;
@@ -137,9 +144,16 @@ SdlTextRenderer::Rendered SdlTextRenderer::Rasterise(const Key& key) {
     return out;
 }
 
+const SdlTextRenderer::Rendered& SdlTextRenderer::Find(const Key& key) {
+    // A failed string is cached too (with no texture), so it is not retried and logged every frame.
+    Rendered* rendered = cache_.Find(key);
+    if (!rendered) rendered = &cache_.Insert(key, Rasterise(key));
+    return *rendered;
+}
+
 void SdlTextRenderer::Draw(const TextDraw& text) {
     if (text.text.empty() || !(text.pixelSize > 0) || text.color.a <= 0) return;
-    const int pixelSize = std::max(1, int(std::lround(text.pixelSize)));
+    int pixelSize = std::max(1, int(std::lround(text.pixelSize)));
     const bool multiLine = text.wrap || text.text.find('\n') != std::string::npos;
     int wrapWidth = -1;
     if (multiLine) wrapWidth = text.wrap ? std::max(0, int(std::floor(text.box.width))) : 0;
@@ -152,11 +166,29 @@ void SdlTextRenderer::Draw(const TextDraw& text) {
                                               : TTF_WRAPPED_ALIGN_RIGHT;
     }
 #endif
-    Key key{text.text, text.font, pixelSize, wrapWidth, lineAlign};
+    const bool rightToLeft = IsRightToLeft(text.text);
+    Key key{rightToLeft ? ForRightToLeftShaping(text.text) : text.text,
+            rightToLeft ? RightToLeftFamilyFor(text.font) : text.font,
+            pixelSize,
+            wrapWidth,
+            lineAlign,
+            rightToLeft};
 
-    // A failed string is cached too (with no texture), so it is not retried and logged every frame.
-    Rendered* rendered = cache_.Find(key);
-    if (!rendered) rendered = &cache_.Insert(key, Rasterise(key));
+    // A label that overflows its box (a long word, a large text size) is drawn smaller until it fits;
+    // every size tried stays cached, so this costs nothing on the frames after.
+    const Rendered* rendered = &Find(key);
+    auto overflows = [&text](const Rendered& r) {
+        return r.texture && (float(r.width) > text.box.width + 1 || float(r.height) > text.box.height + 1);
+    };
+    for (int tries = 0; overflows(*rendered) && key.pixelSize > 1 && tries < 8; ++tries) {
+        const float fit =
+            std::min(text.box.width / float(rendered->width), text.box.height / float(rendered->height));
+        // Wrapped lines rewrap at a smaller size, so the block shrinks faster than the size does.
+        const int smaller = wrapWidth > 0 ? int(float(key.pixelSize) * std::sqrt(std::max(fit, 0.f)))
+                                          : int(float(key.pixelSize) * fit);
+        key.pixelSize = std::clamp(smaller, 1, key.pixelSize - 1);
+        rendered = &Find(key);
+    }
     if (!rendered->texture) return;
 
     SDL_Texture* texture = rendered->texture.get();
@@ -164,6 +196,7 @@ void SdlTextRenderer::Draw(const TextDraw& text) {
     SDL_SetTextureAlphaMod(texture, ToByte(text.color.a));
     SDL_Rect dst = Place(text.box, rendered->width, rendered->height, text.align);
     SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+    placements_.push_back({text.text, text.box, dst, text.pixelSize, key.pixelSize});
 }
 
 }  // namespace engine

@@ -1,11 +1,14 @@
 #pragma once
 // Draws text boxes with SDL_ttf. A string is rasterised once, anti-aliased, in white; its colour and
 // alpha are applied when the texture is drawn, so a label that fades or changes colour reuses its
-// texture. Textures are kept in a bounded least-recently-used cache.
+// texture. Textures are kept in a bounded least-recently-used cache. A label too large for its box is
+// drawn at the largest size that fits it. Right-to-left text is shaped right to left in a font of its
+// script.
 #include <SDL.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/objects/backend.h"
 #include "platform/sdl/sdl_font_library.h"
@@ -26,6 +29,16 @@ class SdlTextRenderer {
         size_t openFonts = 0;
     };
 
+    // Where one label of the frame went: its box, and the pixels its text covers (the whole block of
+    // lines as drawn, at the size that fits).
+    struct Placement {
+        std::string text;
+        Rect box;
+        SDL_Rect drawn{};
+        float pixelSize = 0;  // asked for
+        int drawnSize = 0;    // drawn at
+    };
+
     // Rectangle (integer pixels, origin top left) where a block of the given size lands in the box.
     static SDL_Rect Place(const Rect& box, int width, int height, TextAlign align);
 
@@ -38,6 +51,9 @@ class SdlTextRenderer {
     // Drops every cached texture (they belong to the renderer and must go before it does).
     void Clear();
     Stats GetStats() const;
+    // Starts a new list of placements; the render backend calls it as each frame begins.
+    void StartFrame() { placements_.clear(); }
+    const std::vector<Placement>& Placements() const { return placements_; }
 
   private:
     struct TextureDestroyer {
@@ -53,6 +69,7 @@ class SdlTextRenderer {
         int pixelSize;
         int wrapWidth;  // -1: one line; 0: break at new lines only; > 0: also wrap at this width
         int lineAlign;  // horizontal alignment of the lines of a multi-line block
+        bool rightToLeft;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
@@ -60,11 +77,13 @@ class SdlTextRenderer {
     };
 
     Rendered Rasterise(const Key& key);
+    const Rendered& Find(const Key& key);
 
     SDL_Renderer* renderer_;
     SdlFontLibrary fonts_;
     SdlLruCache<Key, Rendered, KeyHash> cache_;
     size_t rasterised_ = 0;
+    std::vector<Placement> placements_;
 };
 
 }  // namespace engine

@@ -1,14 +1,28 @@
 #include "platform/web/web_text_renderer.h"
 
+#include <emscripten.h>
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "platform/engine/drawing/text_direction.h"
 #include "platform/engine/objects/log.h"
+#include "platform/engine/objects/main_loop_wake.h"
 #include "platform/web/web_render_backend.h"
+
+extern "C" {
+// web_text.js
+uint8_t* hexfill_text_render_rtl(const char* text, const char* family, int pixelSize, int wrapWidth,
+                                 int align, int* size);
+// Called by web_text.js when a font it was waiting for is ready: the labels it held back are drawn.
+EMSCRIPTEN_KEEPALIVE void hexfill_web_text_fonts_loaded() {
+    engine::WakeMainLoop();
+}
+}
 
 namespace engine {
 
@@ -215,18 +229,109 @@ std::vector<WebTextRenderer::Line> WebTextRenderer::Layout(Font& font, float sca
     return lines;
 }
 
+bool WebTextRenderer::RenderRightToLeft(WebRenderBackend& render, const TextDraw& text,
+                                        const std::string& family, int pixelSize, Label& out) {
+    const Horizontal h = HorizontalOf(text.align);
+    const int align = h == Horizontal::Left ? 0 : h == Horizontal::Center ? 1 : 2;
+    const int wrapWidth = text.wrap ? std::max(1, int(std::floor(text.box.width))) : 0;
+    int size[2] = {0, 0};
+    uint8_t* pixels =
+        hexfill_text_render_rtl(text.text.c_str(), family.c_str(), pixelSize, wrapWidth, align, size);
+    if (size[0] < 0) return false;
+    out = Label{};
+    out.drawnSize = pixelSize;
+    if (pixels && size[0] > 0 && size[1] > 0) {
+        out.texture = render.CreateAlphaTexture({size[0], size[1]});
+        if (out.texture) render.UpdateAlphaTexture(out.texture, {0, 0}, {size[0], size[1]}, pixels);
+        out.width = size[0];
+        out.height = size[1];
+    }
+    std::free(pixels);
+    return true;
+}
+
+void WebTextRenderer::DrawRightToLeft(WebRenderBackend& render, const TextDraw& text, int pixelSize) {
+    const std::string family = RightToLeftFamilyFor(text.font);
+    const std::string key = text.text + '\n' + family + '\n' + std::to_string(pixelSize) + '\n' +
+                            std::to_string(int(text.box.width)) + 'x' + std::to_string(int(text.box.height)) +
+                            '\n' + std::to_string(int(text.align)) + (text.wrap ? "w" : "");
+    auto found = labels_.find(key);
+    if (found == labels_.end()) {
+        // Too many kept: the one drawn longest ago goes.
+        if (labels_.size() >= MAX_LABEL_TEXTURES) {
+            auto oldest = std::min_element(labels_.begin(), labels_.end(), [](const auto& a, const auto& b) {
+                return a.second.lastUse < b.second.lastUse;
+            });
+            render.DestroyTexture(oldest->second.texture);
+            labelBytes_ -= size_t(oldest->second.width) * size_t(oldest->second.height);
+            labels_.erase(oldest);
+        }
+        Label label;
+        // Smaller until it fits the box; only the size that fits is kept.
+        for (int size = pixelSize, tries = 0;; ++tries) {
+            if (!RenderRightToLeft(render, text, family, size, label)) return;  // the font is on its way
+            const bool fits =
+                float(label.width) <= text.box.width + 1 && float(label.height) <= text.box.height + 1;
+            if (fits || size <= 1 || tries >= 8 || !label.texture) break;
+            const float fit =
+                std::min(text.box.width / float(label.width), text.box.height / float(label.height));
+            const int smaller = text.wrap ? int(float(size) * std::sqrt(fit)) : int(float(size) * fit);
+            render.DestroyTexture(label.texture);
+            size = std::clamp(smaller, 1, size - 1);
+        }
+        labelBytes_ += size_t(label.width) * size_t(label.height);
+        found = labels_.emplace(key, label).first;
+    }
+    Label& label = found->second;
+    label.lastUse = ++uses_;
+    if (!label.texture) return;
+
+    float x = text.box.x, y = text.box.y;
+    const Horizontal h = HorizontalOf(text.align);
+    if (h == Horizontal::Center) x += (text.box.width - float(label.width)) / 2;
+    if (h == Horizontal::Right) x += text.box.width - float(label.width);
+    const int vertical = VerticalOf(text.align);
+    if (vertical == 1) y += (text.box.height - float(label.height)) / 2;
+    if (vertical == 2) y += text.box.height - float(label.height);
+    x = std::floor(x + 0.5f);
+    y = std::floor(y + 0.5f);
+    const float x1 = x + float(label.width), y1 = y + float(label.height);
+    const Vertex quad[] = {{{x, y}, text.color, {0, 0}},
+                           {{x1, y}, text.color, {1, 0}},
+                           {{x1, y1}, text.color, {1, 1}},
+                           {{x, y1}, text.color, {0, 1}}};
+    const int indices[] = {0, 1, 2, 0, 2, 3};
+    render.DrawTriangles(quad, indices, label.texture);
+}
+
 void WebTextRenderer::Draw(WebRenderBackend& render, const TextDraw& text) {
     if (text.text.empty() || !(text.pixelSize > 0) || text.color.a <= 0) return;
+    int pixelSize = std::max(1, int(std::lround(text.pixelSize)));
+    if (IsRightToLeft(text.text)) {
+        DrawRightToLeft(render, text, pixelSize);
+        return;
+    }
     Font* font = FontOf(text.font);
     if (!font) return;
-    const int pixelSize = std::max(1, int(std::lround(text.pixelSize)));
-    const float scale = stbtt_ScaleForPixelHeight(&font->info, float(pixelSize));
     const std::vector<uint32_t> codes = Decode(text.text);
-    const std::vector<Line> lines = Layout(*font, scale, codes, text.wrap ? text.box.width : 0);
-
+    float scale = 0, lineHeight = 0, blockHeight = 0;
+    std::vector<Line> lines;
+    // A label that overflows its box is laid out smaller until it fits.
+    for (int tries = 0;; ++tries) {
+        scale = stbtt_ScaleForPixelHeight(&font->info, float(pixelSize));
+        lines = Layout(*font, scale, codes, text.wrap ? text.box.width : 0);
+        lineHeight = float(font->ascent - font->descent + font->lineGap) * scale;
+        blockHeight = lineHeight * float(lines.size()) - float(font->lineGap) * scale;
+        float blockWidth = 0;
+        for (const Line& line : lines) blockWidth = std::max(blockWidth, line.width);
+        if ((blockWidth <= text.box.width + 1 && blockHeight <= text.box.height + 1) || pixelSize <= 1 ||
+            tries >= 8)
+            break;
+        const float fit = std::min(text.box.width / std::max(blockWidth, 1.f), text.box.height / blockHeight);
+        const int smaller = text.wrap ? int(float(pixelSize) * std::sqrt(fit)) : int(float(pixelSize) * fit);
+        pixelSize = std::clamp(smaller, 1, pixelSize - 1);
+    }
     const float ascent = float(font->ascent) * scale;
-    const float lineHeight = float(font->ascent - font->descent + font->lineGap) * scale;
-    const float blockHeight = lineHeight * float(lines.size()) - float(font->lineGap) * scale;
     float top = text.box.y;
     const int vertical = VerticalOf(text.align);
     if (vertical == 1) top += (text.box.height - blockHeight) / 2;

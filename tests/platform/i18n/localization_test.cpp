@@ -9,9 +9,12 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "framework/const.h"
 #include "platform/engine/objects/log.h"
 
 namespace {
@@ -151,61 +154,74 @@ std::map<std::string, std::string> ShippedTable(const std::string& language) {
     return nlohmann::json::parse(in).get<std::map<std::string, std::string>>();
 }
 
-TEST(ShippedTermTablesTest, EnglishHoldsTheGamesTermsAndGermanTranslatesEachOfThem) {
-    const std::map<std::string, std::string> english{
-        {"World/Beginner", "Beginner"},
-        {"World/Advanced", "Advanced"},
-        {"World/Master", "Master"},
-        {"World/Expert", "Expert"},
-        {"UI/Warning", "Warning"},
-        {"UI/QuitGameWarning", "Do you really want to quit the game?"},
-        {"UI/Yes", "Yes"},
-        {"UI/No", "No"},
-        {"UI/Remind_RatingUs_Title", "Enjoying hexfill?"},
-        {"UI/Remind_RatingUs_Message",
-         "If you like the game, please take a moment to rate it. Thank you for your support!"},
-        {"UI/Remind_RatingUs_Button_Rate", "Rate now"},
-        {"UI/Remind_RatingUs_Button_Later", "Later"},
-        {"UI/Level", "Level"},
-        {"UI/Hint", "Hint"},
-        {"UI/Replay", "Replay"},
-        {"UI/Next", "Next"},
-        {"UI/Worlds", "Worlds"},
-        {"UI/Back", "Back"},
-        {"UI/SelectLevel", "Levels"},
-        {"UI/Pause", "Paused"},
-        {"UI/Sound", "Sound"},
-        {"UI/Music", "Music"},
-        {"UI/Close", "Close"},
-        {"UI/Ok", "OK"},
-        {"UI/LevelsCleared", "Levels cleared"},
-        {"UI/Page", "Page"},
-        {"UI/LevelComplete", "Level complete!"},
-        {"UI/BoxProgress", "Every 4 new levels open a gift box"},
-        {"UI/HintsWon", "Hints won"},
-        {"UI/GiftTitle", "A gift for you!"},
-        {"UI/GiftMessage", "Open the box to see what is inside"},
-        {"UI/Open", "Open"},
-        {"UI/Collect", "Collect"},
-        {"UI/GiftOneHint", "Congratulations! You got a hint"},
-        {"UI/GiftHints", "Congratulations! You got {0} hints"},
-    };
-    EXPECT_EQ(ShippedTable("en"), english);
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
-    const std::map<std::string, std::string> german = ShippedTable("de");
-    std::vector<std::string> germanTerms, englishTerms;
-    for (const auto& [term, text] : german) {
-        germanTerms.push_back(term);
-        EXPECT_FALSE(text.empty()) << term;
+// Every term the game looks up, found where it looks them up: each term literal in the game's code
+// (a term is "UI/..." or "World/..."), each world name the catalogue gives, and the world names that
+// the flow screens put after "World/".
+std::set<std::string> TermsTheGameUses() {
+    std::set<std::string> terms;
+    const std::regex literal(R"re("((?:UI|World)/[A-Za-z0-9_]+)")re");
+    for (const char* folder : {"src", "apps"}) {
+        for (const auto& entry :
+             fs::recursive_directory_iterator(fs::path(HEXFILL_TEST_SOURCE_DIR) / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            const std::string code = ReadAll(entry.path());
+            for (std::sregex_iterator it(code.begin(), code.end(), literal), end; it != end; ++it)
+                terms.insert((*it)[1]);
+        }
     }
-    for (const auto& [term, text] : english) englishTerms.push_back(term);
-    EXPECT_EQ(germanTerms, englishTerms);
+    const nlohmann::json catalogue =
+        nlohmann::json::parse(ReadAll(fs::path(HEXFILL_TEST_ASSETS_DIR) / "catalogue.json"));
+    for (const auto& world : catalogue.at("worlds"))
+        terms.insert(world.at("worldNameTerm").get<std::string>());
+    for (std::string_view name : hexfill::Const::WORLD_NAME) terms.insert("World/" + std::string(name));
+    return terms;
+}
 
-    Log::Clear();
-    const Localization loaded = Localization::Load(HEXFILL_TEST_ASSETS_DIR, {"de_DE.UTF-8"});
-    EXPECT_EQ(loaded.CurrentLanguage(), "de");
-    for (const auto& [term, text] : german) EXPECT_EQ(loaded.Translate(term), text);
-    EXPECT_TRUE(Log::Lines().empty());
+// The placeholders a text fills in ("{0}"): a translation must keep every one of them.
+std::multiset<std::string> Placeholders(const std::string& text) {
+    std::multiset<std::string> out;
+    const std::regex placeholder(R"(\{[0-9]+\})");
+    for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it)
+        out.insert(it->str());
+    return out;
+}
+
+TEST(ShippedTermTablesTest, EveryLanguageTranslatesExactlyTheTermsTheGameLooksUp) {
+    const std::set<std::string> used = TermsTheGameUses();
+    // The search must find the look-ups it is there to check.
+    ASSERT_TRUE(used.count("UI/QuitGameWarning") && used.count("UI/Remind_RatingUs_Title") &&
+                used.count("UI/GiftHints") && used.count("World/Expert"));
+
+    const std::map<std::string, std::string> english = ShippedTable("en");
+    for (const char* language : {"en", "de", "fr", "es", "ar"}) {
+        SCOPED_TRACE(language);
+        const std::map<std::string, std::string> table = ShippedTable(language);
+        std::set<std::string> terms;
+        for (const auto& [term, text] : table) {
+            terms.insert(term);
+            EXPECT_FALSE(text.empty()) << term;
+            EXPECT_NE(text, term) << "untranslated: " << term;
+            if (english.count(term)) {
+                EXPECT_EQ(Placeholders(text), Placeholders(english.at(term))) << term;
+            }
+        }
+        // Nothing the game shows is missing, and nothing is kept that the game no longer shows.
+        EXPECT_EQ(terms, used);
+
+        Log::Clear();
+        const Localization loaded =
+            Localization::Load(HEXFILL_TEST_ASSETS_DIR, {std::string(language) + "_XX.UTF-8"});
+        EXPECT_EQ(loaded.CurrentLanguage(), language);
+        EXPECT_EQ(loaded.IsRightToLeft(), std::string(language) == "ar");
+        for (const std::string& term : used) EXPECT_EQ(loaded.Translate(term), table.at(term));
+        EXPECT_TRUE(Log::Lines().empty());
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/engine/objects/log.h"
@@ -85,6 +86,29 @@ TEST(SdlDevice, LanguagesAreBareCodesMostPreferredFirst) {
     sdltest::ScopedEnv lang("LANG", "de_DE.UTF-8");
     sdltest::ScopedEnv language("LANGUAGE", "de_DE:fr");
     EXPECT_EQ(SdlDevice(nullptr, nullptr).PreferredLanguages(), (std::vector<std::string>{"de", "fr"}));
+}
+
+// The messages locale: LANGUAGE's list first, then the first of LC_ALL, LC_MESSAGES and LANG.
+TEST(SdlDevice, TheMessagesLocaleOfTheEnvironmentComesFirst) {
+    struct Case {
+        const char *language, *lcAll, *messages, *lang;
+        std::vector<std::string> first;
+    };
+    const std::vector<Case> cases{
+        {nullptr, nullptr, "ar_EG.UTF-8", "en_US.UTF-8", {"ar", "en"}},
+        {nullptr, "es_ES.UTF-8", "ar_EG.UTF-8", "en_US.UTF-8", {"es", "en"}},
+        {"fr:de", nullptr, "ar_EG.UTF-8", "en_US.UTF-8", {"fr", "de", "ar", "en"}},
+        {nullptr, nullptr, nullptr, "de_AT.UTF-8", {"de"}},
+    };
+    for (const Case& c : cases) {
+        sdltest::ScopedEnv language("LANGUAGE", c.language);
+        sdltest::ScopedEnv lcAll("LC_ALL", c.lcAll);
+        sdltest::ScopedEnv messages("LC_MESSAGES", c.messages);
+        sdltest::ScopedEnv lang("LANG", c.lang);
+        std::vector<std::string> got = SdlDevice(nullptr, nullptr).PreferredLanguages();
+        got.resize(std::min(got.size(), c.first.size()));
+        EXPECT_EQ(got, c.first) << (c.messages ? c.messages : "") << " " << (c.lang ? c.lang : "");
+    }
 }
 
 TEST(SdlDevice, DataDirectoryComesFromTheEnvironmentOrSdl) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/objects/log.h"
 #include "platform/sdl/sdl_test_support.h"
@@ -318,15 +319,87 @@ TEST_P(SdlRenderBackendTest, WrapsToTheBoxWidthWhenAsked) {
     EXPECT_LE(wrapped.maxX, 60);
     EXPECT_GT(wrapped.maxY - wrapped.minY, 24);  // at least two lines
 
+    // Without wrapping, the line is drawn smaller until it fits the box.
     text.wrap = false;
     Ink oneLine = InkOf(DrawTextFrame(text));
-    EXPECT_GT(oneLine.maxX, 60);  // runs past the box
-    EXPECT_LT(oneLine.maxY - oneLine.minY, 16);
+    EXPECT_GE(oneLine.minX, 10);
+    EXPECT_LE(oneLine.maxX, 61);
+    EXPECT_LT(oneLine.maxY - oneLine.minY, 9);
 
     // A line break starts a new line even without wrapping.
     text.text = "one\ntwo";
     Ink twoLines = InkOf(DrawTextFrame(text));
     EXPECT_GT(twoLines.maxY - twoLines.minY, 16);
+}
+
+// The ink of one column band of the image: the first row from the top with light in it (H when none).
+int TopInkRow(const RgbaImage& image, int fromX, int toX) {
+    for (int y = 0; y < image.height; ++y)
+        for (int x = fromX; x < toX; ++x)
+            if (PixelAt(image, x, y).r >= 8 / 255.f) return y;
+    return image.height;
+}
+
+TEST_P(SdlRenderBackendTest, ArabicIsShapedJoinedAndReadsFromTheRight) {
+    if (SdlFontLibrary::FindFontFile("NotoSansArabic-Regular", options_.fontDirectories).empty())
+        GTEST_FAIL() << "Noto Sans Arabic is missing (scripts/setup installs fonts-noto-core)";
+    const Rect box{0, 0, W, H};
+    // Four behs shaped together join into one stroke along the baseline: no column inside the word is
+    // empty. Drawn as four letters of their own, they would stand apart.
+    TextDraw word{"\u0628\u0628\u0628\u0628", "DejaVuSans", 28, Color::White(), box, TextAlign::MiddleCenter};
+    const RgbaImage joined = DrawTextFrame(word);
+    const Ink ink = InkOf(joined);
+    ASSERT_GT(ink.count, 0) << "the Arabic word drew nothing";
+    for (int x = ink.minX; x <= ink.maxX; ++x) {
+        bool lit = false;
+        for (int y = 0; y < H && !lit; ++y) lit = PixelAt(joined, x, y).r >= 8 / 255.f;
+        EXPECT_TRUE(lit) << "a gap in the joined word at column " << x;
+    }
+    EXPECT_TRUE(Log::Texts(LogLevel::Error).empty());
+
+    // Read from the right: the word comes first, at the right, and the tall digit after it, at the
+    // left (left to right, the digit would stand at the right).
+    word.text = "\u0628\u0628\u0628 1";
+    const RgbaImage line = DrawTextFrame(word);
+    const Ink lineInk = InkOf(line);
+    const int third = (lineInk.maxX - lineInk.minX) / 3;
+    EXPECT_LT(TopInkRow(line, lineInk.minX, lineInk.minX + third) + 4,
+              TopInkRow(line, lineInk.maxX - third, lineInk.maxX + 1));
+}
+
+TEST_P(SdlRenderBackendTest, ALabelTooLargeForItsBoxIsDrawnSmallerInsideIt) {
+    struct Case {
+        const char* what;
+        TextDraw text;
+    };
+    const std::vector<Case> cases{
+        {"one line",
+         {"Geschenkbox", "DejaVuSans", 30, Color::White(), Rect{8, 10, 60, 30}, TextAlign::MiddleLeft}},
+        {"wrapped lines",
+         {"Alle vier neuen Level", "DejaVuSans", 20, Color::White(), Rect{8, 4, 80, 40},
+          TextAlign::UpperCenter, true}},
+        {"right to left",
+         {"\u0627\u0644\u0645\u0633\u062a\u0648\u064a\u0627\u062a", "DejaVuSans-Bold", 40, Color::White(),
+          Rect{20, 20, 50, 30}, TextAlign::MiddleRight}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ink ink = InkOf(DrawTextFrame(c.text));
+        ASSERT_GT(ink.count, 0);
+        EXPECT_GE(ink.minX, int(c.text.box.x) - 1);
+        EXPECT_LE(ink.maxX, int(c.text.box.xMax()) + 1);
+        EXPECT_GE(ink.minY, int(c.text.box.y) - 1);
+        EXPECT_LE(ink.maxY, int(c.text.box.yMax()) + 1);
+        const auto& placements = backend_->Text().Placements();
+        ASSERT_EQ(placements.size(), 1u);
+        EXPECT_LT(placements[0].drawnSize, int(c.text.pixelSize));
+        EXPECT_LE(placements[0].drawn.w, int(c.text.box.width) + 1);
+        EXPECT_LE(placements[0].drawn.h, int(c.text.box.height) + 1);
+    }
+    // A label that fits keeps its size.
+    DrawTextFrame({"Ok", "DejaVuSans", 20, Color::White(), Rect{0, 0, W, H}});
+    ASSERT_EQ(backend_->Text().Placements().size(), 1u);
+    EXPECT_EQ(backend_->Text().Placements()[0].drawnSize, 20);
 }
 
 TEST_P(SdlRenderBackendTest, AMissingFontIsReportedOnceAndItsTextSkipped) {

@@ -1,8 +1,25 @@
 #include "platform/engine/drawing/text.h"
 
 #include "platform/engine/objects/object.h"
+#include "platform/engine/objects/statics.h"
 
 namespace engine {
+namespace {
+
+float& SizeScaleSlot() {
+    static Resettable<float> scale{1.f};
+    return scale.value;
+}
+
+}  // namespace
+
+float Text::SizeScale() {
+    return SizeScaleSlot();
+}
+
+void Text::SetSizeScale(float scale) {
+    SizeScaleSlot() = scale > 0 ? scale : 1.f;
+}
 
 void Text::Build(const ScreenMap& map, float groupAlpha, DrawList& out) const {
     if (text.empty()) return;
@@ -12,7 +29,7 @@ void Text::Build(const ScreenMap& map, float groupAlpha, DrawList& out) const {
     TextDraw d;
     d.text = text;
     d.font = font;
-    d.pixelSize = fontSize * map.scale.y;
+    d.pixelSize = fontSize * map.scale.y * SizeScale();
     d.color = c;
     d.box = map.ApplyRect(object()->localRect());
     d.align = alignment;

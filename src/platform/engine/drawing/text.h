@@ -17,6 +17,11 @@ class Text : public Graphic {
     bool wrap = true;
 
     void Build(const ScreenMap& map, float groupAlpha, DrawList& out) const override;
+
+    // The player's text size: every label's font size is multiplied by it (1 at first and after a
+    // reset). The front ends shrink a label that would then overflow its box back into it.
+    static float SizeScale();
+    static void SetSizeScale(float scale);
 };
 
 }  // namespace engine
