@@ -22,6 +22,7 @@
 #include "puzzle/piece.h"
 #include "puzzle/tile.h"
 #include "puzzle/tile_region.h"
+#include "rules/play_screen.h"
 #include "scenes/game_setup.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scene_table.h"
@@ -121,6 +122,80 @@ TEST_F(OffscreenGame, DrawsTheBoardAndAPlayersDrag) {
     ReleaseAndLand();
     EXPECT_EQ(p.status, Piece::Status::OnBoard);
     EXPECT_TRUE(ColourNear(PixelAt(Capture("play_landed.png"), Screen(CellWorld(p.center))), colour));
+}
+
+// A level is drawn as large as the play screen allows: a five-cell board grows twice its size, a
+// board of forty cells with its tray grid full stays at its designed size. Either way the board and
+// the tray share the scale (a tray piece stays at 0.53 of a board cell), the tray places stay inside
+// the tray's panel, the board inside its room, and a drag lands a piece on the grown board.
+TEST_F(OffscreenGame, DrawsEachLevelAsLargeAsThePlayScreenAllows) {
+    constexpr const char* TINY_LEVEL =
+        R"({"positions": "0,0|0,1|0,2|1,0|1,1|", "pieces": "0,0-0,1-1,0-4,2|0,2-1,1-11,3|"})";
+    struct Case {
+        const char* level;
+        float minScale, maxScale;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {TINY_LEVEL, 2, hexfill::MAX_PLAY_SCALE, "play_scaled_small.png"},
+        {BOARD_LEVEL, 1, 1, "play_scaled_large.png"},
+    };
+    auto find = [](const std::string& name) -> engine::Object* {
+        for (const auto& root : engine::SceneManager::GetActiveScene().roots())
+            if (engine::Object* o = root->FindChild(name)) return o;
+        return nullptr;
+    };
+    // An object's drawn rectangle on the screen (origin lower left): x0, y0 to x1, y1.
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    auto boxOf = [](const engine::Object& o, Vec2 size) {
+        const Vec3 half{size.x / 2 * o.lossyScale().x, size.y / 2 * o.lossyScale().y, 0};
+        const Vec2 a = Screen(o.position() - half), b = Screen(o.position() + half);
+        return Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    };
+    auto inside = [](Box in, Box out) {
+        return in.x0 >= out.x0 - 0.5f && in.x1 <= out.x1 + 0.5f && in.y0 >= out.y0 - 0.5f &&
+               in.y1 <= out.y1 + 0.5f;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        Start(c.level);
+        const float scale = hexfill::BoardAssets::Live()->scale;
+        EXPECT_GE(scale, c.minScale);
+        EXPECT_LE(scale, c.maxScale);
+        const engine::RgbaImage shot = Capture(c.shot);
+
+        const hexfill::Tile& cell = *board().slots().front().tile.get();
+        const float cellWidth = cell.object()->lossyScale().x;
+        const engine::Object* trayPanel = find("trayFrame");
+        const engine::Object* boardPanel = find("boardFrame");
+        ASSERT_NE(trayPanel, nullptr);
+        ASSERT_NE(boardPanel, nullptr);
+        const Box tray = boxOf(*trayPanel, trayPanel->rectSize());
+        for (const auto& slot : hexfill::BoardAssets::Live()->bottomRegionBGTransform->children())
+            EXPECT_TRUE(inside(boxOf(*slot, {hexfill::WIDTH, hexfill::HEIGHT}), tray)) << "a tray place";
+        const Box panel = boxOf(*boardPanel, boardPanel->rectSize());
+        for (const auto& s : board().slots())
+            EXPECT_TRUE(inside(boxOf(*s.tile->object(), {hexfill::WIDTH, hexfill::HEIGHT}), panel));
+        EXPECT_GT(panel.y0, tray.y1) << "the board's panel stays above the tray's";
+        for (size_t i = 0; i < board().pieces.size(); ++i) {
+            const hexfill::Tile& tile = *piece(i).tileCenter();
+            EXPECT_NEAR(tile.object()->lossyScale().x, hexfill::TRAY_SCALE * cellWidth, 1e-5f);
+            // The piece is drawn in its colour where its tile stands (its face lit a little there).
+            EXPECT_TRUE(ColourNear(PixelAt(shot, Screen(tile.object()->position())),
+                                   hexfill::BoardAssets::Live()->tileSprites[size_t(piece(i).id)].tint,
+                                   0.08f));
+        }
+
+        Piece& p = piece(0);
+        DragTo(p, p.center);
+        EXPECT_NEAR(p.object()->lossyScale().x, cellWidth, 1e-5f) << "lifted, it has the board's size";
+        ReleaseAndLand();
+        EXPECT_EQ(p.status, Piece::Status::OnBoard);
+        CloseWindow();
+        OpenWindow("hexfill-render");
+    }
 }
 
 TEST_F(OffscreenGame, FadesTheCompletedBoard) {
