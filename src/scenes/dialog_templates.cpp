@@ -22,6 +22,7 @@
 #include "platform/engine/widgets/button.h"
 #include "platform/i18n/localization.h"
 #include "rules/hex_grid.h"
+#include "scenes/button_marks_toggle.h"
 #include "scenes/scene_kit.h"
 #include "screens/button_pause.h"
 #include "screens/dialog_controller.h"
@@ -170,24 +171,30 @@ void SwitchRow(Object* card, const std::string& name, const std::string& label, 
 engine::Template<Dialog> PauseTemplate() {
     return {"PauseDialog", [](Object* parent) -> Dialog* {
                 Object* root = DialogRoot(parent, "PauseDialog");
-                constexpr float HEIGHT = 892;
+                // Each switch row adds ROW to the card and the panel.
+                constexpr float ROW = 120, ROWS = 3;
+                constexpr float HEIGHT = 772 + ROW * ROWS, GROWTH = (HEIGHT - 892) / 2;
                 Object* panel = MakeDialogPanel(root, {PANEL_WIDTH, HEIGHT});
                 PauseGlyph(MakeDialogBadge(panel, HEIGHT / 2));
-                engine::Text* title = MakeDialogTitle(panel, Term("UI/Pause"), 296);
+                engine::Text* title = MakeDialogTitle(panel, Term("UI/Pause"), 296 + GROWTH);
 
                 // The switches sit together on a darker card.
-                constexpr float CARD_HEIGHT = 250, CARD_Y = 83;
+                constexpr float CARD_HEIGHT = 10 + ROW * ROWS, CARD_Y = 83;
                 Object* card = MakeImage(panel, "settings", {CONTENT_WIDTH, CARD_HEIGHT}, Sprite::Rounded(36),
                                          palette::UNDERLAY, {0, CARD_Y, 0})
                                    ->object();
-                SwitchRow<ButtonSoundToggle>(card, SOUND_TOGGLE, Term("UI/Sound"), CARD_HEIGHT / 4);
-                MakeImage(card, "divider", {CONTENT_WIDTH - 80, 2}, Sprite{}, palette::PANEL_EDGE);
-                SwitchRow<ButtonMusicToggle>(card, MUSIC_TOGGLE, Term("UI/Music"), -CARD_HEIGHT / 4);
+                SwitchRow<ButtonSoundToggle>(card, SOUND_TOGGLE, Term("UI/Sound"), ROW);
+                MakeImage(card, "divider", {CONTENT_WIDTH - 80, 2}, Sprite{}, palette::PANEL_EDGE,
+                          {0, ROW / 2, 0});
+                SwitchRow<ButtonMusicToggle>(card, MUSIC_TOGGLE, Term("UI/Music"), 0);
+                MakeImage(card, "divider", {CONTENT_WIDTH - 80, 2}, Sprite{}, palette::PANEL_EDGE,
+                          {0, -ROW / 2, 0});
+                SwitchRow<ButtonMarksToggle>(card, MARKS_TOGGLE, Term("UI/ShapeMarks"), -ROW);
 
                 engine::Button* replay = MakeDialogButton(panel, REPLAY_BUTTON, Term("UI/Replay"),
-                                                          {0, -160, 0}, CONTENT_WIDTH, true);
-                engine::Button* close = MakeDialogButton(panel, CLOSE_BUTTON, Term("UI/Close"), {0, -320, 0},
-                                                         CONTENT_WIDTH, false);
+                                                          {0, -160 - GROWTH, 0}, CONTENT_WIDTH, true);
+                engine::Button* close = MakeDialogButton(panel, CLOSE_BUTTON, Term("UI/Close"),
+                                                         {0, -320 - GROWTH, 0}, CONTENT_WIDTH, false);
                 // The close button clicks through the framework button; replay clicks by itself.
                 close->object()->AddComponent<MyButton>();
 

@@ -77,6 +77,7 @@ const Color PIECE_COLOURS[] = {
     Color::Rgb(0xc9a4ff), Color::Rgb(0xd8e86b), Color::Rgb(0xf06292), Color::Rgb(0x4dd0e1),
 };
 static_assert(std::size(PIECE_COLOURS) == PIECE_COLOUR_COUNT);
+static_assert(PIECE_COLOUR_COUNT == looks::MARK_COUNT, "every piece colour has a mark of its own");
 
 engine::Template<Tile> TileTemplate(const std::string& name, engine::HexLookId style, Color color,
                                     Tile::Type type, bool raycast) {
@@ -162,7 +163,9 @@ BoardLayout BuildBoardLayout(Object* ui) {
     assets->pieceTemplate = PieceTemplate();
     assets->dragRegion = drag->handle();
     assets->bottomRegion = tray->handle();
-    for (const Color& c : PIECE_COLOURS) assets->tileSprites.push_back(Sprite::Hexagon(looks::PIECE, c));
+    // Each colour has a look of its own, which carries the colour's mark while the player has them on.
+    for (size_t i = 0; i < std::size(PIECE_COLOURS); ++i)
+        assets->tileSprites.push_back(Sprite::Hexagon(looks::PieceOfColour(int(i)), PIECE_COLOURS[i]));
     assets->topBoardBackgroundTileContainer = cells->handle();
     assets->hintPiecesTransform = hints->handle();
     assets->piecesTransform = onBoard->handle();

@@ -176,6 +176,7 @@ TEST(ShippedTermTablesTest, EnglishHoldsTheGamesTermsAndGermanTranslatesEachOfTh
         {"UI/Pause", "Paused"},
         {"UI/Sound", "Sound"},
         {"UI/Music", "Music"},
+        {"UI/ShapeMarks", "Shape marks"},
         {"UI/Close", "Close"},
         {"UI/Ok", "OK"},
         {"UI/LevelsCleared", "Levels cleared"},
