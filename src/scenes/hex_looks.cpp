@@ -277,8 +277,11 @@ HexLook Piece() {
 constexpr float ASPECT = 72.744f / 84;  // a tile's height over its width
 constexpr float MARK_Y = -0.04f;
 
+// The shapes below are drawn for a mark this much smaller: large enough to read on a tray piece.
+constexpr float MARK_SCALE = 1.3f;
+
 engine::HexPoint At(float u, float v) {
-    return {0, MARK_Y + v, u};
+    return {0, MARK_Y + v * MARK_SCALE, u * MARK_SCALE};
 }
 HexShape Poly(std::initializer_list<std::pair<float, float>> corners) {
     std::vector<engine::HexPoint> points;
@@ -286,7 +289,8 @@ HexShape Poly(std::initializer_list<std::pair<float, float>> corners) {
     return HexShape::Polygon(std::move(points));
 }
 HexShape Dot(float u, float v, float r) {
-    return HexShape::Ellipse({u * ASPECT, MARK_Y + v}, {r * ASPECT, r}, 28);
+    const float k = MARK_SCALE;
+    return HexShape::Ellipse({u * k * ASPECT, MARK_Y + v * k}, {r * k * ASPECT, r * k}, 28);
 }
 HexShape Stroke(float u0, float v0, float u1, float v1, float w) {
     const float du = u1 - u0, dv = v1 - v0, len = std::sqrt(du * du + dv * dv);
@@ -309,13 +313,13 @@ std::vector<MarkPart> MarkParts(int colour) {
     const HexShape down = Poly({{0, -0.15f}, {0.15f, 0.11f}, {-0.15f, 0.11f}});
     switch (colour % MARK_COUNT) {
         case 0:
-            return {{Dot(0, 0, 0.12f), {}}};
+            return {{Dot(0, 0, 0.1f), {}}};
         case 1:
             return {{Dot(0, 0, 0.15f), Dot(0, 0, 0.08f)}};
         case 2:
-            return {{Square(0.11f), {}}};
+            return {{Stroke(-0.12f, -0.14f, 0.12f, 0.14f, 0.09f), {}}};
         case 3:
-            return {{Poly({{0, 0.16f}, {0.16f, 0}, {0, -0.16f}, {-0.16f, 0}}), {}}};
+            return {{Poly({{0, 0.18f}, {0.16f, 0}, {0, -0.18f}, {-0.16f, 0}}), {}}};
         case 4:
             return {{up, {}}};
         case 5:
@@ -330,7 +334,7 @@ std::vector<MarkPart> MarkParts(int colour) {
         case 9:
             return {{Stroke(0, -0.16f, 0, 0.16f, 0.1f), {}}};
         case 10:
-            return {{Dot(-0.1f, 0, 0.07f), {}}, {Dot(0.1f, 0, 0.07f), {}}};
+            return {{Dot(-0.1f, 0, 0.065f), {}}, {Dot(0.1f, 0, 0.065f), {}}};
         case 11:
             return {{Dot(0, 0.09f, 0.06f), {}},
                     {Dot(-0.095f, -0.075f, 0.06f), {}},
@@ -338,12 +342,13 @@ std::vector<MarkPart> MarkParts(int colour) {
         case 12:
             return {{up, {}}, {down, {}}};
         case 13:
-            return {{HexShape::Hexagon(0.40f, {0, MARK_Y}), HexShape::Hexagon(0.22f, {0, MARK_Y})}};
+            return {{HexShape::Hexagon(0.40f * MARK_SCALE, {0, MARK_Y}),
+                     HexShape::Hexagon(0.22f * MARK_SCALE, {0, MARK_Y})}};
         case 14:
             return {{Stroke(-0.15f, -0.07f, 0.01f, 0.09f, T), {}},
                     {Stroke(-0.01f, 0.09f, 0.15f, -0.07f, T), {}}};
         default:
-            return {{Square(0.14f), Square(0.07f)}};
+            return {{Square(0.13f), Square(0.065f)}};
     }
 }
 

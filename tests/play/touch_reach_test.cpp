@@ -136,7 +136,10 @@ TEST_F(TouchReachTest, PressesBesideWhatIsDrawnReachTheNearestPieceOrSwitchWithi
         bool dragHome, soundSwitched;
     };
     const Case cases[] = {
-        {"20 dp below piece 0's lowest cell, dragged home", {(a.left + a.right) / 2, a.bottom - 20}, 0, true,
+        {"20 dp below piece 0's lowest cell, dragged home",
+         {(a.left + a.right) / 2, a.bottom - 20},
+         0,
+         true,
          false},
         {"in the gap, nearer piece 1", {b.left - gap * 0.3f, midY}, 1, false, false},
         {"in the gap, nearer piece 0", {a.right + gap * 0.3f, midY}, 0, false, false},
