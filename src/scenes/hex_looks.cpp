@@ -428,7 +428,8 @@ HexLook Look(engine::HexLookId id) {
 
 void RegisterHexLooks() {
     for (engine::HexLookId id : ALL) engine::HexLooks::Register(id, Look(id));
-    RegisterPieceLooks(PieceMarks::IsEnabled());
+    // As a new player has them; a scene that reads the player's settings registers them again.
+    RegisterPieceLooks(PieceMarks::DEFAULT);
 }
 
 void RegisterPieceLooks(bool marks) {

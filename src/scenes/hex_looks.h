@@ -31,7 +31,7 @@ inline constexpr engine::HexLookId ALL[] = {CELL, UNDERLAY,  STONE,     PIECE,  
                                             BULB, SOUND_ON,  SOUND_OFF, MUSIC_ON, MUSIC_OFF};
 
 // A piece tile in each of the sixteen piece colours: the piece look, with the colour's own mark on
-// its face while the player has the colour-blind marks on (registered by RegisterHexLooks).
+// its face while the player has the colour-blind marks on (RegisterPieceLooks).
 inline constexpr engine::HexLookId PIECE_OF_COLOUR = 32;  // 32 to 47, one a colour
 inline constexpr int MARK_COUNT = 16;
 constexpr engine::HexLookId PieceOfColour(int colour) {

@@ -16,6 +16,7 @@
 #include "platform/engine/widgets/button.h"
 #include "play/complete_dialog.h"
 #include "play/main_controller.h"
+#include "play/piece_marks.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/hint_effect.h"
 #include "puzzle/piece.h"
@@ -301,6 +302,8 @@ void BuildPlayScene() {
     worlds->object()->AddComponent<PlaySoundOnButtonClick>();
 
     const BoardLayout layout = BuildBoardLayout(ui);
+    // The pieces show their marks as the player last chose.
+    looks::RegisterPieceLooks(PieceMarks::IsEnabled());
     // The controller's creation step makes the application-wide objects on the first load of a run.
     auto* controller = layout.ownerObject->AddComponent<MainController>(
         BaseController::Setup{ApplicationTemplate(), "Play", Music::Type::MainMusic});

@@ -85,6 +85,10 @@ class OffscreenGame : public ::testing::Test, protected hexfill::test::SdlGameWi
     TileRegion& board() { return *TileRegion::Live(); }
     Piece& piece(size_t i) { return *board().pieces.at(i).get(); }
     Vec3 CellWorld(GridCoord c) { return board().SlotAt(c)->object()->position(); }
+    // A point of a piece tile's plain face: below the mark its colour may carry.
+    static Vec3 FaceOf(const hexfill::Tile& t) {
+        return t.object()->position() - Vec3(0, 0.36f * hexfill::HEIGHT * t.object()->lossyScale().y, 0);
+    }
 
     // Presses the piece, and drags its anchor onto a cell of the board without letting go.
     void DragTo(Piece& p, GridCoord cell, Vec3 offset = {}) {
@@ -127,11 +131,11 @@ TEST_F(OffscreenGame, DrawsTheBoardAndAPlayersDrag) {
         lit += Luma(PixelAt(drag, Screen(m->object()->position() - Vec3(0.3f, 0, 0)))) > plain + 0.1f;
     EXPECT_GE(lit, 1);
     const engine::Color colour = hexfill::BoardAssets::Live()->tileSprites[0].tint;
-    EXPECT_TRUE(ColourNear(PixelAt(drag, Screen(p.tileCenter()->object()->position())), colour));
+    EXPECT_TRUE(ColourNear(PixelAt(drag, Screen(FaceOf(*p.tileCenter()))), colour));
 
     ReleaseAndLand();
     EXPECT_EQ(p.status, Piece::Status::OnBoard);
-    EXPECT_TRUE(ColourNear(PixelAt(Capture("play_landed.png"), Screen(CellWorld(p.center))), colour));
+    EXPECT_TRUE(ColourNear(PixelAt(Capture("play_landed.png"), Screen(FaceOf(*p.tileCenter()))), colour));
 }
 
 // A level is drawn as large as the play screen allows: a five-cell board grows twice its size, a
@@ -193,7 +197,7 @@ TEST_F(OffscreenGame, DrawsEachLevelAsLargeAsThePlayScreenAllows) {
             const hexfill::Tile& tile = *piece(i).tileCenter();
             EXPECT_NEAR(tile.object()->lossyScale().x, hexfill::TRAY_SCALE * cellWidth, 1e-5f);
             // The piece is drawn in its colour where its tile stands (its face lit a little there).
-            EXPECT_TRUE(ColourNear(PixelAt(shot, Screen(tile.object()->position())),
+            EXPECT_TRUE(ColourNear(PixelAt(shot, Screen(FaceOf(tile))),
                                    hexfill::BoardAssets::Live()->tileSprites[size_t(piece(i).id)].tint,
                                    0.08f));
         }
