@@ -27,10 +27,11 @@ class EventSystem {
     bool pointerPressed() const { return pressed_; }
     const PointerEventData& current() const { return data_; }
 
-  private:
     // The object a press at the point goes to: the topmost hit when it, or a parent, answers a
     // press or a click; else the nearest target within reach that does and that nothing covers there.
     Object* PressTarget(Vec2 pos) const;
+
+  private:
     void Down(Vec2 pos);
     void Move(Vec2 pos);
     void Up(Vec2 pos);
