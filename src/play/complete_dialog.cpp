@@ -13,6 +13,7 @@
 #include "platform/engine/objects/object.h"
 #include "platform/engine/objects/random.h"
 #include "platform/engine/objects/tween.h"
+#include "play/skip_on_tap.h"
 #include "rules/saturating.h"
 #include "services/ads_manager.h"
 #include "services/application_controller.h"
@@ -54,28 +55,64 @@ void CompleteDialog::SetProgress(float progress) {
 void CompleteDialog::Show(bool isNewMap) {
     Dialog::Show();
     leaving_ = false;
+    isNewMap_ = isNewMap;
+    stage_ = Stage::Waiting;
+    hintReward_ = 0;
+    if (SkipOnTap* tap = skipTap.get()) {
+        tap->onTap = {this, &CompleteDialog::Skip};
+        tap->SetEnabled(true);
+    }
     if (Sound* sound = Sound::Live()) sound->Play(Sound::Others::Complete, 1);
-    StartRoutine(ShowRoutine(isNewMap));
+    show_ = StartRoutine(ShowRoutine());
 }
 
-engine::Routine CompleteDialog::ShowRoutine(bool isNewMap) {
-    co_await engine::Wait::Seconds(FIRST_WAIT);
-
-    DataManager& record = DataManager::Instance();
+void CompleteDialog::ShowGauge() {
     SetShown(boxContainer, true);
-    const float startProgress = float(record.numberOfGameForRewardBox) / float(TOTAL_GAME_NEEDED_FOR_REWARD);
-    SetProgress(startProgress);
+    const DataManager& record = DataManager::Instance();
+    startProgress_ = float(record.numberOfGameForRewardBox) / float(TOTAL_GAME_NEEDED_FOR_REWARD);
+    endProgress_ = startProgress_;
+    SetProgress(startProgress_);
+    stage_ = Stage::GaugeShown;
+}
+
+void CompleteDialog::CountClear() {
+    DataManager& record = DataManager::Instance();
+    record.numberOfGameForRewardBox = SaturatingAdd(record.numberOfGameForRewardBox, 1);
+    SaveRecord(this);
+    endProgress_ = float(record.numberOfGameForRewardBox) / float(TOTAL_GAME_NEEDED_FOR_REWARD);
+    stage_ = Stage::Counted;
+}
+
+void CompleteDialog::OpenBox() {
+    DataManager& record = DataManager::Instance();
+    hintReward_ = engine::Random::Range(1, 3);  // 1 or 2
+    SetShown(effectOpenBox, true);
+    if (engine::Text* label = txtRewardQuantity.get()) label->text = "+" + std::to_string(hintReward_);
+    record.numberOfHint = SaturatingAdd(record.numberOfHint, hintReward_);
+    SetShown(rewardContainer, true);
+    record.numberOfGameForRewardBox = 0;
+    SaveRecord(this);
+    stage_ = Stage::Rewarded;
+}
+
+void CompleteDialog::ShowButtons() {
+    SetShown(buttonContainer, true);
+    stage_ = Stage::Done;
+    if (SkipOnTap* tap = skipTap.get()) tap->SetEnabled(false);
+}
+
+engine::Routine CompleteDialog::ShowRoutine() {
+    co_await engine::Wait::Seconds(FIRST_WAIT);
+    ShowGauge();
     co_await engine::Wait::Seconds(GAUGE_SHOWN_WAIT);
 
-    if (!isNewMap) {
+    if (!isNewMap_) {
         co_await engine::Wait::Seconds(REPLAY_BUTTONS_WAIT);
-        SetShown(buttonContainer, true);
+        ShowButtons();
         co_return;
     }
 
-    record.numberOfGameForRewardBox = SaturatingAdd(record.numberOfGameForRewardBox, 1);
-    SaveRecord(this);
-    const float endProgress = float(record.numberOfGameForRewardBox) / float(TOTAL_GAME_NEEDED_FOR_REWARD);
+    CountClear();
     if (engine::Text* label = txtBoxProgress.get()) {
         engine::Object* o = label->object();
         const engine::Vec3 rest = o->localScale();
@@ -85,34 +122,52 @@ engine::Routine CompleteDialog::ShowRoutine(bool isNewMap) {
                     engine::Tweens::Scale(obj, {rest.x, 1, rest.z}, PULSE_HALF);
             });
     }
-    co_await engine::Tweens::Value(token(), startProgress, endProgress, GAUGE_RUN,
+    gauge_ = engine::Tweens::Value(token(), startProgress_, endProgress_, GAUGE_RUN,
                                    [this](float value) { SetProgress(value); });
+    co_await gauge_;
 
-    if (endProgress < 1) {
-        SetShown(buttonContainer, true);
+    if (endProgress_ < 1) {
+        ShowButtons();
         co_return;
     }
 
     // The box opens: it gives a little, then bursts.
     if (engine::Image* box = imgBox.get()) {
-        co_await engine::Tweens::Scale(box->object(), engine::Vec3::One() * BOX_SQUEEZE_SCALE, BOX_SQUEEZE);
+        box_ = engine::Tweens::Scale(box->object(), engine::Vec3::One() * BOX_SQUEEZE_SCALE, BOX_SQUEEZE);
+        co_await box_;
         if (engine::Image* still = imgBox.get())
-            engine::Tweens::Scale(still->object(), engine::Vec3::One() * BOX_BURST_SCALE, BOX_BURST)
-                .OnComplete([h = boxContainer] { SetShown(h, false); });
+            box_ = engine::Tweens::Scale(still->object(), engine::Vec3::One() * BOX_BURST_SCALE, BOX_BURST)
+                       .OnComplete([h = boxContainer] { SetShown(h, false); });
     } else {
         SetShown(boxContainer, false);
     }
 
-    hintReward_ = engine::Random::Range(1, 3);  // 1 or 2
-    SetShown(effectOpenBox, true);
-    if (engine::Text* label = txtRewardQuantity.get()) label->text = "+" + std::to_string(hintReward_);
-    record.numberOfHint = SaturatingAdd(record.numberOfHint, hintReward_);
-    SetShown(rewardContainer, true);
-    record.numberOfGameForRewardBox = 0;
-    SaveRecord(this);
+    OpenBox();
     co_await engine::Wait::Seconds(REWARD_WAIT);
+    ShowButtons();
+}
 
-    SetShown(buttonContainer, true);
+void CompleteDialog::Skip() {
+    if (!animating()) return;
+    StopRoutine(show_);
+    if (stage_ == Stage::Waiting) ShowGauge();
+    if (isNewMap_) {
+        if (stage_ == Stage::GaugeShown) CountClear();
+        gauge_.Kill();
+        // The percentage stops pulsing, at its resting height.
+        if (engine::Text* label = txtBoxProgress.get()) {
+            engine::Object* o = label->object();
+            engine::Tweens::KillAll(o->token());
+            o->SetLocalScale({o->localScale().x, 1, o->localScale().z});
+        }
+        SetProgress(endProgress_);
+        if (endProgress_ >= 1) {
+            box_.Kill();
+            SetShown(boxContainer, false);
+            if (stage_ != Stage::Rewarded) OpenBox();
+        }
+    }
+    ShowButtons();
 }
 
 void CompleteDialog::OnNextClick() {

@@ -1,7 +1,9 @@
 #pragma once
 // The dialog that opens when a level is complete. On a first clear it runs the reward-box gauge one
 // step on (every fourth first clear opens the box, which grants one or two hints); its buttons show
-// only once the gauge and the box are done, and lead to the next level or to the world list.
+// only once the gauge and the box are done, and lead to the next level or to the world list. A tap
+// on the dialog while the gauge and the box animate skips to their end, counting exactly what the
+// whole show would have counted.
 //
 // It is part of the play scene (not a copy from the dialog stack): the play controller shows it,
 // and leaving for the next level reloads the scene, so it is never hidden or destroyed by itself.
@@ -14,6 +16,7 @@
 #include "framework/data_manager.h"
 #include "platform/engine/objects/handle.h"
 #include "platform/engine/objects/routine.h"
+#include "platform/engine/objects/tween.h"
 #include "screens/dialog.h"
 
 namespace engine {
@@ -23,6 +26,8 @@ class Text;
 }  // namespace engine
 
 namespace hexfill {
+
+class SkipOnTap;
 
 class CompleteDialog : public Dialog {
   public:
@@ -52,6 +57,8 @@ class CompleteDialog : public Dialog {
     // Optional: the drawn gauge, one cell per first clear of a box; each cell's filling grows from
     // nothing to full size as the value passes through its quarter.
     std::vector<engine::Handle<engine::Object>> gaugeCells;
+    // Optional: what hears the taps that skip the show; enabled only while the show runs.
+    engine::Handle<SkipOnTap> skipTap;
 
     // Answers the back key, shows the dialog, sounds the completion and starts the show routine.
     void Show(bool isNewMap);
@@ -62,6 +69,11 @@ class CompleteDialog : public Dialog {
     void Close() override;
     // Goes to the world list behind the screen fader.
     void OnLevelClick();
+    // Ends the show at once, as it would have ended: the gauge at its last value, the box opened
+    // and its hints granted when this clear fills it, the buttons shown. Nothing once they are.
+    void Skip();
+    // Whether the show routine still runs (the buttons have not come yet).
+    bool animating() const { return stage_ != Stage::Done && isShowing; }
 
     // The gauge's text: the nearest whole percentage, halves to the even neighbour ("75%").
     static std::string ProgressText(float progress);
@@ -69,12 +81,26 @@ class CompleteDialog : public Dialog {
     int32_t hintReward() const { return hintReward_; }
 
   private:
-    engine::Routine ShowRoutine(bool isNewMap);
+    // How far the show has come; a skip finishes from there.
+    enum class Stage { Waiting, GaugeShown, Counted, Rewarded, Done };
+
+    engine::Routine ShowRoutine();
+    // The steps that count, shared by the show and by a skip so both count the same.
+    void ShowGauge();
+    void CountClear();
+    void OpenBox();
+    void ShowButtons();
     void SetProgress(float progress);
     void ReloadForNextLevel();
 
     int32_t hintReward_ = 0;
     bool leaving_ = false;
+    bool isNewMap_ = false;
+    Stage stage_ = Stage::Done;
+    float startProgress_ = 0, endProgress_ = 0;
+    engine::RoutineHandle show_;
+    engine::Tween gauge_;
+    engine::Tween box_;
 };
 
 }  // namespace hexfill

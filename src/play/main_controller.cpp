@@ -19,6 +19,7 @@
 #include "platform/engine/objects/tween.h"
 #include "platform/engine/widgets/button.h"
 #include "play/complete_dialog.h"
+#include "puzzle/board_assets.h"
 #include "puzzle/piece.h"
 #include "puzzle/pooler.h"
 #include "puzzle/tile.h"
@@ -187,9 +188,11 @@ engine::Routine MainController::HandTutorial() {
     if (!piece) co_return;
     hand->object()->SetActive(true);
     const engine::Vec3 from{0, piece->object()->position().y, 0};
-    const engine::Vec3 to{
-        0, board->object()->position().y + std::trunc(piece->center.y) * HEIGHT / BOARD_UNITS_PER_WORLD_UNIT,
-        0};
+    const engine::Vec3 to{0,
+                          board->object()->position().y + std::trunc(piece->center.y) * HEIGHT /
+                                                              BOARD_UNITS_PER_WORLD_UNIT *
+                                                              BoardAssets::Scale(),
+                          0};
     for (;;) {
         hand->object()->SetPosition(from);
         hand->SetAlpha(0);

@@ -14,6 +14,11 @@ BoardAssets* BoardAssets::Live() {
     return live().get();
 }
 
+float BoardAssets::Scale() {
+    const BoardAssets* a = Live();
+    return a ? a->scale : 1;
+}
+
 void BoardAssets::Awake() {
     live() = handleAs<BoardAssets>();
 }

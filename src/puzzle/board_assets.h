@@ -34,6 +34,12 @@ class BoardAssets : public engine::Component {
     engine::Handle<engine::Object> piecesBottomTransform;
     engine::Handle<engine::Object> bottomRegionBGTransform;
     engine::Handle<engine::Object> highlightsTransform;
+    // How many times its designed size the scene draws the board, the tray and the drag layer
+    // (the scale of their containers). The reach of a snap and a lifted piece's offset from the
+    // finger grow with it, so a larger board handles as the designed one does.
+    float scale = 1;
+    // The scale of the live assets, 1 when there are none.
+    static float Scale();
 
   protected:
     void Awake() override;

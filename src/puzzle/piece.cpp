@@ -21,6 +21,9 @@
 namespace hexfill {
 namespace {
 
+// The play canvas draws 100 board units to a world unit.
+constexpr float BOARD_UNITS_PER_WORLD_UNIT = 100;
+
 void PlaySound(Sound::Others type) {
     if (Sound* s = Sound::Live()) s->Play(type, 1.0f);
 }
@@ -84,7 +87,11 @@ engine::Vec3 Piece::GetUpDelta() const {
         if (const Tile* tile = t.get()) lowest = std::min(lowest, tile->object()->position().y);
     if (tiles.empty()) lowest = object()->position().y;
     const float w = GetWidth();
-    return {-0.5f * w * LIFT_PER_COLUMN, beginTouchPosition.y + LIFT_HEIGHT - lowest, 0};
+    // On a board drawn larger, the piece keeps its lower edge as far above the finger as on the
+    // designed one, and its shift left follows its wider columns.
+    const float scale = BoardAssets::Scale();
+    const float lift = LIFT_HEIGHT + (scale - 1) * HEIGHT / 2 / BOARD_UNITS_PER_WORLD_UNIT;
+    return {-0.5f * w * LIFT_PER_COLUMN * scale, beginTouchPosition.y + lift - lowest, 0};
 }
 
 float Piece::GetWidth() const {

@@ -164,7 +164,7 @@ std::vector<GridCoord> TileRegion::GetMatchPositions(const Piece& piece, GridCoo
 // ---- dragging ----
 
 bool TileRegion::CheckMatch(Piece* piece) {
-    return slots_.CheckMatch(*piece, Piece::SNAP_DISTANCE);
+    return slots_.CheckMatch(*piece, Piece::SNAP_DISTANCE * BoardAssets::Scale());
 }
 
 void TileRegion::ClearCovers(Piece* piece) {

@@ -25,4 +25,19 @@ bool BoardFitsPlayScreen(const BoardArea& area) {
     return extent.width <= room.width && extent.height <= room.height;
 }
 
+float PlayScale(BoardSize board, Reach trayCells, Reach trayRoom) {
+    float scale = MAX_PLAY_SCALE;
+    const BoardSize room = PlayBoardRoom();
+    auto limit = [&scale](float reach, float allowed) {
+        if (reach > 0) scale = std::min(scale, allowed / reach);
+    };
+    limit(board.width, room.width);
+    limit(board.height, room.height);
+    limit(trayCells.left, trayRoom.left);
+    limit(trayCells.right, trayRoom.right);
+    limit(trayCells.below, trayRoom.below);
+    limit(trayCells.above, trayRoom.above);
+    return std::max(1.f, scale);
+}
+
 }  // namespace hexfill

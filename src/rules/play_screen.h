@@ -38,4 +38,29 @@ BoardSize BoardExtent(const BoardArea& area);
 // Whether the play screen shows the whole board.
 bool BoardFitsPlayScreen(const BoardArea& area);
 
+// A level is drawn larger than designed when the play screen has room for it: a beginner's board of
+// five cells would otherwise fill a fifth of the screen's width. The board and the tray grow
+// together, so a piece in the tray stays at the tray scale of the board. Up to this scale a board
+// cell is at most 185 reference pixels wide (about a sixth of the screen) and a tray cell 98: a size
+// a thumb takes at a glance, past which a small board looks like a toy.
+inline constexpr float MAX_PLAY_SCALE = 2.2f;
+
+// The tray's panel, under the board; the tray places keep this clear of its edge.
+inline constexpr float TRAY_PANEL_WIDTH = 1000;
+inline constexpr float TRAY_PANEL_HEIGHT = 360;
+inline constexpr float TRAY_PANEL_PADDING = 16;
+
+// A rectangle around a point that stays where it is when the scale changes: reaching `left` to the
+// left of it, `right` to the right, and so on (all at least 0 when the point is inside).
+struct Reach {
+    float left = 0, right = 0, below = 0, above = 0;
+};
+
+// How many times its designed size the play screen draws a level: as large as the board's room and
+// the tray's panel allow, never smaller than designed (every shipped level fits at 1), at most
+// MAX_PLAY_SCALE. `board` is the board's extent (it grows around its centre); `trayCells` is how far
+// the level's tray places reach around the point the tray grows from, and `trayRoom` how far the
+// panel lets them reach around that point.
+float PlayScale(BoardSize board, Reach trayCells, Reach trayRoom);
+
 }  // namespace hexfill

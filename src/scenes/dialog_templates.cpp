@@ -23,6 +23,7 @@
 #include "platform/engine/widgets/button.h"
 #include "platform/i18n/localization.h"
 #include "rules/hex_grid.h"
+#include "scenes/button_marks_toggle.h"
 #include "scenes/scene_kit.h"
 #include "screens/button_pause.h"
 #include "screens/dialog_controller.h"
@@ -194,16 +195,17 @@ struct ReadingRows {
     engine::Button* textSize;
 };
 
-// The four rows of the settings card, `row` high each from the top: the sound and music switches,
-// then the language and the text size, each showing the choice in use.
+// The five rows of the settings card, `row` high each from the top: the sound, music and shape-mark
+// switches, then the language and the text size, each showing the choice in use.
 ReadingRows SettingsRows(Object* card, float row) {
-    SwitchRow<ButtonSoundToggle>(card, SOUND_TOGGLE, Term("UI/Sound"), 1.5f * row);
-    SwitchRow<ButtonMusicToggle>(card, MUSIC_TOGGLE, Term("UI/Music"), 0.5f * row);
+    SwitchRow<ButtonSoundToggle>(card, SOUND_TOGGLE, Term("UI/Sound"), 2 * row);
+    SwitchRow<ButtonMusicToggle>(card, MUSIC_TOGGLE, Term("UI/Music"), row);
+    SwitchRow<ButtonMarksToggle>(card, MARKS_TOGGLE, Term("UI/ShapeMarks"), 0);
     const std::string language = ReadingSettings::NameOf(engine::Localization::Instance().CurrentLanguage());
     const std::string textSize = std::to_string(ReadingSettings::TextSizePercent()) + "%";
-    const ReadingRows rows{ChoiceRow(card, LANGUAGE_CHOICE, Term("UI/Language"), language, -0.5f * row),
-                           ChoiceRow(card, TEXT_SIZE_CHOICE, Term("UI/TextSize"), textSize, -1.5f * row)};
-    for (float y : {row, 0.f, -row})
+    const ReadingRows rows{ChoiceRow(card, LANGUAGE_CHOICE, Term("UI/Language"), language, -row),
+                           ChoiceRow(card, TEXT_SIZE_CHOICE, Term("UI/TextSize"), textSize, -2 * row)};
+    for (float y : {1.5f * row, 0.5f * row, -0.5f * row, -1.5f * row})
         MakeImage(card, "divider", {CONTENT_WIDTH - 80, 2}, Sprite{}, palette::PANEL_EDGE, {0, y, 0});
     return rows;
 }
@@ -211,23 +213,24 @@ ReadingRows SettingsRows(Object* card, float row) {
 engine::Template<Dialog> PauseTemplate() {
     return {"PauseDialog", [](Object* parent) -> Dialog* {
                 Object* root = DialogRoot(parent, "PauseDialog");
-                constexpr float ROW = 125;  // the height of one settings row
-                constexpr float HEIGHT = 892 + 2 * ROW;
+                // Each settings row past the first two adds ROW to the card and the panel.
+                constexpr float ROW = 125, GROWTH = 1.5f * ROW;
+                constexpr float HEIGHT = 892 + 2 * GROWTH;
                 Object* panel = MakeDialogPanel(root, {PANEL_WIDTH, HEIGHT});
                 PauseGlyph(MakeDialogBadge(panel, HEIGHT / 2));
-                engine::Text* title = MakeDialogTitle(panel, Term("UI/Pause"), 296 + ROW);
+                engine::Text* title = MakeDialogTitle(panel, Term("UI/Pause"), 296 + GROWTH);
 
                 // The settings sit together on a darker card, one row each.
-                constexpr float CARD_HEIGHT = 4 * ROW, CARD_Y = 83;
+                constexpr float CARD_HEIGHT = 5 * ROW, CARD_Y = 83;
                 Object* card = MakeImage(panel, "settings", {CONTENT_WIDTH, CARD_HEIGHT}, Sprite::Rounded(36),
                                          palette::UNDERLAY, {0, CARD_Y, 0})
                                    ->object();
                 const ReadingRows reading = SettingsRows(card, ROW);
 
                 engine::Button* replay = MakeDialogButton(panel, REPLAY_BUTTON, Term("UI/Replay"),
-                                                          {0, -160 - ROW, 0}, CONTENT_WIDTH, true);
+                                                          {0, -160 - GROWTH, 0}, CONTENT_WIDTH, true);
                 engine::Button* close = MakeDialogButton(panel, CLOSE_BUTTON, Term("UI/Close"),
-                                                         {0, -320 - ROW, 0}, CONTENT_WIDTH, false);
+                                                         {0, -320 - GROWTH, 0}, CONTENT_WIDTH, false);
                 // The close button clicks through the framework button; replay clicks by itself.
                 close->object()->AddComponent<MyButton>();
 

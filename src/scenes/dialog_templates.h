@@ -29,6 +29,7 @@ inline constexpr const char* SOUND_TOGGLE = "soundToggle";
 inline constexpr const char* MUSIC_TOGGLE = "musicToggle";
 inline constexpr const char* LANGUAGE_CHOICE = "languageChoice";
 inline constexpr const char* TEXT_SIZE_CHOICE = "textSizeChoice";
+inline constexpr const char* MARKS_TOGGLE = "marksToggle";
 inline constexpr const char* CLOSE_BUTTON = "closeButton";
 inline constexpr const char* YES_BUTTON = "yesButton";
 inline constexpr const char* NO_BUTTON = "noButton";

@@ -1,11 +1,14 @@
 #include "scenes/hex_looks.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/engine/drawing/hex_look.h"
+#include "play/piece_marks.h"
 
 namespace hexfill::scenes::looks {
 namespace {
@@ -258,7 +261,117 @@ HexLook Hand() {
     return {layers};
 }
 
+HexLook Piece() {
+    return {{
+        Fill(Hex(0.97f), Dark(0.30f)),
+        Fill(Hex(0.86f, {0, 0.015f})),
+        // Light falls from above: the upper half of the face is a little brighter.
+        Fill(HexShape::Polygon({{-0.4f, 0.03f}, {0.4f, 0.03f}, {0.2f, 0.43f}, {-0.2f, 0.43f}}), Lit(0.16f)),
+        Fill(HexShape::Ellipse({-0.14f, 0.2f}, {0.08f, 0.06f}, 20), WhiteAt(0.28f)),
+    }};
+}
+
+// The marks are drawn in units of the tile's height, across as well as up, so that a square is
+// square and a circle round on the wider-than-high hexagon; they sit a little below the centre,
+// clear of the face's top light.
+constexpr float ASPECT = 72.744f / 84;  // a tile's height over its width
+constexpr float MARK_Y = -0.04f;
+
+// The shapes below are drawn for a mark this much smaller: large enough to read on a tray piece.
+constexpr float MARK_SCALE = 1.3f;
+
+engine::HexPoint At(float u, float v) {
+    return {0, MARK_Y + v * MARK_SCALE, u * MARK_SCALE};
+}
+HexShape Poly(std::initializer_list<std::pair<float, float>> corners) {
+    std::vector<engine::HexPoint> points;
+    for (auto [u, v] : corners) points.push_back(At(u, v));
+    return HexShape::Polygon(std::move(points));
+}
+HexShape Dot(float u, float v, float r) {
+    const float k = MARK_SCALE;
+    return HexShape::Ellipse({u * k * ASPECT, MARK_Y + v * k}, {r * k * ASPECT, r * k}, 28);
+}
+HexShape Stroke(float u0, float v0, float u1, float v1, float w) {
+    const float du = u1 - u0, dv = v1 - v0, len = std::sqrt(du * du + dv * dv);
+    const float nu = -dv / len * w / 2, nv = du / len * w / 2;
+    return Poly({{u0 + nu, v0 + nv}, {u1 + nu, v1 + nv}, {u1 - nu, v1 - nv}, {u0 - nu, v0 - nv}});
+}
+HexShape Square(float h) {
+    return Poly({{-h, -h}, {h, -h}, {h, h}, {-h, h}});
+}
+
+// A mark: filled shapes and rings (a shape with a hole of its kind).
+struct MarkPart {
+    HexShape shape;
+    std::optional<HexShape> hole;
+};
+
+std::vector<MarkPart> MarkParts(int colour) {
+    constexpr float T = 0.075f;  // the width of a stroke
+    const HexShape up = Poly({{0, 0.15f}, {0.15f, -0.11f}, {-0.15f, -0.11f}});
+    const HexShape down = Poly({{0, -0.15f}, {0.15f, 0.11f}, {-0.15f, 0.11f}});
+    switch (colour % MARK_COUNT) {
+        case 0:
+            return {{Dot(0, 0, 0.1f), {}}};
+        case 1:
+            return {{Dot(0, 0, 0.15f), Dot(0, 0, 0.08f)}};
+        case 2:
+            return {{Stroke(-0.12f, -0.14f, 0.12f, 0.14f, 0.09f), {}}};
+        case 3:
+            return {{Poly({{0, 0.18f}, {0.16f, 0}, {0, -0.18f}, {-0.16f, 0}}), {}}};
+        case 4:
+            return {{up, {}}};
+        case 5:
+            return {{down, {}}};
+        case 6:
+            return {{Stroke(-0.15f, 0, 0.15f, 0, T), {}}, {Stroke(0, -0.15f, 0, 0.15f, T), {}}};
+        case 7:
+            return {{Stroke(-0.12f, -0.12f, 0.12f, 0.12f, T), {}},
+                    {Stroke(-0.12f, 0.12f, 0.12f, -0.12f, T), {}}};
+        case 8:
+            return {{Stroke(-0.17f, 0, 0.17f, 0, 0.1f), {}}};
+        case 9:
+            return {{Stroke(0, -0.16f, 0, 0.16f, 0.1f), {}}};
+        case 10:
+            return {{Dot(-0.1f, 0, 0.065f), {}}, {Dot(0.1f, 0, 0.065f), {}}};
+        case 11:
+            return {{Dot(0, 0.09f, 0.06f), {}},
+                    {Dot(-0.095f, -0.075f, 0.06f), {}},
+                    {Dot(0.095f, -0.075f, 0.06f), {}}};
+        case 12:
+            return {{up, {}}, {down, {}}};
+        case 13:
+            return {{HexShape::Hexagon(0.40f * MARK_SCALE, {0, MARK_Y}),
+                     HexShape::Hexagon(0.22f * MARK_SCALE, {0, MARK_Y})}};
+        case 14:
+            return {{Stroke(-0.15f, -0.07f, 0.01f, 0.09f, T), {}},
+                    {Stroke(-0.01f, 0.09f, 0.15f, -0.07f, T), {}}};
+        default:
+            return {{Square(0.13f), Square(0.065f)}};
+    }
+}
+
+// The same shape moved down by dv, in the tile's height.
+HexShape Lowered(HexShape s, float dv) {
+    s.centre.y -= dv;
+    for (engine::HexPoint& p : s.points) p.y -= dv;
+    return s;
+}
+
 }  // namespace
+
+HexLook MarkedPiece(int colour) {
+    HexLook look = Piece();
+    const std::vector<MarkPart> parts = MarkParts(colour);
+    // Engraved: a lighter edge just below the mark, then the mark a tone darker than the face.
+    for (const MarkPart& p : parts)
+        look.layers.push_back({Lowered(p.shape, 0.025f),
+                               p.hole ? std::optional(Lowered(*p.hole, 0.025f)) : std::nullopt,
+                               Lit(0.35f, 0.75f)});
+    for (const MarkPart& p : parts) look.layers.push_back({p.shape, p.hole, Dark(0.45f)});
+    return look;
+}
 
 HexLook Look(engine::HexLookId id) {
     switch (id) {
@@ -279,14 +392,7 @@ HexLook Look(engine::HexLookId id) {
                 Fill(HexShape::Ellipse({0.02f, 0.02f}, {0.05f, 0.05f}, 16), Dark(0.25f)),
             }};
         case PIECE:
-            return {{
-                Fill(Hex(0.97f), Dark(0.30f)),
-                Fill(Hex(0.86f, {0, 0.015f})),
-                // Light falls from above: the upper half of the face is a little brighter.
-                Fill(HexShape::Polygon({{-0.4f, 0.03f}, {0.4f, 0.03f}, {0.2f, 0.43f}, {-0.2f, 0.43f}}),
-                     Lit(0.16f)),
-                Fill(HexShape::Ellipse({-0.14f, 0.2f}, {0.08f, 0.06f}, 20), WhiteAt(0.28f)),
-            }};
+            return Piece();
         case SHADOW:
             return {{Fill(Hex(0.98f), Faded(0.28f))}};
         case TRAY_OUTLINE:
@@ -314,12 +420,21 @@ HexLook Look(engine::HexLookId id) {
         case MUSIC_OFF:
             return Notes(false);
         default:
+            if (id >= PIECE_OF_COLOUR && id < PIECE_OF_COLOUR + MARK_COUNT)
+                return MarkedPiece(id - PIECE_OF_COLOUR);
             throw std::invalid_argument("no hexagon look has the id " + std::to_string(id));
     }
 }
 
 void RegisterHexLooks() {
     for (engine::HexLookId id : ALL) engine::HexLooks::Register(id, Look(id));
+    // As a new player has them; a scene that reads the player's settings registers them again.
+    RegisterPieceLooks(PieceMarks::DEFAULT);
+}
+
+void RegisterPieceLooks(bool marks) {
+    for (int i = 0; i < MARK_COUNT; ++i)
+        engine::HexLooks::Register(PieceOfColour(i), marks ? MarkedPiece(i) : Piece());
 }
 
 }  // namespace hexfill::scenes::looks

@@ -30,10 +30,24 @@ inline constexpr engine::HexLookId ALL[] = {CELL, UNDERLAY,  STONE,     PIECE,  
                                             HINT, HIGHLIGHT, HAND,      GIFT_BOX, GIFT_BOX_OPEN, BURST,
                                             BULB, SOUND_ON,  SOUND_OFF, MUSIC_ON, MUSIC_OFF};
 
-// The layers of a look.
+// A piece tile in each of the sixteen piece colours: the piece look, with the colour's own mark on
+// its face while the player has the colour-blind marks on (RegisterPieceLooks).
+inline constexpr engine::HexLookId PIECE_OF_COLOUR = 32;  // 32 to 47, one a colour
+inline constexpr int MARK_COUNT = 16;
+constexpr engine::HexLookId PieceOfColour(int colour) {
+    return engine::HexLookId(PIECE_OF_COLOUR + colour % MARK_COUNT);
+}
+// The piece look with colour's mark engraved on its face: a tone darker than the piece, over a
+// lighter edge below it.
+engine::HexLook MarkedPiece(int colour);
+
+// The layers of a look (a PIECE_OF_COLOUR id gives the marked piece).
 engine::HexLook Look(engine::HexLookId id);
 // Registers every look with the running engine (again is harmless). Every scene of the game calls
 // it before it builds anything that draws a hexagon.
 void RegisterHexLooks();
+// Registers the sixteen piece looks of the colours, marked or plain; what is drawn with them follows
+// at once.
+void RegisterPieceLooks(bool marks);
 
 }  // namespace hexfill::scenes::looks

@@ -11,6 +11,7 @@
 #include "platform/i18n/localization.h"
 #include "play/complete_dialog.h"
 #include "play/gift_dialog.h"
+#include "play/skip_on_tap.h"
 #include "rules/hex_grid.h"
 #include "scenes/dialog_templates.h"
 #include "scenes/hex_looks.h"
@@ -101,6 +102,10 @@ engine::Template<Dialog> CompleteTemplate() {
                 MakeDialogTitle(panel, Term("UI/LevelComplete"), 322);
 
                 auto* dialog = root->AddComponent<CompleteDialog>();
+                // A tap anywhere on the dialog skips its show; it listens only while the show runs.
+                auto* skip = root->AddComponent<SkipOnTap>();
+                skip->SetEnabled(false);
+                dialog->skipTap = skip->handleAs<SkipOnTap>();
 
                 Object* box = Hidden(MakeNode(panel, "boxContainer"));
                 auto* boxImage = MakeImage(box, "box", {236, 236}, Sprite::Hexagon(looks::GIFT_BOX),

@@ -16,6 +16,7 @@
 #include "platform/engine/widgets/button.h"
 #include "play/complete_dialog.h"
 #include "play/main_controller.h"
+#include "play/piece_marks.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/hint_effect.h"
 #include "puzzle/piece.h"
@@ -30,6 +31,7 @@
 #include "scenes/dialog_templates.h"
 #include "scenes/header_button.h"
 #include "scenes/hex_looks.h"
+#include "scenes/play_screen_fit.h"
 #include "scenes/save_notice.h"
 #include "scenes/scene_kit.h"
 #include "screens/dialog_controller.h"
@@ -52,9 +54,20 @@ constexpr Vec2 CELL_SIZE{WIDTH, HEIGHT};
 // The board and the panels around it stand where the level check expects them.
 constexpr Vec3 BOARD_CENTRE{BOARD_CENTRE_X, BOARD_CENTRE_Y, 0};
 constexpr float LEVEL_TITLE_HEIGHT = 52;  // clear of the header's title above it
-constexpr Vec2 TRAY_PANEL_SIZE{1000, 360};
+constexpr Vec2 TRAY_PANEL_SIZE{TRAY_PANEL_WIDTH, TRAY_PANEL_HEIGHT};
+constexpr float TRAY_PANEL_CENTRE_Y = TRAY_PANEL_TOP - TRAY_PANEL_HEIGHT / 2;
 // The tray grid's origin: columns 0 to 17 and rows 0 to 6 at the tray scale fit a centred band.
 constexpr Vec3 TRAY_ORIGIN{-306, -680, 0};
+// The centre of that grid, in the tray's units: a level drawn larger grows its tray from there, so
+// at the designed size every tray place stands where it always stood.
+constexpr Vec3 TRAY_GRID_CENTRE{((1.5f * 17 + 1) * EDGE_SIZE + EDGE_SIZE) / 2 * TRAY_SCALE,
+                                ((6 + 1) * HEIGHT + HEIGHT / 2) / 2 * TRAY_SCALE, 0};
+constexpr Vec3 TRAY_PIVOT = TRAY_ORIGIN + TRAY_GRID_CENTRE;
+// How far the tray places may reach around that point: inside the panel, clear of its edge.
+constexpr Reach TRAY_ROOM{TRAY_PANEL_WIDTH / 2 - TRAY_PANEL_PADDING + TRAY_PIVOT.x,
+                          TRAY_PANEL_WIDTH / 2 - TRAY_PANEL_PADDING - TRAY_PIVOT.x,
+                          TRAY_PIVOT.y - (TRAY_PANEL_CENTRE_Y - TRAY_PANEL_HEIGHT / 2 + TRAY_PANEL_PADDING),
+                          TRAY_PANEL_CENTRE_Y + TRAY_PANEL_HEIGHT / 2 - TRAY_PANEL_PADDING - TRAY_PIVOT.y};
 
 // Sixteen piece colours, distinct from each other and from the board: the busiest levels show
 // fourteen pieces.
@@ -65,6 +78,7 @@ const Color PIECE_COLOURS[] = {
     Color::Rgb(0xc9a4ff), Color::Rgb(0xd8e86b), Color::Rgb(0xf06292), Color::Rgb(0x4dd0e1),
 };
 static_assert(std::size(PIECE_COLOURS) == PIECE_COLOUR_COUNT);
+static_assert(PIECE_COLOUR_COUNT == looks::MARK_COUNT, "every piece colour has a mark of its own");
 
 engine::Template<Tile> TileTemplate(const std::string& name, engine::HexLookId style, Color color,
                                     Tile::Type type, bool raycast) {
@@ -108,7 +122,9 @@ BoardLayout BuildBoardLayout(Object* ui) {
     looks::RegisterHexLooks();  // for boards built outside the game's scenes, as in tools and tests
     // Board: panel, then the board area with its layers in drawing order.
     auto* frame = MakeImage(ui, "boardFrame", {200, 200}, Sprite::Rounded(44), palette::PANEL, BOARD_CENTRE);
-    Object* board = MakeNode(ui, "board", BOARD_CENTRE);
+    // The board area inside a container that gives it the level's scale, centred where it stands.
+    Object* boardScale = MakeNode(ui, "boardScale", BOARD_CENTRE);
+    Object* board = MakeNode(boardScale, "board");
     board->SetPivot({0, 0});
     auto* region = board->AddComponent<TileRegion>();
     frame->object()->AddComponent<BoardFrame>()->board = region->handleAs<TileRegion>();
@@ -122,9 +138,11 @@ BoardLayout BuildBoardLayout(Object* ui) {
 
     // Tray: panel, then the tray area whose origin is the tray grid's.
     MakeImage(ui, "trayFrame", TRAY_PANEL_SIZE, Sprite::Rounded(44), palette::PANEL,
-              {0, TRAY_PANEL_TOP - TRAY_PANEL_SIZE.y / 2});
+              {0, TRAY_PANEL_CENTRE_Y});
     MakeText(ui, "trayHint", Term("UI/DragHint"), 30, {900, 44}, {0, -735}, palette::TEXT_DIM);
-    Object* tray = MakeNode(ui, "tray", TRAY_ORIGIN);
+    // Likewise the tray area, in a container scaled about the centre of the tray grid.
+    Object* trayScale = MakeNode(ui, "trayScale", TRAY_PIVOT);
+    Object* tray = MakeNode(trayScale, "tray", TRAY_ORIGIN - TRAY_PIVOT);
     Object* traySlots = MakeNode(tray, "slots");
     Object* inTray = MakeNode(tray, "pieces");
 
@@ -146,7 +164,9 @@ BoardLayout BuildBoardLayout(Object* ui) {
     assets->pieceTemplate = PieceTemplate();
     assets->dragRegion = drag->handle();
     assets->bottomRegion = tray->handle();
-    for (const Color& c : PIECE_COLOURS) assets->tileSprites.push_back(Sprite::Hexagon(looks::PIECE, c));
+    // Each colour has a look of its own, which carries the colour's mark while the player has them on.
+    for (size_t i = 0; i < std::size(PIECE_COLOURS); ++i)
+        assets->tileSprites.push_back(Sprite::Hexagon(looks::PieceOfColour(int(i)), PIECE_COLOURS[i]));
     assets->topBoardBackgroundTileContainer = cells->handle();
     assets->hintPiecesTransform = hints->handle();
     assets->piecesTransform = onBoard->handle();
@@ -157,7 +177,7 @@ BoardLayout BuildBoardLayout(Object* ui) {
     // The owner's object with the pool of match markers.
     Object* ownerObj = MakeNode(ui, "controller");
     ownerObj->AddComponent<Pooler>()->objectTemplate = MarkerTemplate();
-    return {region, ownerObj};
+    return {region, ownerObj, boardScale, trayScale, drag, assets};
 }
 
 namespace {
@@ -284,6 +304,8 @@ void BuildPlayScene() {
     worlds->object()->AddComponent<PlaySoundOnButtonClick>();
 
     const BoardLayout layout = BuildBoardLayout(ui);
+    // The pieces show their marks as the player last chose.
+    looks::RegisterPieceLooks(PieceMarks::IsEnabled());
     // The controller's creation step makes the application-wide objects on the first load of a run.
     auto* controller = layout.ownerObject->AddComponent<MainController>(
         BaseController::Setup{ApplicationTemplate(), "Play", Music::Type::MainMusic});
@@ -298,6 +320,13 @@ void BuildPlayScene() {
     layout.ownerObject->AddComponent<BoardKeys>()->controller = controller->handleAs<MainController>();
     layout.ownerObject->AddComponent<LoadScene0>();
     layout.ownerObject->AddComponent<LevelGiftTrigger>()->controller = controller->handleAs<MainController>();
+    // After the controller, so the level is loaded when it measures it.
+    auto* fit = layout.ownerObject->AddComponent<PlayScreenFit>();
+    fit->assets = layout.assets->handleAs<BoardAssets>();
+    fit->boardScale = layout.boardScale->handle();
+    fit->trayScale = layout.trayScale->handle();
+    fit->dragScale = layout.dragRegion->handle();
+    fit->trayRoom = TRAY_ROOM;
 
     AddLevelRow(ui, controller);
     AddBottomBar(ui, controller);

@@ -11,8 +11,9 @@ namespace engine {
 class Object;
 }
 namespace hexfill {
+class BoardAssets;
 class TileRegion;
-}
+}  // namespace hexfill
 
 namespace hexfill::scenes {
 
@@ -43,6 +44,11 @@ void ClearPlaySceneLevel();
 struct BoardLayout {
     TileRegion* board;
     engine::Object* ownerObject;  // carries the pool of match markers; the scene adds its controller
+    // The containers a level is scaled by: the board's, the tray's and the drag layer.
+    engine::Object* boardScale;
+    engine::Object* trayScale;
+    engine::Object* dragRegion;
+    BoardAssets* assets;
 };
 BoardLayout BuildBoardLayout(engine::Object* canvas);
 

@@ -77,8 +77,13 @@ engine::Template<WorldRowController> RowTemplate() {
                 MakeImage(row, "badgeRim", BADGE + Vec2{10, 9}, Sprite::Hexagon(looks::UNDERLAY),
                           palette::UNDERLAY, {BADGE_X, 0, 0});
                 auto* badge = MakeImage(row, "badge", BADGE, Sprite::Hexagon(looks::PIECE), WorldColour(0),
-                                        {BADGE_X, 0, 0});
+                                        {BADGE_X, 0, 0}, true);
                 controller->badge = badge->handleAs<engine::Image>();
+                // The badge is a button of its own: it opens the world's levels to pick one.
+                auto* badgeButton = badge->object()->AddComponent<engine::Button>();
+                badgeButton->pressedScale = 0.92f;
+                badgeButton->onClick.AddListener({controller, &WorldRowController::OnBadgeClick});
+                badge->object()->AddComponent<PlaySoundOnButtonClick>();
                 controller->badgeColors = WorldColours();
                 controller->txtBadge = MakeText(badge->object(), "number", "", 52, {BADGE.x, BADGE.y},
                                                 {0, 2, 0}, palette::BACKGROUND, true)

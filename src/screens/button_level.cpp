@@ -2,20 +2,13 @@
 
 #include <string>
 
-#include "framework/c_utils.h"
 #include "framework/game_state.h"
-#include "framework/level_controller.h"
 #include "platform/engine/drawing/text.h"
 #include "platform/engine/objects/object.h"
 #include "platform/engine/widgets/button.h"
+#include "screens/level_selection.h"
 
 namespace hexfill {
-namespace {
-
-// The build index of the scene a level button opens.
-constexpr int LEVEL_SCENE = 3;
-
-}  // namespace
 
 void ButtonLevel::Start() {
     MyButton::Start();
@@ -23,8 +16,14 @@ void ButtonLevel::Start() {
     level_ = object()->siblingIndex() + PER_PAGE * (page ? page->siblingIndex() : 0) + 1;
     if (engine::Text* text = levelText.get()) text->text = std::to_string(level_);
 
-    const int32_t unlocked = LevelController::GetUnlockLevel(GameState::chosenWorld);
-    look_ = level_ < unlocked ? Look::Pass : level_ == unlocked ? Look::Current : Look::Locked;
+    const int32_t world = GameState::chosenWorld;
+    const int32_t unlocked = LevelSelection::UnlockLevel(world);
+    // A page may hold more buttons than a short world has levels: those stay locked.
+    const bool exists = level_ <= LevelSelection::LevelCount(world);
+    look_ = !exists              ? Look::Locked
+            : level_ < unlocked  ? Look::Pass
+            : level_ == unlocked ? Look::Current
+                                 : Look::Locked;
     if (engine::Object* o = pass.get()) o->SetActive(look_ == Look::Pass);
     if (engine::Object* o = current.get()) o->SetActive(look_ == Look::Current);
     if (engine::Object* o = locked.get()) o->SetActive(look_ == Look::Locked);
@@ -36,7 +35,7 @@ void ButtonLevel::Start() {
 
 void ButtonLevel::OnButtonClick() {
     GameState::chosenLevel = level_;
-    CUtils::LoadScene(LEVEL_SCENE, true);
+    LevelSelection::Open(GameState::chosenWorld, level_);
     MyButton::OnButtonClick();
 }
 

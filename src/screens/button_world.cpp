@@ -3,11 +3,10 @@
 #include <string>
 
 #include "framework/c_utils.h"
-#include "framework/const.h"
 #include "framework/game_state.h"
-#include "framework/level_controller.h"
 #include "platform/engine/drawing/text.h"
 #include "platform/engine/objects/object.h"
+#include "screens/level_selection.h"
 
 namespace hexfill {
 namespace {
@@ -21,8 +20,8 @@ void ButtonWorld::Start() {
     MyButton::Start();
     world_ = object()->siblingIndex() + 1;
     if (engine::Text* text = progressText.get())
-        text->text = std::to_string(LevelController::GetUnlockLevel(world_) - 1) + "/" +
-                     std::to_string(Const::MAX_LEVEL);
+        text->text = std::to_string(LevelSelection::UnlockLevel(world_) - 1) + "/" +
+                     std::to_string(LevelSelection::LevelCount(world_));
 }
 
 void ButtonWorld::OnButtonClick() {

@@ -4,11 +4,11 @@
 
 #include "framework/const.h"
 #include "framework/game_state.h"
-#include "framework/level_controller.h"
 #include "framework/snap_scroll_rect.h"
 #include "platform/engine/drawing/text.h"
 #include "platform/i18n/localization.h"
 #include "screens/button_level.h"
+#include "screens/level_selection.h"
 
 namespace hexfill {
 
@@ -24,7 +24,7 @@ void SelectLevelController::Start() {
                            : std::to_string(world);
     }
     if (SnapScrollRect* pages = scroll.get())
-        pages->SetPage((LevelController::GetUnlockLevel(world) - 1) / ButtonLevel::PER_PAGE);
+        pages->SetPage((LevelSelection::UnlockLevel(world) - 1) / ButtonLevel::PER_PAGE);
 }
 
 }  // namespace hexfill

@@ -5,20 +5,23 @@
 #include "framework/c_utils.h"
 #include "framework/data_manager.h"
 #include "framework/game_information.h"
+#include "framework/game_state.h"
 #include "framework/progress_totals.h"
 #include "framework/sound.h"
 #include "framework/world_info.h"
 #include "platform/engine/drawing/canvas_group.h"
 #include "platform/engine/drawing/text.h"
 #include "platform/engine/objects/tween.h"
+#include "screens/level_selection.h"
 #include "screens/world_row_controller.h"
 #include "services/application_controller.h"
 
 namespace hexfill {
 namespace {
 
-// The play scene's build index in the scene table.
+// Build indexes of the scene table.
 constexpr int PLAY_SCENE = 0;
+constexpr int SELECT_LEVEL_SCENE = 2;
 
 }  // namespace
 
@@ -45,6 +48,7 @@ engine::Routine WorldController::ShowRows() {
         if (!row) continue;
         row->SetData(w);
         row->onClick = {this, &WorldController::OnRowClick};
+        row->onBadgeClick = {this, &WorldController::OnBadgeClick};
         if (engine::CanvasGroup* group = row->canvasGroup.get()) group->alpha = 0;
         row->object()->SetLocalPosition({0, -rowSpacing * (float(rows.size()) + 0.5f), 0});
         rows.push_back(row->handleAs<WorldRowController>());
@@ -86,19 +90,27 @@ void WorldController::OnRowClick(WorldRowController* row) {
     const int32_t cleared = row->worldData.numberOfLevelCleared;
     // Every level cleared: the world starts over at its first level.
     record.selectedLevelIndex = cleared >= 0 && cleared < row->LevelCount() ? cleared : 0;
-    Leave();
+    Leave(PLAY_SCENE);
+}
+
+void WorldController::OnBadgeClick(WorldRowController* row) {
+    if (leaving_ || !row) return;
+    // The selection screen counts worlds from 1 and reads the record's passed levels.
+    GameState::chosenWorld = row->worldData.worldId + 1;
+    LevelSelection::fromWorldList = true;
+    Leave(SELECT_LEVEL_SCENE);
 }
 
 void WorldController::OnBackClicked() {
     if (leaving_) return;
-    Leave();
+    Leave(PLAY_SCENE);
 }
 
-void WorldController::Leave() {
+void WorldController::Leave(int sceneIndex) {
     leaving_ = true;
     if (ApplicationController* app = ApplicationController::Live())
         app->RemoveBackKeyCallback({this, &WorldController::OnBackClicked});
-    CUtils::LoadScene(PLAY_SCENE, true);
+    CUtils::LoadScene(sceneIndex, true);
 }
 
 }  // namespace hexfill

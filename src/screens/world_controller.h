@@ -2,7 +2,9 @@
 // The world list: one row per world of the progress record, with the world's name and its cleared
 // levels, under the total of levels cleared in the whole game. The rows slide and fade in one after
 // another, each with the row sound. Touching a row chooses that world's next level and goes back to
-// the play scene; the back button and, once every row is in, the back key go back without a choice.
+// the play scene; touching a row's badge opens that world's level-selection screen, where any passed
+// level can be played again. The back button and, once every row is in, the back key go back without
+// a choice.
 #include <vector>
 
 #include "platform/engine/audio/audio_clip.h"
@@ -54,7 +56,8 @@ class WorldController : public engine::Component {
   private:
     engine::Routine ShowRows();
     void OnRowClick(WorldRowController* row);
-    void Leave();
+    void OnBadgeClick(WorldRowController* row);
+    void Leave(int sceneIndex);
 
     bool rowsShown_ = false;
     // Set by the first choice or back: the fade to the play scene has begun, and nothing else may

@@ -48,4 +48,8 @@ void WorldRowController::OnClick() {
     onClick(this);
 }
 
+void WorldRowController::OnBadgeClick() {
+    onBadgeClick(this);
+}
+
 }  // namespace hexfill

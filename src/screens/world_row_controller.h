@@ -1,7 +1,7 @@
 #pragma once
 // One row of the world list: the world's name, how many of its levels are cleared, a bar that fills
 // with them, and a badge in the world's colour. The row hears its own control and hands itself to
-// whoever listens.
+// whoever listens; its badge does the same through a callback of its own.
 #include <string>
 #include <vector>
 
@@ -37,10 +37,13 @@ class WorldRowController : public engine::Component {
     // The row's world, as the progress record held it when the row was filled; not saved.
     WorldData worldData;
     engine::Callback<WorldRowController*> onClick;
+    engine::Callback<WorldRowController*> onBadgeClick;
 
     void SetData(const WorldData& data);
     // For the row's control.
     void OnClick();
+    // For the badge's control.
+    void OnBadgeClick();
 
     // The world's level count, 0 when the catalogue has no such world.
     int LevelCount() const;

@@ -200,6 +200,60 @@ TEST_F(LevelPlayTest, FromThreeOfFourTheGaugeRunsToFullAndTheBoxGrantsOneOrTwoHi
         EXPECT_FLOAT_EQ(cell->localScale().x, 1);
 }
 
+// A tap on the completion dialog while its gauge and box animate brings the buttons at once, and
+// the record ends as the whole show would have left it: the clear counted once, the box opened with
+// its hints granted once, wherever in the show the tap falls.
+TEST_F(LevelPlayTest, ATapOnTheCompletionDialogSkipsItsShowAndCountsTheSame) {
+    struct Case {
+        int cleared;     // of world 0, whose first level is played: 0 makes it a first clear
+        int box;         // the counter before
+        float tapAfter;  // seconds after the dialog shows
+        int boxAfter;    // the counter after
+        bool opens;      // the box opens and grants one or two hints
+        const char* gauge;
+    };
+    const Case cases[] = {
+        {1, 1, 1.0f, 1, false, "25%"},  // a replayed level: nothing to count
+        {0, 1, 1.0f, 2, false, "50%"},  // before the gauge shows
+        {0, 1, 2.8f, 2, false, "50%"},  // the gauge is shown, the clear not yet counted
+        {0, 1, 3.4f, 2, false, "50%"},  // while the gauge runs
+        {0, 3, 3.4f, 0, true, "100%"},  // the box is to open
+        {0, 3, 4.1f, 0, true, "100%"},  // while it squeezes
+        {0, 3, 4.6f, 0, true, "100%"},  // opened, its reward shown
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " at " + std::to_string(c.tapAfter));
+        SaveRecord(Record(0, 0, {{0, c.cleared}, {1, 0}, {2, 0}, {3, 0}}, 2, c.box));
+        RestartGame();
+        Solve();
+        ASSERT_TRUE(runner().StepUntil([&] { return complete().isShowing; }, 600));
+        runner().StepSeconds(c.tapAfter);
+        ASSERT_FALSE(Shown(complete().buttonContainer));
+        TapObject(complete().object());
+        EXPECT_TRUE(Shown(complete().buttonContainer)) << "the buttons come with the tap";
+        EXPECT_FALSE(complete().animating());
+        EXPECT_EQ(Label(complete().txtBoxProgress), c.gauge);
+        EXPECT_EQ(Shown(complete().boxContainer), !c.opens);
+        EXPECT_EQ(Shown(complete().rewardContainer), c.opens);
+        const int won = complete().hintReward();
+        EXPECT_EQ(won > 0, c.opens);
+        EXPECT_LE(won, 2);
+        EXPECT_EQ(DataManager::Instance().numberOfGameForRewardBox, c.boxAfter);
+        EXPECT_EQ(DataManager::Instance().numberOfHint, 2 + won);
+        EXPECT_EQ(StoredRecord()["numberOfGameForRewardBox"], c.boxAfter);
+        EXPECT_EQ(StoredRecord()["numberOfHint"], 2 + won);
+
+        // What the show would still have done does not come later, and a second tap does nothing.
+        TapObject(complete().object());
+        runner().StepSeconds(4);
+        EXPECT_EQ(DataManager::Instance().numberOfGameForRewardBox, c.boxAfter);
+        EXPECT_EQ(DataManager::Instance().numberOfHint, 2 + won);
+        EXPECT_EQ(Label(complete().txtBoxProgress), c.gauge);
+        EXPECT_FLOAT_EQ(complete().txtBoxProgress->object()->localScale().y, 1) << "no pulse left over";
+        EXPECT_TRUE(complete().isShowing) << "the tap chose no button";
+    }
+}
+
 TEST_F(LevelPlayTest, AGiftLevelOpensTheGiftBoxOnceAndTheHintButtonShowsTheNewStock) {
     SaveRecord(Record(0, 3, {{0, 3}, {1, 0}, {2, 0}, {3, 0}}, 1));
     StartGame();

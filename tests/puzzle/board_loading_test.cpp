@@ -42,7 +42,7 @@ TEST_F(BoardLoading, SizesAndCentresTheBoardAreaAroundItsCells) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.positions);
-        const Vec3 before{0, 300, 0};
+        const Vec3 before{0, 0, 0};  // the origin of its container, which stands at the board's centre
         Open(c.positions, "");
         EXPECT_NEAR(board().regionWidth, c.width, 1e-3f);
         EXPECT_NEAR(board().regionHeight, c.height, 1e-3f);

@@ -17,6 +17,8 @@
 #include "framework/game_state.h"
 #include "framework/level_controller.h"
 #include "platform/engine/drawing/camera.h"
+#include "platform/engine/drawing/image.h"
+#include "platform/engine/drawing/text.h"
 #include "platform/engine/objects/engine_host.h"
 #include "platform/engine/objects/object.h"
 #include "platform/engine/objects/scene.h"
@@ -126,6 +128,35 @@ TEST_P(SelectionScreens, TheLevelPagesShowTheChosenWorldClearOfTheRest) {
     Frames(30);
     Keep("level_chosen");
     ExpectLaidOutApart({"backButton", "title", "chosen/panel"});
+}
+
+// A world row's badge, touched as a player touches it, opens that world's level pages from the
+// progress record: 23 of its levels passed, so the second page shows three passed, the current one
+// and the locked rest, laid out as the framework's own entry lays them out.
+TEST_P(SelectionScreens, ABadgeOnTheWorldListOpensItsWorldsPassedLevels) {
+    hexfill::DataManager& record = hexfill::DataManager::Instance();
+    ASSERT_GE(record.worldDatas.size(), 2u);
+    record.worldDatas[1].numberOfLevelCleared = 23;
+    Open(scenes::WORLD_SCENE);
+    Frames(150);
+    auto* list = engine::SceneManager::FindObjectOfType<hexfill::WorldController>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->rowsShown());
+    const Vec2 badge = engine::Camera::main()->WorldToScreenPoint(list->rows[1]->badge->object()->position());
+    host->PostPointer({engine::PointerPhase::Down, badge});
+    Frames(1);
+    host->PostPointer({engine::PointerPhase::Up, badge});
+    for (int i = 0;
+         i < 120 && engine::SceneManager::GetActiveScene().buildIndex() != scenes::SELECT_LEVEL_SCENE; ++i)
+        Frames(1);
+    ASSERT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), scenes::SELECT_LEVEL_SCENE);
+    Frames(60);
+    Keep("level_select_from_world_list");
+    EXPECT_EQ(Find("worldName")->GetComponent<engine::Text>()->text, "Advanced");
+    EXPECT_EQ(Find("pageCaption")->GetComponent<engine::Text>()->text, "Page 2");
+    ExpectLaidOutApart({"backButton", "title", "worldName", "worldTabs/world1", "worldTabs/world2",
+                        "worldTabs/world3", "worldTabs/world4", "pageCaption", "pageIndicators",
+                        "previousPage", "nextPage"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SelectionScreens,

@@ -19,6 +19,7 @@
 #include "platform/engine/input/input_event.h"
 #include "platform/engine/widgets/button.h"
 #include "platform/engine/widgets/scroll_rect.h"
+#include "play/main_controller.h"
 #include "scene_flow_fixture.h"
 #include "screens/button_level.h"
 #include "screens/button_world.h"
@@ -142,6 +143,64 @@ TEST_F(WorldChoiceTest, ARowOpensItsWorldsNextLevelInThePlayScene) {
         EXPECT_TRUE(coverShown()) << "back behind the fade";
         ASSERT_TRUE(StepUntilScene(scenes::PLAY_SCENE, 60));
     }
+}
+
+// A row's badge opens its world's level selection, which reads the progress record: passed levels
+// can be played again in the play scene, the next one is current, the rest (and the page places
+// beyond a short world) are locked. Back leads to the world list.
+TEST_F(WorldChoiceTest, ABadgeOpensItsWorldsLevelsWhereAPassedLevelIsPlayedAgain) {
+    Open(scenes::PLAY_SCENE);
+    DataManager& record = DataManager::Instance();
+    record.worldDatas[1].numberOfLevelCleared = 7;
+    record.selectedWorldId = 0;
+    record.selectedLevelIndex = 0;
+    CUtils::LoadScene(scenes::WORLD_SCENE, false);
+    runner().Step(2);
+    WorldController* list = engine::SceneManager::FindObjectOfType<WorldController>();
+    ASSERT_NE(list, nullptr);
+    WaitForRows(*list);
+    TapObject(list->rows[1]->badge->object());
+    EXPECT_FALSE(BackKeyAnswers(*list));
+    ASSERT_TRUE(StepUntilScene(scenes::SELECT_LEVEL_SCENE, 60));
+    runner().Step();
+    EXPECT_EQ(record.selectedLevelIndex, 0) << "opening the levels chooses none";
+    EXPECT_EQ(Find("Canvas", "worldName")->GetComponent<engine::Text>()->text, "Advanced");
+    const auto worlds = engine::SceneManager::FindObjectsOfType<ButtonWorld>();
+    ASSERT_EQ(worlds.size(), 4u);
+    EXPECT_EQ(worlds[1]->progressText->text, "7/20");
+    EXPECT_EQ(worlds[0]->progressText->text, "0/20");
+    const auto levels = engine::SceneManager::FindObjectsOfType<ButtonLevel>(true);
+    ASSERT_EQ(levels.size(), 60u);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ButtonLevel::Look look = i < 7    ? ButtonLevel::Look::Pass
+                                       : i == 7 ? ButtonLevel::Look::Current
+                                                : ButtonLevel::Look::Locked;
+        EXPECT_EQ(levels[i]->look(), look);
+    }
+    EXPECT_FALSE(CPrefs::HasKey("unlocked_level_world_2")) << "the framework's counter is left alone";
+
+    // Back to the world list, and in again: a passed level opens in the play scene.
+    runner().StepSeconds(1);
+    TapObject(Find("Canvas", "backButton"));
+    ASSERT_TRUE(StepUntilScene(scenes::WORLD_SCENE, 60));
+    list = engine::SceneManager::FindObjectOfType<WorldController>();
+    ASSERT_NE(list, nullptr);
+    WaitForRows(*list);
+    TapObject(list->rows[1]->badge->object());
+    ASSERT_TRUE(StepUntilScene(scenes::SELECT_LEVEL_SCENE, 60));
+    runner().StepSeconds(1);
+    TapObject(engine::SceneManager::FindObjectsOfType<ButtonLevel>(true).at(2)->object());
+    ASSERT_TRUE(StepUntilScene(scenes::PLAY_SCENE, 60));
+    EXPECT_EQ(record.selectedWorldId, 1);
+    EXPECT_EQ(record.selectedLevelIndex, 2);
+    runner().Step();
+    MainController* play = engine::SceneManager::FindObjectOfType<MainController>();
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->worldId, 1);
+    EXPECT_EQ(play->levelIndex, 2);
+    EXPECT_EQ(record.worldDatas[1].numberOfLevelCleared, 7);
+    ExpectNoErrors();
 }
 
 TEST_F(WorldListTest, TheBackKeyAndTheBackButtonReturnToThePlaySceneWithoutAChoice) {

@@ -14,6 +14,7 @@ class HeadlessDevice : public DeviceServices {
     Vec2i screenSize{1080, 1920};
     Rect safeArea{0, 0, 1080, 1920};
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    float dpi = BASELINE_DPI;
     bool internetReachable = true;
     std::vector<std::string> languages{"en"};
     std::string dataDirectory = "./";
@@ -36,6 +37,7 @@ class HeadlessDevice : public DeviceServices {
     Vec2i ScreenSize() const override { return screenSize; }
     Rect SafeArea() const override { return safeArea; }
     RuntimePlatform Platform() const override { return platform; }
+    float Dpi() const override { return dpi; }
     bool InternetReachable() const override { return internetReachable; }
     bool OpenURL(const std::string& url) override {
         openedUrls.push_back(url);

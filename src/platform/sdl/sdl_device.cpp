@@ -64,6 +64,14 @@ Vec2i SdlDevice::ScreenSize() const {
     return {w, h};
 }
 
+float SdlDevice::Dpi() const {
+    int points = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &points, &h);
+    const int pixels = ScreenSize().x;
+    if (points <= 0 || pixels <= 0) return BASELINE_DPI;
+    return BASELINE_DPI * float(pixels) / float(points);
+}
+
 Rect SdlDevice::SafeArea() const {
     const Vec2i size = ScreenSize();
     if (pose_) return pose_->SafeAreaAt(size);

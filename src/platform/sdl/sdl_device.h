@@ -21,6 +21,11 @@ class SdlDevice : public DeviceServices {
     // A desktop window has no notch: the whole drawable, unless the window poses as a phone.
     Rect SafeArea() const override;
     RuntimePlatform Platform() const override;
+    // A dp is one window point: what the desktop's own scale setting sizes for reading at arm's
+    // length, and what a browser takes a CSS pixel to be. On a high-DPI window a point is several
+    // drawable pixels. The monitor's physical density (often reported as a fixed 96 by X11) is not
+    // used: a desktop is not held like a phone, and the pointer is finer than a thumb.
+    float Dpi() const override;
     // True when the kernel has a default route (IPv4 or IPv6). This is what the phone's "reachable
     // via a carrier or Wi-Fi" answer amounts to: it says a network is configured, not that a given
     // server answers, and it costs two small file reads and no network traffic.

@@ -26,6 +26,11 @@ double Inset(const char* side) {
 
 }  // namespace
 
+float WebDevice::Dpi() const {
+    const double ratio = emscripten_get_device_pixel_ratio();
+    return ratio > 0 ? BASELINE_DPI * float(ratio) : BASELINE_DPI;
+}
+
 Vec2i WebDevice::ScreenSize() const {
     int w = 0, h = 0;
     emscripten_get_canvas_element_size("#canvas", &w, &h);

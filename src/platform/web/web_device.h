@@ -16,6 +16,8 @@ class WebDevice : public DeviceServices {
 
     Vec2i ScreenSize() const override;
     Rect SafeArea() const override;
+    // A CSS pixel is a dp: the canvas counts device pixels, devicePixelRatio of them a CSS pixel.
+    float Dpi() const override;
     RuntimePlatform Platform() const override { return RuntimePlatform::WebGLPlayer; }
     bool InternetReachable() const override;
     // Only http and https addresses open, each in a new tab without a way back to this page.

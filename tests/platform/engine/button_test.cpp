@@ -156,6 +156,24 @@ TEST_F(ButtonTest, PressedLookShowsWhileHeldAndIsRestoredOnRelease) {
     EXPECT_EQ(image_->color, REST);
 }
 
+// Held within the touch reach beside it, the button shows its press as it does under the finger,
+// and the release there clicks it.
+TEST_F(ButtonTest, HeldJustBesideItTheButtonShowsItsPressAndClicks) {
+    BuildButton();
+    int clicks = 0;
+    button_->onClick.AddListener([&] { ++clicks; });
+    // Its lower edge is 30 pixels below its centre on this screen: 20 pixels (20 dp) below that.
+    const Vec2 beside = ButtonCenter() + Vec2{0, -50};
+    ASSERT_EQ(runner().engine().renderer().Raycast(beside), nullptr) << "nothing is drawn there";
+    runner().PointerDown(beside);
+    runner().Step(10);
+    EXPECT_TRUE(button_->isPressed());
+    EXPECT_NEAR(button_->object()->localScale().x, 0.96f, 1e-5);
+    runner().PointerUp(beside);
+    runner().Step();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ButtonTest, SlidingOffReleasesTheLookAndNoClickFollows) {
     BuildButton();
     int clicks = 0;

@@ -84,7 +84,7 @@ TEST_F(PointerTest, PointerEventsGoToTheHandlerUnderThePointerOrItsParent) {
     });
     runner.Tap(CENTRE + Vec2{100, 100});
     runner.Tap(CENTRE + Vec2{0, -500});
-    runner.Tap(CENTRE + Vec2{-95, -410});  // beside the hexagon, below the panel: nothing
+    runner.Tap(CENTRE + Vec2{-250, -420});  // beside the hexagon, below the panel, out of reach: nothing
     EXPECT_THAT(journal,
                 ElementsAre("panel down", "panel up", "panel click", "hex down", "hex up", "hex click"));
 }
@@ -257,6 +257,59 @@ TEST_F(PointerTest, InputPollingSeesThePointerAndKeys) {
                                   "released 30 back up", "released 30"));
 }
 
+// A press that meets no target goes to the nearest one within 48 dp of it (48 screen pixels at the
+// baseline density, twice that at 320 dpi), unless something else lies on top of that target there;
+// a tap released there clicks it. A press on a target never goes elsewhere.
+TEST_F(PointerTest, APressNearATargetReachesTheNearestOneThatNothingCovers) {
+    LoadTestScene(runner, [&] {
+        Canvas* canvas = MakeCanvas("canvas");
+        Object* root = canvas->object();
+        // Two hexagons side by side, 100 reference pixels wide, with a 60-pixel gap between their
+        // side corners; a button-like rectangle below; a panel over the right half of the rectangle.
+        MakeImage(root, "left", {-80, 300}, {100, 100}, Sprite::Hexagon(PLAIN_HEX))
+            ->object()
+            ->AddComponent<PressProbe>(&journal, "left");
+        MakeImage(root, "right", {80, 300}, {100, 100}, Sprite::Hexagon(PLAIN_HEX))
+            ->object()
+            ->AddComponent<PressProbe>(&journal, "right");
+        MakeImage(root, "button", {0, -300}, {400, 100})
+            ->object()
+            ->AddComponent<PressProbe>(&journal, "button");
+        MakeImage(root, "cover", {150, -300}, {100, 300});
+    });
+    struct Case {
+        Vec2 reference;
+        float dpi;
+        const char* reached;  // "" for nothing
+    };
+    const Case cases[] = {
+        {{-20, 300}, 160, "left"},      // 10 from the left corner, 50 from the right one
+        {{15, 300}, 160, "right"},      // nearer the right one
+        {{-80, 395}, 160, "left"},      // 45 above the left one's flat top
+        {{-80, 410}, 160, ""},          // 60 above it: out of reach
+        {{-80, 410}, 320, "left"},      // ... but within 48 dp at 320 dpi
+        {{-100, -390}, 160, "button"},  // 40 below the button's lower edge
+        {{230, -300}, 160, ""},         // beside the button's end, which the cover lies over
+        {{0, -300}, 160, "button"},     // on it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.reference.x) + "," + std::to_string(c.reference.y));
+        runner.device().dpi = c.dpi;
+        journal.clear();
+        runner.Tap(CENTRE + c.reference);
+        if (*c.reached)
+            EXPECT_THAT(journal, ElementsAre(std::string(c.reached) + " down", std::string(c.reached) + " up",
+                                             std::string(c.reached) + " click"));
+        else
+            EXPECT_THAT(journal, IsEmpty());
+    }
+    // A press on the cover, which takes no press itself, reaches nothing under it.
+    runner.device().dpi = 160;
+    journal.clear();
+    runner.Tap(CENTRE + Vec2{150, -300});
+    EXPECT_THAT(journal, IsEmpty());
+}
+
 // ---- the camera ----
 
 class CameraTest : public PointerTest, public ::testing::WithParamInterface<Vec2i> {};
@@ -306,8 +359,10 @@ TEST_P(CameraTest, HundredReferencePixelsMakeOneWorldUnit) {
     EXPECT_NEAR(onScreen.x, centre.x + 100 * scale, 1e-2);
     EXPECT_NEAR(onScreen.y, centre.y, 1e-2);
     runner.Tap(onScreen);
-    runner.Tap(onScreen + Vec2{40 * scale, 30 * scale});  // inside the rectangle, outside the hexagon
     runner.Tap(onScreen + Vec2{-35 * scale, 5 * scale});  // near its left corner, inside
+    EXPECT_EQ(HitAt(onScreen + Vec2{40 * scale, 30 * scale}), "")
+        << "inside the rectangle, outside the hexagon";
+    runner.Tap(onScreen + Vec2{200 * scale, 0});  // beyond the touch reach
     EXPECT_THAT(journal, ElementsAre("hex click", "hex click"));
 }
 
@@ -346,7 +401,8 @@ TEST_F(PointerTest, ScreenSpaceCanvasAtAPhoneSizeMatchesItsWidth) {
     const float scale = 1125.f / 1080;
     runner.Tap({5, 2436 - 5});                   // the top left corner
     runner.Tap({1120, 2436 - 200 * scale + 3});  // just inside its lower edge on the right
-    runner.Tap({560, 2436 - 200 * scale - 3});   // just below it
+    EXPECT_EQ(HitAt({560, 2436 - 200 * scale - 3}), "") << "just below it";
+    runner.Tap({560, 2436 - 200 * scale - 60});  // below it, beyond the touch reach
     EXPECT_THAT(journal, ElementsAre("bar click", "bar click"));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/engine/drawing/frame_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/drawing/camera.h"
 #include "platform/engine/drawing/canvas.h"
@@ -190,6 +191,35 @@ Object* FrameRenderer::Raycast(Vec2 screen) const {
         if (v.graphic->HitsLocalPoint(local)) top = v.graphic->object();
     });
     return top;
+}
+
+std::vector<FrameRenderer::Near> FrameRenderer::RaycastWithin(Vec2 screen, float radius) const {
+    UpdateLayouts();
+    std::vector<Near> found;
+    const float screenH = float(Application::device().ScreenSize().y);
+    const Vec2 s{screen.x, screenH - screen.y};
+    ForEachGraphic([&](const Visit& v) {
+        if (!v.raycastable || !v.graphic->raycastTarget || v.graphic->object()->destroyRequested()) return;
+        if (v.map.scale.x == 0 || v.map.scale.y == 0) return;
+        const Vec2 local{(s.x - v.map.origin.x) / v.map.scale.x, (v.map.origin.y - s.y) / v.map.scale.y};
+        const Vec2 nearest = v.graphic->NearestLocalPoint(local);
+        Vec2 at = v.map.Apply(nearest);
+        const float dx = at.x - s.x, dy = at.y - s.y;
+        const float distance = std::sqrt(dx * dx + dy * dy);
+        if (distance > radius) return;
+        // A pixel towards the shape's centre, so that the point is inside it, not on its rim.
+        const Rect r = v.map.ApplyRect(v.graphic->object()->localRect());
+        const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        const float toCentre = std::hypot(centre.x - at.x, centre.y - at.y);
+        if (toCentre > 0) at = at + (centre - at) * (std::min(1.f, toCentre) / toCentre);
+        if (v.clip && !v.clip->Contains(at)) return;  // the part that comes near is masked away
+        found.push_back({v.graphic->object(), distance, {at.x, screenH - at.y}});
+    });
+    // Later drawn lies on top: among equals it comes first.
+    std::reverse(found.begin(), found.end());
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Near& a, const Near& b) { return a.distance < b.distance; });
+    return found;
 }
 
 }  // namespace engine

@@ -37,6 +37,16 @@ class FrameRenderer {
     void Draw(RenderBackend& backend, std::optional<Color> clearOverride, bool present);
     // The topmost raycast target under the screen point, or null.
     Object* Raycast(Vec2 screen) const;
+    // A raycast target near a screen point: its distance (screen pixels) and the point of it that
+    // is nearest, nudged a little inside so that a raycast there finds it when nothing covers it.
+    struct Near {
+        Object* object;
+        float distance;
+        Vec2 point;  // screen pixels, origin lower left, as Raycast takes them
+    };
+    // Every raycast target whose shape comes within `radius` screen pixels of the point, nearest
+    // first (the later drawn first among equals). Targets that cover the point count at distance 0.
+    std::vector<Near> RaycastWithin(Vec2 screen, float radius) const;
 
     const DrawList& lastFrame() const { return list_; }
 

@@ -8,4 +8,8 @@ bool Graphic::HitsLocalPoint(Vec2 local) const {
     return object()->localRect().Contains(local);
 }
 
+Vec2 Graphic::NearestLocalPoint(Vec2 local) const {
+    return object()->localRect().ClosestPoint(local);
+}
+
 }  // namespace engine

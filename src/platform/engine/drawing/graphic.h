@@ -31,6 +31,8 @@ class Graphic : public Component {
     virtual void Build(const ScreenMap& map, float groupAlpha, DrawList& out) const = 0;
     // Whether a point in the object's local space hits the graphic (its rectangle by default).
     virtual bool HitsLocalPoint(Vec2 local) const;
+    // The point of the graphic's shape nearest to a local point (the point itself when it hits).
+    virtual Vec2 NearestLocalPoint(Vec2 local) const;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -18,6 +19,28 @@ bool HexContains(Vec2 c, float w, float h, Vec2 p) {
     if (w <= 0 || h <= 0) return false;
     const float dx = std::abs(p.x - c.x), dy = std::abs(p.y - c.y);
     return dy <= h / 2 && dx <= w / 2 - dy * w / (2 * h);
+}
+
+Vec2 HexNearestPoint(Vec2 c, float w, float h, Vec2 p) {
+    if (w <= 0 || h <= 0) return c;
+    if (HexContains(c, w, h, p)) return p;
+    // Outside a convex shape, the nearest point lies on one of its edges.
+    const std::vector<Vec2> corners = HexCorners(c, w, h);
+    Vec2 best = corners[0];
+    float bestD = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const Vec2 a = corners[i], b = corners[(i + 1) % corners.size()];
+        const Vec2 ab{b.x - a.x, b.y - a.y};
+        const float len2 = ab.x * ab.x + ab.y * ab.y;
+        const float t = len2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.f, 1.f) : 0;
+        const Vec2 q{a.x + ab.x * t, a.y + ab.y * t};
+        const float d = (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+        if (d < bestD) {
+            bestD = d;
+            best = q;
+        }
+    }
+    return best;
 }
 
 std::vector<Vec2> RoundedRectPoints(Rect r, float radius) {

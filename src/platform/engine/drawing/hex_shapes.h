@@ -14,6 +14,8 @@ namespace engine {
 // the right corner.
 std::vector<Vec2> HexCorners(Vec2 center, float w, float h);
 bool HexContains(Vec2 center, float w, float h, Vec2 p);
+// The point of that hexagon (its inside included) nearest to p.
+Vec2 HexNearestPoint(Vec2 center, float w, float h, Vec2 p);
 std::vector<Vec2> RoundedRectPoints(Rect r, float radius);
 std::vector<Vec2> EllipsePoints(Rect r, int segments = 48);
 

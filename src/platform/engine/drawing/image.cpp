@@ -1,5 +1,7 @@
 #include "platform/engine/drawing/image.h"
 
+#include <cmath>
+
 #include <cstddef>
 
 #include "platform/engine/drawing/frame_renderer.h"
@@ -125,6 +127,25 @@ bool Image::HitsLocalPoint(Vec2 local) const {
         }
         default:
             return r.Contains(local);
+    }
+}
+
+Vec2 Image::NearestLocalPoint(Vec2 local) const {
+    const Rect r = object()->localRect();
+    const Vec2 c{r.x + r.width / 2, r.y + r.height / 2};
+    switch (sprite.kind) {
+        case Sprite::Kind::Hexagon:
+            return HexNearestPoint(c, r.width, r.height, local);
+        case Sprite::Kind::Ellipse: {
+            if (r.width <= 0 || r.height <= 0 || HitsLocalPoint(local)) return r.ClosestPoint(local);
+            // Along the ray from the centre: exact on a circle, close enough on the round buttons'
+            // slight ellipses.
+            const float dx = (local.x - c.x) / (r.width / 2), dy = (local.y - c.y) / (r.height / 2);
+            const float k = std::sqrt(dx * dx + dy * dy);
+            return {c.x + (local.x - c.x) / k, c.y + (local.y - c.y) / k};
+        }
+        default:
+            return r.ClosestPoint(local);
     }
 }
 

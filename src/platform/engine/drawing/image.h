@@ -17,6 +17,7 @@ class Image : public Graphic {
     void Build(const ScreenMap& map, float groupAlpha, DrawList& out) const override;
     // Hexagons hit as hexagons, ellipses as ellipses, everything else as its rectangle.
     bool HitsLocalPoint(Vec2 local) const override;
+    Vec2 NearestLocalPoint(Vec2 local) const override;
 
     // Fades the image's alpha; the tween dies with the image.
     Tween Fade(float toAlpha, float duration);

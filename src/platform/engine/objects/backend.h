@@ -120,6 +120,10 @@ class DeviceServices : public UrlOpener {
     virtual ~DeviceServices() = default;
     virtual Vec2i ScreenSize() const = 0;  // pixels
     virtual Rect SafeArea() const = 0;     // pixels, origin lower left
+    // Dots per inch of the pixels ScreenSize counts, as a phone reports its density: 160 is one
+    // pixel a density-independent pixel (dp), the unit touch targets are sized in.
+    static constexpr float BASELINE_DPI = 160;
+    virtual float Dpi() const { return BASELINE_DPI; }
     virtual RuntimePlatform Platform() const = 0;
     virtual bool InternetReachable() const = 0;
     virtual std::vector<std::string> PreferredLanguages() const = 0;  // "en", "de", ... most preferred first

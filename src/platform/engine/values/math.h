@@ -48,6 +48,10 @@ struct Rect {
     constexpr bool Contains(Vec2 p) const {
         return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
     }
+    // The point of the rectangle (its inside included) nearest to p.
+    constexpr Vec2 ClosestPoint(Vec2 p) const {
+        return {p.x < x ? x : p.x > xMax() ? xMax() : p.x, p.y < y ? y : p.y > yMax() ? yMax() : p.y};
+    }
     friend constexpr bool operator==(Rect a, Rect b) = default;
 };
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "platform/engine/drawing/canvas_group.h"
-#include "platform/engine/drawing/frame_renderer.h"
 #include "platform/engine/drawing/image.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/objects/engine.h"
 #include "platform/engine/objects/object.h"
 #include "platform/engine/objects/time.h"
+#include "platform/engine/widgets/event_system.h"
 
 namespace engine {
 namespace {
@@ -68,8 +68,9 @@ void Button::OnPointerClick(PointerEventData& /*e*/) {
 }
 
 bool Button::PointerOverButton() const {
-    // The same rule as the click: the nearest click handler above the hit must be this button.
-    const Object* hit = Engine::Current().renderer().Raycast(Input::pointerPosition());
+    // The same rule as the click: the nearest click handler above where a press there goes (within
+    // the touch reach of the button too) must be this button.
+    const Object* hit = Engine::Current().events().PressTarget(Input::pointerPosition());
     for (const Object* o = hit; o; o = o->parent()) {
         for (const auto& c : o->components())
             if (c->isActiveAndEnabled() && dynamic_cast<const IPointerClickHandler*>(c.get()))

@@ -37,7 +37,25 @@ bool Execute(Object* o, F&& call) {
     return any;
 }
 
+bool TakesPress(Object* o) {
+    return FindHandler<IPointerDownHandler>(o) || FindHandler<IPointerClickHandler>(o);
+}
+
 }  // namespace
+
+Object* EventSystem::PressTarget(Vec2 pos) const {
+    const FrameRenderer& renderer = Engine::Current().renderer();
+    Object* hit = renderer.Raycast(pos);
+    if (TakesPress(hit) || touchReachDp <= 0) return hit;
+    const float reach = touchReachDp * Engine::Current().device().Dpi() / DeviceServices::BASELINE_DPI;
+    for (const FrameRenderer::Near& n : renderer.RaycastWithin(pos, reach)) {
+        if (!TakesPress(n.object)) continue;
+        // Under a dialog or a panel the target is out of reach, however near it is drawn.
+        if (renderer.Raycast(n.point) != n.object) continue;
+        return n.object;
+    }
+    return hit;
+}
 
 void EventSystem::Process(const PointerEvent& e) {
     switch (e.phase) {
@@ -56,7 +74,7 @@ void EventSystem::Process(const PointerEvent& e) {
 }
 
 void EventSystem::Down(Vec2 pos) {
-    Object* hit = Engine::Current().renderer().Raycast(pos);
+    Object* hit = PressTarget(pos);
     pressed_ = true;
     data_ = {};
     data_.position = pos;
@@ -104,7 +122,8 @@ void EventSystem::Up(Vec2 pos) {
     Object* press = data_.pointerPress.get();
     Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
     Object* click = clickTarget_.get();
-    if (eligibleForClick_ && click && FindHandler<IPointerClickHandler>(hit) == click)
+    // Released where the same press would go again: a tap beside a button clicks it.
+    if (eligibleForClick_ && click && FindHandler<IPointerClickHandler>(PressTarget(pos)) == click)
         Execute<IPointerClickHandler>(click, [&](IPointerClickHandler& h) { h.OnPointerClick(data_); });
     if (data_.dragging)
         Execute<IEndDragHandler>(data_.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(data_); });
