@@ -304,7 +304,8 @@ engine::Routine AutoplayDriver::PlayLevel(LevelReport& report) {
         }
         // The network hands a shown ad to the screen from its own thread: on a busy machine the next
         // level can open before the card is up, and a press would then land on the card.
-        if (const AdsManager* ads = AdsManager::Live(); ads && ads->network() && ads->network()->presented()) {
+        if (const AdsManager* ads = AdsManager::Live();
+            ads && ads->network() && ads->network()->presented()) {
             co_await engine::Wait::NextFrame();
             continue;
         }
