@@ -161,12 +161,16 @@ std::optional<std::vector<GridCoord>> PlaceStones(const BoardShape& board, int c
             if (c.x < m.x) orbits.push_back({c, m});
         }
     }
+    // The orbits not drawn yet, by index: the tries below draw from them without copying cells.
+    std::vector<std::size_t> open;
+    std::vector<GridCoord> stones;
     for (int attempt = 0; attempt < 30; ++attempt) {
-        std::vector<std::vector<GridCoord>> open = orbits;
-        std::vector<GridCoord> stones;
+        open.resize(orbits.size());
+        for (std::size_t i = 0; i < open.size(); ++i) open[i] = i;
+        stones.clear();
         while (static_cast<int>(stones.size()) < count && !open.empty()) {
             const auto k = static_cast<std::size_t>(rng.Below(static_cast<int>(open.size())));
-            const std::vector<GridCoord> orbit = open[k];
+            const std::vector<GridCoord>& orbit = orbits[open[k]];
             open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
             if (static_cast<int>(stones.size() + orbit.size()) > count) continue;
             const bool apart = std::none_of(orbit.begin(), orbit.end(), [&](GridCoord c) {
