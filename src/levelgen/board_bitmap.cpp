@@ -49,6 +49,17 @@ void BoardBitmap::Remove(GridCoord cell) {
     column = static_cast<Rows>(column & ~bit);
 }
 
+int BoardBitmap::HeldAround(GridCoord cell) const {
+    if (!InBox(cell)) return 0;
+    const auto c = static_cast<std::size_t>(cell.x) + 1;
+    const std::uint32_t row = Bit(static_cast<int>(cell.y));
+    // In the columns beside it, an even column's cell touches its own row and the one below, an odd
+    // column's its own row and the one above.
+    const std::uint32_t side = (static_cast<int>(cell.x) % 2 == 1) ? row | row << 1 : row | row >> 1;
+    return std::popcount(on_[c] & (row << 1 | row >> 1)) + std::popcount(on_[c - 1] & side) +
+           std::popcount(on_[c + 1] & side);
+}
+
 bool BoardBitmap::IsOneGroup() const {
     if (count_ == 0) return false;
     // Grows the group of the first cell by all its held neighbours at once until it stops growing.

@@ -23,6 +23,9 @@ class BoardBitmap {
     bool Contains(GridCoord cell) const;
     void Remove(GridCoord cell);
 
+    // How many of the six neighbours of a cell in the box are held.
+    int HeldAround(GridCoord cell) const;
+
     // The same answers as IsOneGroup and HasThinArm of board_shapes.h for the cells held.
     bool IsOneGroup() const;
     bool HasThinArm() const;
