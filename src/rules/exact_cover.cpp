@@ -509,12 +509,9 @@ void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
     // a flagged row is among those chosen), whichever rows got there: a branch that reaches a state
     // already searched to no cover is one too.
     const std::uint64_t useKey = usedCode_ | (chosenNeeded_ != 0 ? kMemoNeededBit : 0) | kMemoTaken;
-    std::uint64_t* memoSlot = nullptr;
     if (memoUsable_) {
-        memoSlot = MemoSlot<K>(covered, useKey);
-        if (memoSlot[K] == useKey && std::equal(covered, covered + K, memoSlot)) {
-            return;
-        }
+        const std::uint64_t* slot = MemoSlot<K>(covered, useKey);
+        if (slot[K] == useKey && std::equal(covered, covered + K, slot)) return;
     }
     const std::uint64_t coversBefore = runCovers_;
     const std::uint64_t nodesBefore = result_.nodes;
@@ -587,17 +584,36 @@ void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
                 wideColumns_.data() + (k * 64 + static_cast<std::size_t>(std::countr_zero(open[k]))) * words;
     }
 
+    // Resuming an order's search where its last round stopped: the rows before the one it was in
+    // at this level were searched then; that one is taken again without counting it, unless it is
+    // the row the round stopped before.
+    const bool replaying = replayLeft_ > 0;
+    std::size_t firstEntry = 0;
+    if (replaying) {
+        firstEntry = resumePath_[depth];
+        --replayLeft_;
+    }
     std::uint64_t* child = wideLive_.data() + (depth + 1) * words;
     std::uint64_t next[K];
-    for (std::size_t bw = 0; bw < words; ++bw) {
-        for (std::uint64_t branch = live[bw] & branchRows[bw]; branch != 0; branch &= branch - 1) {
+    for (std::size_t bw = firstEntry / 64; bw < words; ++bw) {
+        std::uint64_t branch = live[bw] & branchRows[bw];
+        if (bw == firstEntry / 64) branch &= ~std::uint64_t{0} << (firstEntry % 64);
+        for (; branch != 0; branch &= branch - 1) {
             const std::size_t e = bw * 64 + static_cast<std::size_t>(std::countr_zero(branch));
-            if (OutOfBudget()) {
-                result_.outOfNodes = !roundOut_;  // a round's own budget is no stop
-                stop_ = true;
-                return;
+            const bool again = replayLeft_ > 0 && e == firstEntry;
+            if (!again) {
+                replayLeft_ = 0;
+                if (OutOfBudget()) {
+                    result_.outOfNodes = !roundOut_;  // a round's own budget is no stop
+                    stop_ = true;
+                    if (roundOut_) {
+                        resumePath_.resize(depth + 1);
+                        resumePath_[depth] = e;
+                    }
+                    return;
+                }
+                ++result_.nodes;
             }
-            ++result_.nodes;
             std::copy(live, live + words, child);
             const std::uint64_t* m = primary + e * K;
             for (std::size_t k = 0; k < K; ++k) {
@@ -626,14 +642,36 @@ void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
             chosen_.pop_back();
             for (std::uint64_t sec = wideSecondary_[e]; sec != 0; sec &= sec - 1)
                 ++maskLeft_[static_cast<std::size_t>(std::countr_zero(sec))];
-            if (stop_) return;
+            // Whatever the row taken again led to, the rest of this level is searched afresh.
+            replayLeft_ = 0;
+            if (stop_) {
+                if (roundOut_ && resumePath_.size() > depth) resumePath_[depth] = e;
+                return;
+            }
         }
     }
     // Searched to the end without a cover: worth keeping when it took more than a few rows (a
-    // branch that ends at once costs less to search again than a place in the table).
-    if (memoSlot != nullptr && runCovers_ == coversBefore && result_.nodes - nodesBefore >= kMemoMinNodes) {
-        std::copy(covered, covered + K, memoSlot);
-        memoSlot[K] = useKey;
+    // branch that ends at once costs less to search again than a place in the table). A level
+    // taken again on resuming is not: the covers found under it before are not counted here.
+    if (memoUsable_ && !replaying && runCovers_ == coversBefore &&
+        result_.nodes - nodesBefore >= kMemoMinNodes) {
+        // The table grows with the search, so that a short one does not pay for a large table.
+        if (result_.nodes >= 4 * memoSlots_ && memoSlots_ < kMemoMaxSlots) GrowMemo<K>();
+        std::uint64_t* slot = MemoSlot<K>(covered, useKey);
+        std::copy(covered, covered + K, slot);
+        slot[K] = useKey;
+    }
+}
+
+template <std::size_t K>
+void ExactCover::GrowMemo() {
+    std::vector<std::uint64_t> old = std::move(memo_);
+    memoSlots_ *= 2;
+    memo_.assign(memoSlots_ * (K + 1), 0);
+    for (std::size_t at = 0; at < old.size(); at += K + 1) {
+        if (old[at + K] == 0) continue;
+        std::uint64_t* slot = MemoSlot<K>(old.data() + at, old[at + K]);
+        std::copy(old.data() + at, old.data() + at + K + 1, slot);
     }
 }
 
@@ -642,16 +680,17 @@ std::uint64_t* ExactCover::MemoSlot(const std::uint64_t* covered, std::uint64_t 
     std::uint64_t h = useKey * 0x9e3779b97f4a7c15ULL;
     for (std::size_t k = 0; k < K; ++k) h = (h ^ covered[k]) * 0xbf58476d1ce4e5b9ULL;
     h ^= h >> 31;
-    const std::size_t slot = static_cast<std::size_t>(h) & (kMemoSlots - 1);
+    const std::size_t slot = static_cast<std::size_t>(h) & (memoSlots_ - 1);
     return memo_.data() + slot * (K + 1);
 }
 
 template <std::size_t K>
 void ExactCover::SearchWide() {
     const std::uint64_t limit = options_->limit;
-    // Counted to a limit, the search is run in rounds on the two orders of rows, each round with
-    // twice the rows of the last, until one ends or they have found `limit` distinct covers between
-    // them: a board filled at once on one order may take millions of rows on the other. The table of
+    // Counted to a limit, the search is run in rounds on the two orders of rows (as added, then
+    // widest first, and again with twice the rows), until one ends or they have found `limit`
+    // distinct covers between them: a board filled at once on one order may take millions of rows
+    // on the other. The table of
     // dead ends carries over from round to round (it holds states, whatever order reached them), so
     // a round does not search again what an earlier one has searched to the end. Without a limit
     // every cover has to be found and the order changes nothing: one round, unbounded.
@@ -659,10 +698,14 @@ void ExactCover::SearchWide() {
     foundCovers_.clear();
     foundKeys_.clear();
     usedCode_ = 0;
-    if (memoUsable_) memo_.assign(kMemoSlots * (K + 1), 0);
+    memoSlots_ = kMemoFirstSlots;
+    if (memoUsable_) memo_.assign(memoSlots_ * (K + 1), 0);
+    std::vector<std::size_t> paths[2];
+    std::vector<std::vector<std::size_t>> orderCovers[2];
+    bool started[2] = {false, false};
     for (std::uint64_t budget = kFirstRoundNodes;; budget *= 2) {
-        for (const bool widestFirst : {true, false}) {
-            PrepareWide(widestFirst);
+        for (const int order : {0, 1}) {
+            PrepareWide(order == 1);
             const std::size_t entries = wideRow_.size();
             const std::size_t words = words_;
             wideNeeded_.assign(words, 0);
@@ -677,8 +720,11 @@ void ExactCover::SearchWide() {
             std::copy(capacities_.begin(), capacities_.end(), maskLeft_);
             chosen_.clear();
             chosenNeeded_ = 0;
-            runCovers_ = 0;
-            roundCovers_.clear();
+            // A round goes on from where this order's last one stopped.
+            resumePath_ = std::move(paths[order]);
+            replayLeft_ = started[order] ? resumePath_.size() : 0;
+            started[order] = true;
+            roundCovers_ = std::move(orderCovers[order]);
             roundEnd_ = portfolio_ ? result_.nodes + budget : 0;
             roundOut_ = false;
             stop_ = false;
@@ -687,8 +733,8 @@ void ExactCover::SearchWide() {
             if (!portfolio_) return;  // counted as found
             const bool enough = foundCovers_.size() >= limit;
             if (enough || !roundOut_) {
-                // Enough distinct covers, or a round that searched to the end (it found them all, and
-                // the covers of earlier rounds among them), or stopped by maxNodes or cancel.
+                // Enough distinct covers, or an order searched to the end (it found them all, and
+                // the covers of the other order among them), or stopped by maxNodes or cancel.
                 const auto& covers = enough || result_.outOfNodes ? foundCovers_ : roundCovers_;
                 const std::size_t reported = enough ? limit : covers.size();
                 result_.covers = reported;
@@ -699,6 +745,8 @@ void ExactCover::SearchWide() {
                 roundEnd_ = 0;
                 return;
             }
+            paths[order] = std::move(resumePath_);
+            orderCovers[order] = std::move(roundCovers_);
         }
     }
 }
@@ -744,7 +792,7 @@ ExactCover::Result ExactCover::Search(const Options& options) {
     if (options.engine == Engine::Bitmask && !fitsWide)
         throw std::invalid_argument("the bitmask engine takes at most 256 primary and 64 secondary columns");
     if (options.engine != Engine::Tables && !fitsMasks && fitsWide) {
-        PrepareWide(true);
+        PrepareWide(false);
         needOneOf_ = options.needOneOf;
         chosenNeeded_ = 0;
         result_ = {};

@@ -105,6 +105,9 @@ class ExactCover {
     // what was used.
     template <std::size_t K>
     std::uint64_t* MemoSlot(const std::uint64_t* covered, std::uint64_t useKey);
+    // Twice the slots, the states kept moved to their new places.
+    template <std::size_t K>
+    void GrowMemo();
 
     // Storage that lives inside the object up to N entries and moves to the heap beyond, so that
     // building and searching a level-sized matrix allocates nothing. Entries are left unset.
@@ -231,20 +234,26 @@ class ExactCover {
     static constexpr int kMemoUseBits = 61;
     static constexpr std::uint64_t kMemoNeededBit = std::uint64_t{1} << 62;
     static constexpr std::uint64_t kMemoTaken = std::uint64_t{1} << 63;
-    static constexpr std::size_t kMemoSlots = std::size_t{1} << 16;
+    static constexpr std::size_t kMemoFirstSlots = 1024;
+    static constexpr std::size_t kMemoMaxSlots = std::size_t{1} << 16;
+    std::size_t memoSlots_ = kMemoFirstSlots;
     static constexpr std::uint64_t kMemoMinNodes = 4;
     bool memoUsable_ = false;
     std::vector<std::uint64_t> wideUseCode_;
     std::vector<std::uint64_t> memo_;
     std::uint64_t usedCode_ = 0;
     // Rounds of the wide engine on the two orders of rows (see SearchWide): the rows a round may
-    // try, the first round's; the covers of this round, and the distinct ones of all rounds.
+    // try, the first round's; the covers of the order running, and the distinct ones of both.
     static constexpr std::uint64_t kFirstRoundNodes = 4096;
     bool wideWidestFirst_ = false;
     bool portfolio_ = false;
     std::uint64_t roundEnd_ = 0;  // 0: no round budget
     bool roundOut_ = false;
     std::uint64_t runCovers_ = 0;
+    // Where a round stopped, as the entry it was in at each level (the last one: the entry it was
+    // about to try), and how many levels of it are still to be taken again on resuming.
+    std::vector<std::size_t> resumePath_;
+    std::size_t replayLeft_ = 0;
     std::vector<std::vector<std::size_t>> roundCovers_;
     std::vector<std::vector<std::size_t>> foundCovers_;
     std::vector<std::vector<std::size_t>> foundKeys_;

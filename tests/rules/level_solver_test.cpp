@@ -280,8 +280,10 @@ TEST(LevelSolver, WideBoardsCountAsThePlainSearchDoes) {
         {"every cover, seventy of them", 11, 6, 16, 1, 0},
         {"a limit below the count, reached over rounds", 11, 6, 16, 1, 50},
         {"a limit above the count", 11, 6, 16, 3, 9},
-        // The widest rows first lose their way here; the rows in the order added find the covers.
         {"132 cells in four words", 12, 11, 44, 3, 3},
+        // Searches of ten to forty thousand rows: covers found over several rounds, on both orders.
+        {"a count to two over rounds", 11, 6, 14, 10, 2},
+        {"a count to two over more rounds", 10, 8, 16, 7, 2},
         // 62 pieces: too many columns for the table's key, which is then not used.
         {"too many pieces for the table", 11, 6, 62, 1, 5},
     };
@@ -321,7 +323,7 @@ TEST(LevelSolver, WideBoardsCountAsThePlainSearchDoes) {
         // Flags on some places of pieces, not on whole pieces: whether one is laid is then not told
         // by the pieces used alone.
         std::vector<std::uint8_t> flagged;
-        for (std::size_t r = 0; r < matrix.rows.size(); ++r) flagged.push_back(r % 5 == 0 ? 1 : 0);
+        for (std::size_t r = 0; r < matrix.rows.size(); ++r) flagged.push_back(r % 7 == 0 ? 1 : 0);
         EXPECT_EQ(count(plain, Engine::Bitmask, c.limit, flagged),
                   count(plain, Engine::Tables, c.limit, flagged))
             << c.name;
@@ -357,18 +359,18 @@ TEST(LevelSolver, WideBoardsCountAsThePlainSearchDoes) {
 // does the cancel flag, whichever round is running.
 TEST(LevelSolver, TheWideRoundsStopAtTheNodeBudgetAndOnCancel) {
     std::vector<GridCoord> cells;
-    for (int x = 0; x < 12; ++x)
-        for (int y = 0; y < 11; ++y) cells.push_back({static_cast<float>(x), static_cast<float>(y)});
-    SeededDraw draw(3);
-    const auto parts = RandomPartition(cells, 44, [&draw](int n) { return draw(n); });
+    for (int x = 0; x < 11; ++x)
+        for (int y = 0; y < 6; ++y) cells.push_back({static_cast<float>(x), static_cast<float>(y)});
+    SeededDraw draw(10);
+    const auto parts = RandomPartition(cells, 14, [&draw](int n) { return draw(n); });
     ASSERT_TRUE(parts);
     ExactCover cover = MakeExactCover(
         BuildLevelMatrix(ReadLevelLayout({WritePositions(cells), WriteGeneratedPieces(*parts)})));
     ExactCover::Options options;
-    options.limit = 3;
+    options.limit = 2;
     const ExactCover::Result whole = cover.Search(options);
-    ASSERT_EQ(whole.covers, 3u);
-    // Past the first round, which ends without a cover: the budget holds in the second one too.
+    ASSERT_EQ(whole.covers, 2u);
+    // Past the first round: the budget holds in the second one too.
     ASSERT_GT(whole.nodes, 5000u);
     options.maxNodes = 5000;
     const ExactCover::Result stopped = cover.Search(options);
