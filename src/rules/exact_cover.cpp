@@ -412,18 +412,17 @@ void ExactCover::PrepareWide(bool widestFirst) {
     // the hardest to place later, so a board is often filled on the first tries that way) and among
     // rows as wide those of the secondary column with the fewest rows. Only which covers are found
     // first depends on it: the columns branched on follow from the state alone.
-    std::vector<std::size_t> places(capacities_.size(), 0);
-    for (std::size_t i = 0; i < rows_; ++i)
-        for (std::size_t at = rowPrimaryEnd_[i]; at < rowStart_[i + 1]; ++at)
-            ++places[static_cast<std::size_t>(rowColumns_[at])];
     std::vector<std::size_t> order(rows_);
-    std::vector<std::size_t> fewest(rows_, std::numeric_limits<std::size_t>::max());
-    for (std::size_t i = 0; i < rows_; ++i) {
-        order[i] = i;
-        for (std::size_t at = rowPrimaryEnd_[i]; at < rowStart_[i + 1]; ++at)
-            fewest[i] = std::min(fewest[i], places[static_cast<std::size_t>(rowColumns_[at])]);
-    }
+    for (std::size_t i = 0; i < rows_; ++i) order[i] = i;
     if (widestFirst) {
+        std::vector<std::size_t> places(capacities_.size(), 0);
+        for (std::size_t i = 0; i < rows_; ++i)
+            for (std::size_t at = rowPrimaryEnd_[i]; at < rowStart_[i + 1]; ++at)
+                ++places[static_cast<std::size_t>(rowColumns_[at])];
+        std::vector<std::size_t> fewest(rows_, std::numeric_limits<std::size_t>::max());
+        for (std::size_t i = 0; i < rows_; ++i)
+            for (std::size_t at = rowPrimaryEnd_[i]; at < rowStart_[i + 1]; ++at)
+                fewest[i] = std::min(fewest[i], places[static_cast<std::size_t>(rowColumns_[at])]);
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             const std::size_t wa = rowPrimaryEnd_[a] - rowStart_[a];
             const std::size_t wb = rowPrimaryEnd_[b] - rowStart_[b];
