@@ -687,12 +687,12 @@ template <std::size_t K>
 void ExactCover::SearchWide() {
     const std::uint64_t limit = options_->limit;
     // Counted to a limit, the search is run in rounds on the two orders of rows (as added, then
-    // widest first, and again with twice the rows), until one ends or they have found `limit`
-    // distinct covers between them: a board filled at once on one order may take millions of rows
-    // on the other. The table of
-    // dead ends carries over from round to round (it holds states, whatever order reached them), so
-    // a round does not search again what an earlier one has searched to the end. Without a limit
-    // every cover has to be found and the order changes nothing: one round, unbounded.
+    // widest first, and again with twice the rows), each round going on where its order's last one
+    // stopped, until one order has searched to the end or they have found `limit` distinct covers
+    // between them: a board filled at once on one order may take millions of rows on the other. The
+    // table of dead ends carries over from round to round (it holds states, whatever order reached
+    // them), so neither order searches again what the other has searched to no cover. Without a
+    // limit every cover has to be found and the order changes nothing: one round, unbounded.
     portfolio_ = limit != 0;
     foundCovers_.clear();
     foundKeys_.clear();
