@@ -1,7 +1,8 @@
 #pragma once
-// A board inside the generator's box as one flag per cell: the generator tries stones on the same
-// board thousands of times, and asking a flat array whether a cell is on the board costs nothing
-// next to building a tree of cells for every try.
+// A board inside the generator's box as one bit per cell, a small mask of rows per column: the
+// generator tries stones on the same board thousands of times, and a few shifts and masks answer
+// whether a try leaves one group without thin arms, where walking the cells one by one took most of
+// its time.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -22,17 +23,22 @@ class BoardBitmap {
     bool Contains(GridCoord cell) const;
     void Remove(GridCoord cell);
 
+    // How many of the six neighbours of a cell in the box are held.
+    int HeldAround(GridCoord cell) const;
+
     // The same answers as IsOneGroup and HasThinArm of board_shapes.h for the cells held.
     bool IsOneGroup() const;
     bool HasThinArm() const;
 
   private:
-    // A margin of one cell all round, so that every neighbour of a held cell has a slot.
+    // A margin of one empty column on each side and one empty row below and above, so that every
+    // neighbour of a held cell has a place and shifts bring in nothing.
     static constexpr int COLUMNS = BOARD_BOX_COLUMNS + 2;
-    static constexpr int ROWS = BOARD_BOX_ROWS + 2;
-    static int Slot(int column, int row) { return (column + 1) * ROWS + row + 1; }
+    using Rows = std::uint16_t;
+    static_assert(BOARD_BOX_ROWS + 2 <= 16, "a column's rows and their margin fit in one mask");
+    static Rows Bit(int row) { return static_cast<Rows>(1u << (row + 1)); }
 
-    std::array<std::uint8_t, COLUMNS * ROWS> on_{};
+    std::array<Rows, COLUMNS> on_{};  // entry column + 1: bit row + 1 for each cell held
     int count_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "levelgen/board_shapes.h"
 
+#include "levelgen/board_bitmap.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -425,11 +427,13 @@ std::vector<BoardShape> BoardShapeLibrary(int minCells, int maxCells) {
                     }
                     if (maxU >= BOARD_BOX_COLUMNS || maxRow >= BOARD_BOX_ROWS) break;
                     if (!seen.insert(board).second) continue;
-                    const std::set<Lattice> set(board.begin(), board.end());
-                    if (!OneGroup(set) || ThinArm(set) || LongArm(set)) continue;
                     BoardShape shape;
-                    shape.family = figure.family;
                     for (Lattice c : board) shape.cells.push_back(ToCell(c));
+                    // Inside the box now, so the flat map answers the first two questions at once.
+                    const BoardBitmap bits(shape.cells);
+                    if (!bits.IsOneGroup() || bits.HasThinArm()) continue;
+                    if (LongArm(std::set<Lattice>(board.begin(), board.end()))) continue;
+                    shape.family = figure.family;
                     SortSlotOrder(shape.cells);
                     shape.mirrorAxis2 = FindMirrorAxis(shape.cells);
                     library.push_back(std::move(shape));

@@ -86,7 +86,13 @@ int Log2x16(std::uint64_t x) {
 
 struct Library {
     std::vector<BoardShape> shapes;
-    std::map<int, std::vector<std::size_t>> byCells;  // cell count -> indices into shapes
+    // Per cell count, the boards of each figure (indices into shapes, in order), the figures by name:
+    // a level picks among them on every try.
+    struct Figure {
+        std::string family;
+        std::vector<std::size_t> boards;
+    };
+    std::map<int, std::vector<Figure>> byCells;
 };
 
 // What the levels made so far in a world rule out for the next one.
@@ -100,36 +106,43 @@ std::optional<std::size_t> PickBoard(const Library& library, int cells, Random& 
                                      bool evenFigures) {
     const auto it = library.byCells.find(cells);
     if (it == library.byCells.end()) return std::nullopt;
-    auto recent = [&](const std::string& family) {
-        return std::find(state.recentFamilies.begin(), state.recentFamilies.end(), family) !=
-               state.recentFamilies.end();
-    };
+    const std::vector<Library::Figure>& figures = it->second;
     // Fresh outlines of figures not seen lately first; then any fresh one; then any at all. Of the
     // figures left, one that the world has used least so far (while `evenFigures`; a figure may not
     // suit the level at all), so that the world shows them all rather than the figures with the
     // most sizes on the grid.
     for (int pass = 0; pass < 3; ++pass) {
-        std::map<std::string, std::vector<std::size_t>> byFamily;
-        for (std::size_t i : it->second) {
-            if (pass < 2 && state.usedBoards.contains(i)) continue;
-            if (pass < 1 && recent(library.shapes[i].family)) continue;
-            byFamily[library.shapes[i].family].push_back(i);
-        }
-        if (byFamily.empty()) continue;
+        auto allowed = [&](std::size_t board) { return pass >= 2 || !state.usedBoards.contains(board); };
+        auto inPlay = [&](const Library::Figure& figure) {
+            if (pass < 1 && std::find(state.recentFamilies.begin(), state.recentFamilies.end(),
+                                      figure.family) != state.recentFamilies.end())
+                return false;
+            return std::any_of(figure.boards.begin(), figure.boards.end(), allowed);
+        };
+        auto uses = [&](const Library::Figure& figure) {
+            const auto used = state.familyUses.find(figure.family);
+            return !evenFigures || used == state.familyUses.end() ? 0 : used->second;
+        };
         int fewest = -1;
-        std::vector<const std::vector<std::size_t>*> least;
-        for (const auto& [family, boards] : byFamily) {
-            const auto used = state.familyUses.find(family);
-            const int uses = !evenFigures || used == state.familyUses.end() ? 0 : used->second;
-            if (fewest < 0 || uses < fewest) {
-                fewest = uses;
-                least.clear();
+        int least = 0;
+        for (const Library::Figure& figure : figures) {
+            if (!inPlay(figure)) continue;
+            const int n = uses(figure);
+            if (fewest < 0 || n < fewest) {
+                fewest = n;
+                least = 0;
             }
-            if (uses == fewest) least.push_back(&boards);
+            least += n == fewest ? 1 : 0;
         }
-        const std::vector<std::size_t>& choice =
-            *least[static_cast<std::size_t>(rng.Below(static_cast<int>(least.size())))];
-        return choice[static_cast<std::size_t>(rng.Below(static_cast<int>(choice.size())))];
+        if (fewest < 0) continue;
+        int pick = rng.Below(least);
+        for (const Library::Figure& figure : figures) {
+            if (!inPlay(figure) || uses(figure) != fewest || pick-- > 0) continue;
+            int board = rng.Below(
+                static_cast<int>(std::count_if(figure.boards.begin(), figure.boards.end(), allowed)));
+            for (std::size_t i : figure.boards)
+                if (allowed(i) && board-- == 0) return i;
+        }
     }
     return std::nullopt;
 }
@@ -148,10 +161,7 @@ std::optional<std::vector<GridCoord>> PlaceStones(const BoardShape& board, int c
     for (int inner = 6; inner >= 5 && static_cast<int>(orbits.size()) < count; --inner) {
         orbits.clear();
         for (GridCoord c : board.cells) {
-            const auto around = GetNeighbours(c);
-            if (std::count_if(around.begin(), around.end(), [&](GridCoord n) { return cells.Contains(n); }) <
-                inner)
-                continue;
+            if (cells.HeldAround(c) < inner) continue;
             if (!board.mirrorAxis2) {
                 orbits.push_back({c});
                 continue;
@@ -161,12 +171,16 @@ std::optional<std::vector<GridCoord>> PlaceStones(const BoardShape& board, int c
             if (c.x < m.x) orbits.push_back({c, m});
         }
     }
+    // The orbits not drawn yet, by index: the tries below draw from them without copying cells.
+    std::vector<std::size_t> open;
+    std::vector<GridCoord> stones;
     for (int attempt = 0; attempt < 30; ++attempt) {
-        std::vector<std::vector<GridCoord>> open = orbits;
-        std::vector<GridCoord> stones;
+        open.resize(orbits.size());
+        for (std::size_t i = 0; i < open.size(); ++i) open[i] = i;
+        stones.clear();
         while (static_cast<int>(stones.size()) < count && !open.empty()) {
             const auto k = static_cast<std::size_t>(rng.Below(static_cast<int>(open.size())));
-            const std::vector<GridCoord> orbit = open[k];
+            const std::vector<GridCoord>& orbit = orbits[open[k]];
             open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
             if (static_cast<int>(stones.size() + orbit.size()) > count) continue;
             const bool apart = std::none_of(orbit.begin(), orbit.end(), [&](GridCoord c) {
@@ -455,8 +469,11 @@ std::vector<GeneratedWorld> GeneratePack(const PackOptions& options) {
         smallest = std::min(smallest, plan.firstCells);
     }
     library.shapes = BoardShapeLibrary(smallest, largest);
+    std::map<int, std::map<std::string, std::vector<std::size_t>>> byFamily;
     for (std::size_t i = 0; i < library.shapes.size(); ++i)
-        library.byCells[static_cast<int>(library.shapes[i].cells.size())].push_back(i);
+        byFamily[static_cast<int>(library.shapes[i].cells.size())][library.shapes[i].family].push_back(i);
+    for (auto& [cells, families] : byFamily)
+        for (auto& [family, boards] : families) library.byCells[cells].push_back({family, std::move(boards)});
 
     std::vector<GeneratedWorld> worlds;
     for (const WorldPlan& plan : PackWorlds()) {

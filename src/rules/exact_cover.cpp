@@ -397,8 +397,8 @@ void ExactCover::SearchMasks() {
     DescendMasks(0, 0);
 }
 
-void ExactCover::PrepareWide() {
-    if (widePrepared_) return;
+void ExactCover::PrepareWide(bool widestFirst) {
+    if (widePrepared_ && wideWidestFirst_ == widestFirst) return;
     const std::size_t k = wideWords_ = (primaryCount_ + 63) / 64 <= 2 ? 2 : 4;
     std::uint64_t shut = 0;
     for (std::size_t j = 0; j < capacities_.size(); ++j)
@@ -408,7 +408,28 @@ void ExactCover::PrepareWide() {
     wideRow_.clear();
     std::fill_n(secondaryWidest_, capacities_.size(), 0);
     everyRowCapped_ = true;
-    for (std::size_t r = 0; r < rows_; ++r) {
+    // Entries in the order a branch tries them: as added, or the widest rows first (a large piece is
+    // the hardest to place later, so a board is often filled on the first tries that way) and among
+    // rows as wide those of the secondary column with the fewest rows. Only which covers are found
+    // first depends on it: the columns branched on follow from the state alone.
+    std::vector<std::size_t> order(rows_);
+    for (std::size_t i = 0; i < rows_; ++i) order[i] = i;
+    if (widestFirst) {
+        std::vector<std::size_t> places(capacities_.size(), 0);
+        for (std::size_t i = 0; i < rows_; ++i)
+            for (std::size_t at = rowPrimaryEnd_[i]; at < rowStart_[i + 1]; ++at)
+                ++places[static_cast<std::size_t>(rowColumns_[at])];
+        std::vector<std::size_t> fewest(rows_, std::numeric_limits<std::size_t>::max());
+        for (std::size_t i = 0; i < rows_; ++i)
+            for (std::size_t at = rowPrimaryEnd_[i]; at < rowStart_[i + 1]; ++at)
+                fewest[i] = std::min(fewest[i], places[static_cast<std::size_t>(rowColumns_[at])]);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const std::size_t wa = rowPrimaryEnd_[a] - rowStart_[a];
+            const std::size_t wb = rowPrimaryEnd_[b] - rowStart_[b];
+            return wa != wb ? wa > wb : fewest[a] < fewest[b];
+        });
+    }
+    for (const std::size_t r : order) {
         std::uint64_t secondary = 0;
         for (std::size_t i = rowPrimaryEnd_[r]; i < rowStart_[r + 1]; ++i)
             secondary |= std::uint64_t{1} << rowColumns_[i];
@@ -445,7 +466,24 @@ void ExactCover::PrepareWide() {
     }
     wideAll_.assign(k, 0);
     for (std::size_t c = 0; c < primaryCount_; ++c) wideAll_[c / 64] |= std::uint64_t{1} << (c % 64);
+    // What a branch has used of the secondary columns, as one word for the table of dead ends: a
+    // field per column just wide enough for its capacity, so that adding a row's bits never carries
+    // into the next field. Without room for them all the table is not used.
+    std::vector<std::uint64_t> fieldBit(capacities_.size(), 0);
+    int fieldsEnd = 0;
+    for (std::size_t j = 0; j < capacities_.size() && fieldsEnd <= kMemoUseBits; ++j) {
+        if (capacities_[j] <= 0) continue;
+        const int width = std::bit_width(static_cast<unsigned>(capacities_[j]));
+        if (fieldsEnd + width <= kMemoUseBits) fieldBit[j] = std::uint64_t{1} << fieldsEnd;
+        fieldsEnd += width;
+    }
+    memoUsable_ = fieldsEnd <= kMemoUseBits;
+    wideUseCode_.assign(entries, 0);
+    for (std::size_t e = 0; e < entries && memoUsable_; ++e)
+        for (std::uint64_t sec = wideSecondary_[e]; sec != 0; sec &= sec - 1)
+            wideUseCode_[e] += fieldBit[static_cast<std::size_t>(std::countr_zero(sec))];
     widePrepared_ = true;
+    wideWidestFirst_ = widestFirst;
 }
 
 template <std::size_t K>
@@ -459,18 +497,23 @@ void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
     }
     if (done) {
         if (!needOneOf_.empty() && chosenNeeded_ == 0) return;
-        ++result_.covers;
-        if (options_->onCover) options_->onCover(chosen_);
-        if (options_->limit != 0 && result_.covers >= options_->limit) {
-            result_.capped = true;
-            stop_ = true;
-        }
+        WideCover();
         return;
     }
     const std::size_t words = words_;
     const std::uint64_t* live = wideLive_.data() + depth * words;
     if (!needOneOf_.empty() && chosenNeeded_ == 0 && !AnyLive(live, wideNeeded_.data())) return;
     const std::uint64_t* primary = widePrimary_.data();
+    // The rows in play follow from the cells covered and the secondary capacities used (and whether
+    // a flagged row is among those chosen), whichever rows got there: a branch that reaches a state
+    // already searched to no cover is one too.
+    const std::uint64_t useKey = usedCode_ | (chosenNeeded_ != 0 ? kMemoNeededBit : 0) | kMemoTaken;
+    if (memoUsable_) {
+        const std::uint64_t* slot = MemoSlot<K>(covered, useKey);
+        if (slot[K] == useKey && std::equal(covered, covered + K, slot)) return;
+    }
+    const std::uint64_t coversBefore = runCovers_;
+    const std::uint64_t nodesBefore = result_.nodes;
 
     // Rows in play per open column, bit-sliced as in the one-word engine, one set of counters per
     // word of columns, and one more (index K) for the secondary columns, for the branch on a piece.
@@ -540,17 +583,36 @@ void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
                 wideColumns_.data() + (k * 64 + static_cast<std::size_t>(std::countr_zero(open[k]))) * words;
     }
 
+    // Resuming an order's search where its last round stopped: the rows before the one it was in
+    // at this level were searched then; that one is taken again without counting it, unless it is
+    // the row the round stopped before.
+    const bool replaying = replayLeft_ > 0;
+    std::size_t firstEntry = 0;
+    if (replaying) {
+        firstEntry = resumePath_[depth];
+        --replayLeft_;
+    }
     std::uint64_t* child = wideLive_.data() + (depth + 1) * words;
     std::uint64_t next[K];
-    for (std::size_t bw = 0; bw < words; ++bw) {
-        for (std::uint64_t branch = live[bw] & branchRows[bw]; branch != 0; branch &= branch - 1) {
+    for (std::size_t bw = firstEntry / 64; bw < words; ++bw) {
+        std::uint64_t branch = live[bw] & branchRows[bw];
+        if (bw == firstEntry / 64) branch &= ~std::uint64_t{0} << (firstEntry % 64);
+        for (; branch != 0; branch &= branch - 1) {
             const std::size_t e = bw * 64 + static_cast<std::size_t>(std::countr_zero(branch));
-            if (OutOfBudget()) {
-                result_.outOfNodes = true;
-                stop_ = true;
-                return;
+            const bool again = replayLeft_ > 0 && e == firstEntry;
+            if (!again) {
+                replayLeft_ = 0;
+                if (OutOfBudget()) {
+                    result_.outOfNodes = !roundOut_;  // a round's own budget is no stop
+                    stop_ = true;
+                    if (roundOut_) {
+                        resumePath_.resize(depth + 1);
+                        resumePath_[depth] = e;
+                    }
+                    return;
+                }
+                ++result_.nodes;
             }
-            ++result_.nodes;
             std::copy(live, live + words, child);
             const std::uint64_t* m = primary + e * K;
             for (std::size_t k = 0; k < K; ++k) {
@@ -572,37 +634,150 @@ void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
             chosen_.push_back(row);
             const std::size_t needed = !needOneOf_.empty() && needOneOf_[row] != 0 ? 1 : 0;
             chosenNeeded_ += needed;
+            usedCode_ += wideUseCode_[e];
             DescendWide<K>(depth + 1, next);
+            usedCode_ -= wideUseCode_[e];
             chosenNeeded_ -= needed;
             chosen_.pop_back();
             for (std::uint64_t sec = wideSecondary_[e]; sec != 0; sec &= sec - 1)
                 ++maskLeft_[static_cast<std::size_t>(std::countr_zero(sec))];
-            if (stop_) return;
+            // Whatever the row taken again led to, the rest of this level is searched afresh.
+            replayLeft_ = 0;
+            if (stop_) {
+                if (roundOut_ && resumePath_.size() > depth) resumePath_[depth] = e;
+                return;
+            }
         }
+    }
+    // Searched to the end without a cover: worth keeping when it took more than a few rows (a
+    // branch that ends at once costs less to search again than a place in the table). A level
+    // taken again on resuming is not: the covers found under it before are not counted here.
+    if (memoUsable_ && !replaying && runCovers_ == coversBefore &&
+        result_.nodes - nodesBefore >= kMemoMinNodes) {
+        // The table grows with the search, so that a short one does not pay for a large table.
+        if (result_.nodes >= 4 * memoSlots_ && memoSlots_ < kMemoMaxSlots) GrowMemo<K>();
+        std::uint64_t* slot = MemoSlot<K>(covered, useKey);
+        std::copy(covered, covered + K, slot);
+        slot[K] = useKey;
     }
 }
 
 template <std::size_t K>
-void ExactCover::SearchWide() {
-    std::copy(capacities_.begin(), capacities_.end(), maskLeft_);
-    const std::size_t entries = wideRow_.size();
-    const std::size_t words = words_;
-    wideNeeded_.assign(words, 0);
-    if (!needOneOf_.empty())
-        for (std::size_t e = 0; e < entries; ++e)
-            if (needOneOf_[wideRow_[e]] != 0) wideNeeded_[e / 64] |= std::uint64_t{1} << (e % 64);
-    wideLive_.assign((primaryCount_ + 1) * words, 0);
-    for (std::size_t w = 0; w < words; ++w) {
-        const std::size_t inWord = std::min<std::size_t>(64, entries - std::min(entries, w * 64));
-        wideLive_[w] = inWord == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inWord) - 1;
+void ExactCover::GrowMemo() {
+    std::vector<std::uint64_t> old = std::move(memo_);
+    memoSlots_ *= 2;
+    memo_.assign(memoSlots_ * (K + 1), 0);
+    for (std::size_t at = 0; at < old.size(); at += K + 1) {
+        if (old[at + K] == 0) continue;
+        std::uint64_t* slot = MemoSlot<K>(old.data() + at, old[at + K]);
+        std::copy(old.data() + at, old.data() + at + K + 1, slot);
     }
-    chosen_.clear();
-    const std::uint64_t none[K] = {};
-    DescendWide<K>(0, none);
 }
 
-bool ExactCover::OutOfBudget() const {
+template <std::size_t K>
+std::uint64_t* ExactCover::MemoSlot(const std::uint64_t* covered, std::uint64_t useKey) {
+    std::uint64_t h = useKey * 0x9e3779b97f4a7c15ULL;
+    for (std::size_t k = 0; k < K; ++k) h = (h ^ covered[k]) * 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 31;
+    const std::size_t slot = static_cast<std::size_t>(h) & (memoSlots_ - 1);
+    return memo_.data() + slot * (K + 1);
+}
+
+template <std::size_t K>
+void ExactCover::SearchWide() {
+    const std::uint64_t limit = options_->limit;
+    // Counted to a limit, the search is run in rounds on the two orders of rows (as added, then
+    // widest first, and again with twice the rows), each round going on where its order's last one
+    // stopped, until one order has searched to the end or they have found `limit` distinct covers
+    // between them: a board filled at once on one order may take millions of rows on the other. The
+    // table of dead ends carries over from round to round (it holds states, whatever order reached
+    // them), so neither order searches again what the other has searched to no cover. Without a
+    // limit every cover has to be found and the order changes nothing: one round, unbounded.
+    portfolio_ = limit != 0;
+    foundCovers_.clear();
+    foundKeys_.clear();
+    usedCode_ = 0;
+    memoSlots_ = kMemoFirstSlots;
+    if (memoUsable_) memo_.assign(memoSlots_ * (K + 1), 0);
+    std::vector<std::size_t> paths[2];
+    std::vector<std::vector<std::size_t>> orderCovers[2];
+    bool started[2] = {false, false};
+    for (std::uint64_t budget = kFirstRoundNodes;; budget *= 2) {
+        for (const int order : {0, 1}) {
+            PrepareWide(order == 1);
+            const std::size_t entries = wideRow_.size();
+            const std::size_t words = words_;
+            wideNeeded_.assign(words, 0);
+            if (!needOneOf_.empty())
+                for (std::size_t e = 0; e < entries; ++e)
+                    if (needOneOf_[wideRow_[e]] != 0) wideNeeded_[e / 64] |= std::uint64_t{1} << (e % 64);
+            wideLive_.assign((primaryCount_ + 1) * words, 0);
+            for (std::size_t w = 0; w < words; ++w) {
+                const std::size_t inWord = std::min<std::size_t>(64, entries - std::min(entries, w * 64));
+                wideLive_[w] = inWord == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inWord) - 1;
+            }
+            std::copy(capacities_.begin(), capacities_.end(), maskLeft_);
+            chosen_.clear();
+            chosenNeeded_ = 0;
+            // A round goes on from where this order's last one stopped.
+            resumePath_ = std::move(paths[order]);
+            replayLeft_ = started[order] ? resumePath_.size() : 0;
+            started[order] = true;
+            roundCovers_ = std::move(orderCovers[order]);
+            roundEnd_ = portfolio_ ? result_.nodes + budget : 0;
+            roundOut_ = false;
+            stop_ = false;
+            const std::uint64_t none[K] = {};
+            DescendWide<K>(0, none);
+            if (!portfolio_) return;  // counted as found
+            const bool enough = foundCovers_.size() >= limit;
+            if (enough || !roundOut_) {
+                // Enough distinct covers, or an order searched to the end (it found them all, and
+                // the covers of the other order among them), or stopped by maxNodes or cancel.
+                const auto& covers = enough || result_.outOfNodes ? foundCovers_ : roundCovers_;
+                const std::size_t reported = enough ? limit : covers.size();
+                result_.covers = reported;
+                result_.capped = enough;
+                if (options_->onCover)
+                    for (std::size_t i = 0; i < reported; ++i) options_->onCover(covers[i]);
+                portfolio_ = false;
+                roundEnd_ = 0;
+                return;
+            }
+            paths[order] = std::move(resumePath_);
+            orderCovers[order] = std::move(roundCovers_);
+        }
+    }
+}
+
+void ExactCover::WideCover() {
+    ++runCovers_;
+    if (!portfolio_) {
+        ++result_.covers;
+        if (options_->onCover) options_->onCover(chosen_);
+        if (options_->limit != 0 && result_.covers >= options_->limit) {
+            result_.capped = true;
+            stop_ = true;
+        }
+        return;
+    }
+    // Rounds may find the same cover again: it is known by its rows, in increasing order.
+    roundCovers_.push_back(chosen_);
+    std::vector<std::size_t> key = chosen_;
+    std::sort(key.begin(), key.end());
+    if (std::find(foundKeys_.begin(), foundKeys_.end(), key) == foundKeys_.end()) {
+        foundKeys_.push_back(std::move(key));
+        foundCovers_.push_back(chosen_);
+        if (foundCovers_.size() >= options_->limit) stop_ = true;
+    }
+}
+
+bool ExactCover::OutOfBudget() {
     if (options_->maxNodes != 0 && result_.nodes >= options_->maxNodes) return true;
+    if (roundEnd_ != 0 && result_.nodes >= roundEnd_) {
+        roundOut_ = true;
+        return true;
+    }
     // Every row tried passes here, so looking at the flag every 4096 rows keeps its cost out of sight.
     return options_->cancel && (result_.nodes & 4095) == 0 &&
            options_->cancel->load(std::memory_order_relaxed);
@@ -616,7 +791,7 @@ ExactCover::Result ExactCover::Search(const Options& options) {
     if (options.engine == Engine::Bitmask && !fitsWide)
         throw std::invalid_argument("the bitmask engine takes at most 256 primary and 64 secondary columns");
     if (options.engine != Engine::Tables && !fitsMasks && fitsWide) {
-        PrepareWide();
+        PrepareWide(false);
         needOneOf_ = options.needOneOf;
         chosenNeeded_ = 0;
         result_ = {};

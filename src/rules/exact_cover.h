@@ -10,11 +10,16 @@
 //   and each level of the search holds its rows in play as such a set, made from its parent's by clearing the
 //   sets of the chosen row's columns. Rows per column are popcounts of the intersection. Nothing is undone: a
 //   branch's set is dropped. It also ends a branch when the capacities left, times the widest row of each
-//   column, cannot cover the open primary columns any more.
+//   column, cannot cover the open primary columns any more. The wider form also keeps a table of
+//   states (covered columns and capacities used) searched to no cover, so that a branch that
+//   reaches one of them again by other rows ends at once; and counted to a limit it runs in rounds
+//   of growing size on two orders of trying rows (widest first, or as added), sharing that table, so
+//   that a board where one order is unlucky is counted on the other.
 // - Tables, for any size: flat arrays instead of linked nodes. A row leaves the search when it
 //   clashes with a chosen row, each primary column keeps its number of live rows, and everything is
 //   undone from a trail of the rows taken out, in reverse.
-// Both find the same covers; they may differ in the order they find them and in the nodes counted.
+// Both count the same covers; they may differ in the order they find them (and so, below the count,
+// in which ones a limit keeps) and in the nodes counted.
 //
 // Every cover is found exactly once, since a branch picks the single row of the cover that holds the
 // branching column. A secondary column with capacity k therefore stands for k interchangeable
@@ -75,8 +80,9 @@ class ExactCover {
     Result Search(const Options& options);
 
   private:
-    // Whether the search must stop before trying one more row: maxNodes reached, or cancelled.
-    bool OutOfBudget() const;
+    // Whether the search must stop before trying one more row: maxNodes reached, or cancelled, or
+    // the round of the wide engine has used its rows (roundOut_).
+    bool OutOfBudget();
     void Prepare();
     void ListsFromMasks();
     void Kill(std::size_t row);
@@ -89,11 +95,19 @@ class ExactCover {
     bool AnyLive(const std::uint64_t* live, const std::uint64_t* rows) const;
     // The same engine over K words of primary columns, for matrices of 65 to 256 of them. Its sets
     // are made from the row lists when a search starts.
-    void PrepareWide();
+    void PrepareWide(bool widestFirst);
     template <std::size_t K>
     void SearchWide();
+    void WideCover();
     template <std::size_t K>
     void DescendWide(std::size_t depth, const std::uint64_t* covered);
+    // The place in the table of dead ends for a state: K words of covered columns, then the key of
+    // what was used.
+    template <std::size_t K>
+    std::uint64_t* MemoSlot(const std::uint64_t* covered, std::uint64_t useKey);
+    // Twice the slots, the states kept moved to their new places.
+    template <std::size_t K>
+    void GrowMemo();
 
     // Storage that lives inside the object up to N entries and moves to the heap beyond, so that
     // building and searching a level-sized matrix allocates nothing. Entries are left unset.
@@ -213,6 +227,36 @@ class ExactCover {
     std::vector<std::uint64_t> wideLive_;
     std::vector<std::uint64_t> wideNeeded_;
     std::vector<std::uint64_t> wideAll_;  // every primary column, in K words
+    // States searched to no cover, so that a branch reaching one again ends at once: a state is the
+    // covered columns and, in one word, how much of each secondary column is used (a field per
+    // column, wideUseCode_ per entry adds its row's share), whether a flagged row is chosen, and a
+    // mark that the slot is taken. One state per slot, the last one kept.
+    static constexpr int kMemoUseBits = 61;
+    static constexpr std::uint64_t kMemoNeededBit = std::uint64_t{1} << 62;
+    static constexpr std::uint64_t kMemoTaken = std::uint64_t{1} << 63;
+    static constexpr std::size_t kMemoFirstSlots = 1024;
+    static constexpr std::size_t kMemoMaxSlots = std::size_t{1} << 16;
+    std::size_t memoSlots_ = kMemoFirstSlots;
+    static constexpr std::uint64_t kMemoMinNodes = 4;
+    bool memoUsable_ = false;
+    std::vector<std::uint64_t> wideUseCode_;
+    std::vector<std::uint64_t> memo_;
+    std::uint64_t usedCode_ = 0;
+    // Rounds of the wide engine on the two orders of rows (see SearchWide): the rows a round may
+    // try, the first round's; the covers of the order running, and the distinct ones of both.
+    static constexpr std::uint64_t kFirstRoundNodes = 4096;
+    bool wideWidestFirst_ = false;
+    bool portfolio_ = false;
+    std::uint64_t roundEnd_ = 0;  // 0: no round budget
+    bool roundOut_ = false;
+    std::uint64_t runCovers_ = 0;
+    // Where a round stopped, as the entry it was in at each level (the last one: the entry it was
+    // about to try), and how many levels of it are still to be taken again on resuming.
+    std::vector<std::size_t> resumePath_;
+    std::size_t replayLeft_ = 0;
+    std::vector<std::vector<std::size_t>> roundCovers_;
+    std::vector<std::vector<std::size_t>> foundCovers_;
+    std::vector<std::vector<std::size_t>> foundKeys_;
     // Where the sets above stand during a search (none of them grows while it runs).
     const RowMasks* searchMasks_ = nullptr;
     const std::size_t* searchRow_ = nullptr;

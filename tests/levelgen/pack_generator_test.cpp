@@ -198,8 +198,16 @@ TEST(BoardBitmap, AnswersAsTheGeneralTestsOnLibraryBoardsWithCellsTakenOut) {
             }
             ASSERT_EQ(bits.IsOneGroup(), IsOneGroup(left)) << shape.family << " " << step;
             ASSERT_EQ(bits.HasThinArm(), HasThinArm(left)) << shape.family << " " << step;
-            for (GridCoord c : shape.cells)
+            for (GridCoord c : shape.cells) {
                 ASSERT_EQ(bits.Contains(c), std::find(left.begin(), left.end(), c) != left.end());
+                const auto around = GetNeighbours(c);
+                ASSERT_EQ(bits.HeldAround(c), std::count_if(around.begin(), around.end(),
+                                                            [&](GridCoord n) {
+                                                                return std::find(left.begin(), left.end(),
+                                                                                 n) != left.end();
+                                                            }))
+                    << shape.family << " " << ConvertToString(c);
+            }
             split += !IsOneGroup(left);
             thin += HasThinArm(left);
         }

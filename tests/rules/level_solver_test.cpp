@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -16,6 +17,7 @@
 #include "rules/level_file.h"
 #include "rules/level_limits.h"
 #include "rules/random_partition.h"
+#include "rules/shape_rules.h"
 
 namespace hexfill {
 namespace {
@@ -257,6 +259,130 @@ TEST(LevelSolver, BoardsOfNinetyOneCellsCountAlikeOnBothEngines) {
         ++compared;
     }
     EXPECT_GE(compared, 2);
+}
+
+// Boards beyond 64 cells go to the wide bit sets, which try rows widest first and in the order
+// added by turns, in rounds that keep a table of states searched to no cover. Whatever those find,
+// the counts must be the plain search's (the table engine): on the plain matrix, on the matrix where
+// same-shaped pieces share a column with room for them all (a use count of several per column in
+// the table's key), and counting only covers that lay a flagged piece, as the decoy question does.
+TEST(LevelSolver, WideBoardsCountAsThePlainSearchDoes) {
+    struct Case {
+        const char* name;
+        int columns, rows, pieces;
+        std::uint64_t seed, limit;
+    };
+    const std::vector<Case> cases = {
+        {"every cover of a 70-cell board", 10, 7, 14, 1, 0},
+        {"every cover, two covers", 10, 7, 14, 3, 0},
+        {"every cover, same-shaped pieces", 11, 6, 16, 2, 0},
+        {"every cover, more same-shaped pieces", 11, 6, 16, 3, 0},
+        {"every cover, seventy of them", 11, 6, 16, 1, 0},
+        {"a limit below the count, reached over rounds", 11, 6, 16, 1, 50},
+        {"a limit above the count", 11, 6, 16, 3, 9},
+        {"132 cells in four words", 12, 11, 44, 3, 3},
+        // Searches of ten to forty thousand rows: covers found over several rounds, on both orders.
+        {"a count to two over rounds", 11, 6, 14, 10, 2},
+        {"a count to two over more rounds", 10, 8, 16, 7, 2},
+        // 62 pieces: too many columns for the table's key, which is then not used.
+        {"too many pieces for the table", 11, 6, 62, 1, 5},
+    };
+    using Engine = ExactCover::Engine;
+    auto count = [](ExactCover& cover, Engine engine, std::uint64_t limit,
+                    std::span<const std::uint8_t> needOneOf = {}) {
+        ExactCover::Options options;
+        options.limit = limit;
+        options.engine = engine;
+        options.needOneOf = needOneOf;
+        std::set<std::vector<std::size_t>> distinct;
+        options.onCover = [&](std::span<const std::size_t> rows) {
+            std::vector<std::size_t> sorted(rows.begin(), rows.end());
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_TRUE(distinct.insert(sorted).second) << "a cover reported twice";
+        };
+        const ExactCover::Result result = cover.Search(options);
+        EXPECT_EQ(distinct.size(), result.covers);
+        EXPECT_FALSE(result.outOfNodes);
+        return std::pair{result.covers, result.capped};
+    };
+    for (const Case& c : cases) {
+        std::vector<GridCoord> cells;
+        for (int x = 0; x < c.columns; ++x)
+            for (int y = 0; y < c.rows; ++y) cells.push_back({static_cast<float>(x), static_cast<float>(y)});
+        SeededDraw draw(c.seed);
+        const auto parts = RandomPartition(cells, c.pieces, [&draw](int n) { return draw(n); });
+        ASSERT_TRUE(parts) << c.name;
+        ASSERT_TRUE(CellsInNoPiece(cells, *parts).empty()) << c.name;
+        const LevelLayout layout = ReadLevelLayout({WritePositions(cells), WriteGeneratedPieces(*parts)});
+        const LevelMatrix matrix = BuildLevelMatrix(layout);
+
+        ExactCover plain = MakeExactCover(matrix);
+        const auto expected = count(plain, Engine::Tables, c.limit);
+        EXPECT_GE(expected.first, 1u) << c.name;
+        EXPECT_EQ(count(plain, Engine::Bitmask, c.limit), expected) << c.name;
+        // Flags on some places of pieces, not on whole pieces: whether one is laid is then not told
+        // by the pieces used alone.
+        std::vector<std::uint8_t> flagged;
+        for (std::size_t r = 0; r < matrix.rows.size(); ++r) flagged.push_back(r % 7 == 0 ? 1 : 0);
+        EXPECT_EQ(count(plain, Engine::Bitmask, c.limit, flagged),
+                  count(plain, Engine::Tables, c.limit, flagged))
+            << c.name;
+
+        // Same-shaped pieces as one column with room for each of them, the rows of the first only.
+        std::vector<int> shapeOf(layout.pieces.size());
+        std::vector<std::size_t> firstOf;
+        std::vector<int> capacities;
+        for (std::size_t p = 0; p < layout.pieces.size(); ++p) {
+            std::size_t g = 0;
+            while (g < firstOf.size() && !IsSameLook(layout.pieces[p].cells, layout.pieces[firstOf[g]].cells))
+                ++g;
+            if (g == firstOf.size()) {
+                firstOf.push_back(p);
+                capacities.push_back(0);
+            }
+            ++capacities[g];
+            shapeOf[p] = static_cast<int>(g);
+        }
+        ExactCover grouped(matrix.cells.size(), capacities);
+        for (const LevelMatrix::Row& row : matrix.rows) {
+            const int shape = shapeOf[static_cast<std::size_t>(row.piece)];
+            if (firstOf[static_cast<std::size_t>(shape)] != static_cast<std::size_t>(row.piece)) continue;
+            const int column[] = {shape};
+            grouped.AddRow(row.cells, column);
+        }
+        EXPECT_EQ(count(grouped, Engine::Bitmask, c.limit), count(grouped, Engine::Tables, c.limit))
+            << c.name;
+    }
+}
+
+// The rounds of the wide engine share one budget of rows: maxNodes stops the search there, and so
+// does the cancel flag, whichever round is running.
+TEST(LevelSolver, TheWideRoundsStopAtTheNodeBudgetAndOnCancel) {
+    std::vector<GridCoord> cells;
+    for (int x = 0; x < 11; ++x)
+        for (int y = 0; y < 6; ++y) cells.push_back({static_cast<float>(x), static_cast<float>(y)});
+    SeededDraw draw(10);
+    const auto parts = RandomPartition(cells, 14, [&draw](int n) { return draw(n); });
+    ASSERT_TRUE(parts);
+    ExactCover cover = MakeExactCover(
+        BuildLevelMatrix(ReadLevelLayout({WritePositions(cells), WriteGeneratedPieces(*parts)})));
+    ExactCover::Options options;
+    options.limit = 2;
+    const ExactCover::Result whole = cover.Search(options);
+    ASSERT_EQ(whole.covers, 2u);
+    // Past the first round: the budget holds in the second one too.
+    ASSERT_GT(whole.nodes, 5000u);
+    options.maxNodes = 5000;
+    const ExactCover::Result stopped = cover.Search(options);
+    EXPECT_TRUE(stopped.outOfNodes);
+    EXPECT_FALSE(stopped.capped);
+    EXPECT_EQ(stopped.nodes, 5000u);
+    std::atomic<bool> cancel{true};
+    options.maxNodes = 0;
+    options.cancel = &cancel;
+    const ExactCover::Result cancelled = cover.Search(options);
+    EXPECT_TRUE(cancelled.outOfNodes);
+    EXPECT_LE(cancelled.nodes, 4096u);
 }
 
 TEST(LevelSolver, EveryShippedLevelHasItsDesignedSolutionAmongFewSolutions) {
