@@ -156,8 +156,8 @@ TEST_F(GameRemoteValues, ACacheNestedTooDeeplyIsIgnoredInOneLineAndTheServerAske
 
 TEST_F(GameRemoteValues, WithoutAnAddressNoHttpLibraryIsLoadedAndTheMixerOnlyAfterTheFirstFrame) {
     // The dynamic loader names every library it maps (LD_DEBUG=files): the first frame must not wait
-    // for libcurl's thirty libraries nor SDL_mixer's codecs. The music a new player hears still
-    // starts, so the mixer does come, after the first frame.
+    // for libcurl's thirty libraries, SDL_mixer's codecs nor SDL_image's decoders. The music a new
+    // player hears still starts, so the mixer does come, after the first frame.
     const std::string mixer = "file=libSDL2_mixer";
     const Run run =
         StartUntil("", [&](const std::string& log) { return log.find(mixer) != std::string::npos; },
@@ -166,6 +166,7 @@ TEST_F(GameRemoteValues, WithoutAnAddressNoHttpLibraryIsLoadedAndTheMixerOnlyAft
     const std::size_t firstPresent = run.log.find("first present at ");
     ASSERT_NE(firstPresent, std::string::npos);
     EXPECT_EQ(run.log.find("file=libcurl"), std::string::npos);
+    EXPECT_EQ(run.log.find("file=libSDL2_image"), std::string::npos);
     const std::size_t mixerLoaded = run.log.find(mixer);
     ASSERT_NE(mixerLoaded, std::string::npos) << "the music never started";
     EXPECT_GT(mixerLoaded, firstPresent);

@@ -4,12 +4,11 @@
 // type-checking macros, which would shadow the calls' names.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <mutex>
 #include <string>
-#include <type_traits>
 
+#include "platform/engine/files/shared_library.h"
 #include "platform/net/http_url.h"
 
 #ifndef HEXFILL_CURL_LIBRARY
@@ -20,27 +19,25 @@ namespace engine {
 namespace {
 
 // libcurl and the thirty-odd libraries it brings (TLS, Kerberos, LDAP, SSH...) are loaded on the
-// first transfer, not with the game: most runs make none (no service address is set), and every
-// library loaded at start slows the loading of the GL driver after it and stays in memory. Loaded
-// into a scope of its own, so its symbols never stand in for anyone else's.
+// first transfer, not with the game: most runs make none (no service address is set).
 struct Curl {
-    CURLcode (*global_init)(long);
-    CURL* (*easy_init)();
-    void (*easy_cleanup)(CURL*);
-    void (*easy_reset)(CURL*);
-    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
-    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
-    const char* (*easy_strerror)(CURLcode);
-    CURLM* (*multi_init)();
-    CURLMcode (*multi_cleanup)(CURLM*);
-    CURLMcode (*multi_wakeup)(CURLM*);
-    CURLMcode (*multi_add_handle)(CURLM*, CURL*);
-    CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
-    CURLMcode (*multi_perform)(CURLM*, int*);
-    CURLMcode (*multi_poll)(CURLM*, curl_waitfd[], unsigned int, int, int*);
-    CURLMsg* (*multi_info_read)(CURLM*, int*);
-    curl_slist* (*slist_append)(curl_slist*, const char*);
-    void (*slist_free_all)(curl_slist*);
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_reset) easy_reset;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_multi_init) multi_init;
+    decltype(&curl_multi_cleanup) multi_cleanup;
+    decltype(&curl_multi_wakeup) multi_wakeup;
+    decltype(&curl_multi_add_handle) multi_add_handle;
+    decltype(&curl_multi_remove_handle) multi_remove_handle;
+    decltype(&curl_multi_perform) multi_perform;
+    decltype(&curl_multi_poll) multi_poll;
+    decltype(&curl_multi_info_read) multi_info_read;
+    decltype(&curl_slist_append) slist_append;
+    decltype(&curl_slist_free_all) slist_free_all;
 };
 
 // The library once loaded and started, or null (with the reason in *why) when it cannot be.
@@ -50,44 +47,31 @@ const Curl* LoadCurl(std::string* why) {
     static std::string failure;
     static std::once_flag once;
     std::call_once(once, [] {
-        // Kept loaded for the rest of the run, as a linked library would be.
-        void* library = dlopen(HEXFILL_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* error = dlerror();
-            failure = std::string(HEXFILL_CURL_LIBRARY) + " could not be loaded: " + (error ? error : "?");
-            return;
-        }
-        bool complete = true;
-        auto take = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
-            if (!fn) {
-                complete = false;
-                failure = std::string(HEXFILL_CURL_LIBRARY) + " has no " + name;
-            }
-        };
-        take(curl.global_init, "curl_global_init");
-        take(curl.easy_init, "curl_easy_init");
-        take(curl.easy_cleanup, "curl_easy_cleanup");
-        take(curl.easy_reset, "curl_easy_reset");
-        take(curl.easy_setopt, "curl_easy_setopt");
-        take(curl.easy_getinfo, "curl_easy_getinfo");
-        take(curl.easy_strerror, "curl_easy_strerror");
-        take(curl.multi_init, "curl_multi_init");
-        take(curl.multi_cleanup, "curl_multi_cleanup");
-        take(curl.multi_wakeup, "curl_multi_wakeup");
-        take(curl.multi_add_handle, "curl_multi_add_handle");
-        take(curl.multi_remove_handle, "curl_multi_remove_handle");
-        take(curl.multi_perform, "curl_multi_perform");
-        take(curl.multi_poll, "curl_multi_poll");
-        take(curl.multi_info_read, "curl_multi_info_read");
-        take(curl.slist_append, "curl_slist_append");
-        take(curl.slist_free_all, "curl_slist_free_all");
-        if (!complete) return;
-        if (curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        static SharedLibrary library(HEXFILL_CURL_LIBRARY);
+        library.Take(curl.global_init, "curl_global_init");
+        library.Take(curl.easy_init, "curl_easy_init");
+        library.Take(curl.easy_cleanup, "curl_easy_cleanup");
+        library.Take(curl.easy_reset, "curl_easy_reset");
+        library.Take(curl.easy_setopt, "curl_easy_setopt");
+        library.Take(curl.easy_getinfo, "curl_easy_getinfo");
+        library.Take(curl.easy_strerror, "curl_easy_strerror");
+        library.Take(curl.multi_init, "curl_multi_init");
+        library.Take(curl.multi_cleanup, "curl_multi_cleanup");
+        library.Take(curl.multi_wakeup, "curl_multi_wakeup");
+        library.Take(curl.multi_add_handle, "curl_multi_add_handle");
+        library.Take(curl.multi_remove_handle, "curl_multi_remove_handle");
+        library.Take(curl.multi_perform, "curl_multi_perform");
+        library.Take(curl.multi_poll, "curl_multi_poll");
+        library.Take(curl.multi_info_read, "curl_multi_info_read");
+        library.Take(curl.slist_append, "curl_slist_append");
+        library.Take(curl.slist_free_all, "curl_slist_free_all");
+        if (!library.ok()) {
+            failure = library.failure();
+        } else if (curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
             failure = "libcurl could not be started";
-            return;
+        } else {
+            loaded = &curl;
         }
-        loaded = &curl;
     });
     if (!loaded && why) *why = failure;
     return loaded;

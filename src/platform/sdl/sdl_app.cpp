@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_app.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <charconv>
@@ -151,20 +150,6 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
     return nullptr;
 }
 
-bool WritePng(const RgbaImage& image, const std::string& file, std::string& why) {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        why = SDL_GetError();
-        return false;
-    }
-    bool ok = IMG_SavePNG(surface, file.c_str()) == 0;
-    if (!ok) why = IMG_GetError();
-    SDL_FreeSurface(surface);
-    return ok;
-}
-
 int Screenshot(const SdlAppOptions& options, EngineHost& host, SdlRenderBackend& render,
                SDL_Renderer* renderer, InputTape& tape) {
     int frames = std::max(1, options.screenshotFrames);
@@ -181,7 +166,7 @@ int Screenshot(const SdlAppOptions& options, EngineHost& host, SdlRenderBackend&
     host.DrawFrame(std::nullopt, false);
     RgbaImage image;
     std::string why = "the frame could not be read back";
-    bool ok = render.ReadPixels(image) && WritePng(image, options.screenshotFile, why);
+    bool ok = render.ReadPixels(image) && render.WritePng(image, options.screenshotFile, &why);
     host.Quit();
     if (!ok) {
         Log::Error("Could not write screenshot " + options.screenshotFile + ": " + why);

@@ -1,7 +1,6 @@
 #include "platform/sdl/sdl_audio_backend.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +9,9 @@
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <type_traits>
 
 #include "platform/engine/audio/audio_file_length.h"
+#include "platform/engine/files/shared_library.h"
 #include "platform/engine/objects/log.h"
 
 #ifndef HEXFILL_MIXER_LIBRARY
@@ -29,9 +28,7 @@ constexpr int BUFFER_FRAMES = 1024;  // about 23 ms: short enough for button cli
 constexpr double PICK_UP_FROM = 0.02;
 
 // SDL_mixer and its codecs (FLAC, MP3, Opus, MIDI synthesis and the libraries they bring, some
-// thirty) are loaded when the device first opens, not with the game: the first frame needs none of
-// them, and every library loaded at start slows the loading of the GL driver after it. Loaded into a
-// scope of its own, so its symbols never stand in for anyone else's; kept for the rest of the run.
+// thirty) are loaded when the device first opens, not with the game: the first frame needs none.
 struct Mixer {
     decltype(&Mix_AllocateChannels) AllocateChannels;
     decltype(&Mix_CloseAudio) CloseAudio;
@@ -62,40 +59,30 @@ const Mixer* LoadMixer(std::string* why) {
     static std::string failure;
     static std::once_flag once;
     std::call_once(once, [] {
-        void* library = dlopen(HEXFILL_MIXER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* error = dlerror();
-            failure = std::string(HEXFILL_MIXER_LIBRARY) + " could not be loaded: " + (error ? error : "?");
-            return;
-        }
-        bool complete = true;
-        auto take = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(library, name));
-            if (!fn) {
-                complete = false;
-                failure = std::string(HEXFILL_MIXER_LIBRARY) + " has no " + name;
-            }
-        };
-        take(mixer.AllocateChannels, "Mix_AllocateChannels");
-        take(mixer.CloseAudio, "Mix_CloseAudio");
-        take(mixer.FreeChunk, "Mix_FreeChunk");
-        take(mixer.FreeMusic, "Mix_FreeMusic");
-        take(mixer.HaltChannel, "Mix_HaltChannel");
-        take(mixer.HaltMusic, "Mix_HaltMusic");
-        take(mixer.Init, "Mix_Init");
-        take(mixer.LoadMUS, "Mix_LoadMUS");
-        take(mixer.LoadWAV, "Mix_LoadWAV");
-        take(mixer.OpenAudioDevice, "Mix_OpenAudioDevice");
-        take(mixer.PlayChannel, "Mix_PlayChannel");
-        take(mixer.PlayMusic, "Mix_PlayMusic");
-        take(mixer.Playing, "Mix_Playing");
-        take(mixer.PlayingMusic, "Mix_PlayingMusic");
-        take(mixer.QuerySpec, "Mix_QuerySpec");
-        take(mixer.QuickLoad_RAW, "Mix_QuickLoad_RAW");
-        take(mixer.SetMusicPosition, "Mix_SetMusicPosition");
-        take(mixer.Volume, "Mix_Volume");
-        take(mixer.VolumeMusic, "Mix_VolumeMusic");
-        if (complete) loadedMixer = &mixer;
+        static SharedLibrary library(HEXFILL_MIXER_LIBRARY);
+        library.Take(mixer.AllocateChannels, "Mix_AllocateChannels");
+        library.Take(mixer.CloseAudio, "Mix_CloseAudio");
+        library.Take(mixer.FreeChunk, "Mix_FreeChunk");
+        library.Take(mixer.FreeMusic, "Mix_FreeMusic");
+        library.Take(mixer.HaltChannel, "Mix_HaltChannel");
+        library.Take(mixer.HaltMusic, "Mix_HaltMusic");
+        library.Take(mixer.Init, "Mix_Init");
+        library.Take(mixer.LoadMUS, "Mix_LoadMUS");
+        library.Take(mixer.LoadWAV, "Mix_LoadWAV");
+        library.Take(mixer.OpenAudioDevice, "Mix_OpenAudioDevice");
+        library.Take(mixer.PlayChannel, "Mix_PlayChannel");
+        library.Take(mixer.PlayMusic, "Mix_PlayMusic");
+        library.Take(mixer.Playing, "Mix_Playing");
+        library.Take(mixer.PlayingMusic, "Mix_PlayingMusic");
+        library.Take(mixer.QuerySpec, "Mix_QuerySpec");
+        library.Take(mixer.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        library.Take(mixer.SetMusicPosition, "Mix_SetMusicPosition");
+        library.Take(mixer.Volume, "Mix_Volume");
+        library.Take(mixer.VolumeMusic, "Mix_VolumeMusic");
+        if (library.ok())
+            loadedMixer = &mixer;
+        else
+            failure = library.failure();
     });
     if (!loadedMixer && why) *why = failure;
     return loadedMixer;

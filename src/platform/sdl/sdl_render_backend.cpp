@@ -8,13 +8,52 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/engine/files/shared_library.h"
 #include "platform/engine/objects/log.h"
+
+#ifndef HEXFILL_IMAGE_LIBRARY
+#define HEXFILL_IMAGE_LIBRARY "libSDL2_image-2.0.so.0"
+#endif
 
 namespace engine {
 namespace {
+
+// SDL_image and its decoders (TIFF, WebP, JPEG and what they bring) are loaded with the first
+// picture read or written: the game's own screens draw none, and pictures come only from a capture or
+// a downloaded banner.
+struct ImageLibrary {
+    decltype(&IMG_LoadPNG_RW) LoadPNG_RW;
+    decltype(&IMG_LoadGIF_RW) LoadGIF_RW;
+    decltype(&IMG_LoadJPG_RW) LoadJPG_RW;
+    decltype(&IMG_LoadTexture) LoadTexture;
+    decltype(&IMG_SavePNG) SavePNG;
+};
+
+// The library once loaded, or null (with the reason in *why) when it cannot be.
+const ImageLibrary* Images(std::string* why) {
+    static ImageLibrary images;
+    static const ImageLibrary* loaded = nullptr;
+    static std::string failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static SharedLibrary library(HEXFILL_IMAGE_LIBRARY);
+        library.Take(images.LoadPNG_RW, "IMG_LoadPNG_RW");
+        library.Take(images.LoadGIF_RW, "IMG_LoadGIF_RW");
+        library.Take(images.LoadJPG_RW, "IMG_LoadJPG_RW");
+        library.Take(images.LoadTexture, "IMG_LoadTexture");
+        library.Take(images.SavePNG, "IMG_SavePNG");
+        if (library.ok())
+            loaded = &images;
+        else
+            failure = library.failure();
+    });
+    if (!loaded && why) *why = failure;
+    return loaded;
+}
 
 Uint8 ToByte(float channel) {
     return Uint8(std::lround(std::clamp(channel, 0.f, 1.f) * 255.f));
@@ -34,7 +73,7 @@ uint16_t LittleEndian16(std::span<const uint8_t> b, size_t at) {
 
 // A picture's decoder and the size its header declares: the largest area the decoder will allocate.
 struct Header {
-    SDL_Surface* (*load)(SDL_RWops*);
+    SDL_Surface* (*ImageLibrary::*load)(SDL_RWops*);
     Vec2i size;
 };
 
@@ -94,14 +133,14 @@ std::optional<Header> CheckedHeader(std::span<const uint8_t> b) {
         std::equal(std::begin(IHDR), std::end(IHDR), b.begin() + 12)) {
         // The first chunk is IHDR: width and height, four bytes each, big-endian.
         const uint32_t w = BigEndian32(b, 16), h = BigEndian32(b, 20);
-        return Header{IMG_LoadPNG_RW,
+        return Header{&ImageLibrary::LoadPNG_RW,
                       {int(std::min<uint32_t>(w, 1u << 30)), int(std::min<uint32_t>(h, 1u << 30))}};
     }
     if (b.size() >= 6 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') {
-        if (const std::optional<Vec2i> size = GifSize(b)) return Header{IMG_LoadGIF_RW, *size};
+        if (const std::optional<Vec2i> size = GifSize(b)) return Header{&ImageLibrary::LoadGIF_RW, *size};
     }
     if (b.size() >= 4 && b[0] == 0xff && b[1] == 0xd8) {
-        if (const std::optional<Vec2i> size = JpegSize(b)) return Header{IMG_LoadJPG_RW, *size};
+        if (const std::optional<Vec2i> size = JpegSize(b)) return Header{&ImageLibrary::LoadJPG_RW, *size};
     }
     return std::nullopt;
 }
@@ -132,10 +171,12 @@ bool SdlRenderBackend::DecodeImage(std::span<const uint8_t> bytes, Vec2i maxSize
         why = "the picture is " + SizeText(header->size) + " pixels, more than " + SizeText(maxSize);
         return false;
     }
+    const ImageLibrary* images = Images(&why);
+    if (!images) return false;
     // Decoded by the decoder of the format whose header was checked, whatever else the bytes might
     // pass for.
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(std::min<size_t>(bytes.size(), INT32_MAX)));
-    SDL_Surface* decoded = source ? header->load(source) : nullptr;
+    SDL_Surface* decoded = source ? (images->*(header->load))(source) : nullptr;
     if (source) SDL_RWclose(source);
     if (!decoded) {
         why = std::string("not a picture SDL_image reads (") + IMG_GetError() + ")";
@@ -329,9 +370,11 @@ TextureId SdlRenderBackend::LoadTexture(const std::string& path, Vec2i* size) {
         if (size) SDL_QueryTexture(textures_.at(known->second).get(), nullptr, nullptr, &size->x, &size->y);
         return known->second;
     }
-    SDL_Texture* texture = IMG_LoadTexture(renderer_, path.c_str());
+    std::string why;
+    const ImageLibrary* images = Images(&why);
+    SDL_Texture* texture = images ? images->LoadTexture(renderer_, path.c_str()) : nullptr;
     if (!texture) {
-        Log::Error("Texture " + path + " could not be loaded: " + IMG_GetError());
+        Log::Error("Texture " + path + " could not be loaded: " + (images ? IMG_GetError() : why));
         if (size) *size = {};
         return 0;
     }
@@ -422,6 +465,8 @@ bool SdlRenderBackend::WritePng(const RgbaImage& image, const std::string& path,
         if (why) *why = "the picture is empty";
         return false;
     }
+    const ImageLibrary* images = Images(why);
+    if (!images) return false;
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -429,7 +474,7 @@ bool SdlRenderBackend::WritePng(const RgbaImage& image, const std::string& path,
         if (why) *why = SDL_GetError();
         return false;
     }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    const bool ok = images->SavePNG(surface, path.c_str()) == 0;
     if (!ok && why) *why = IMG_GetError();
     SDL_FreeSurface(surface);
     return ok;
