@@ -20,11 +20,15 @@ namespace engine {
 
 class HexTextureCache {
   public:
-    static constexpr int PAGE_SIZE = 1024;  // pixels a side; 4 MB a page
-    static constexpr size_t MAX_PAGES = 4;
+    // A page is as wide as before but half as tall (2 MB): one holds every look of a screen of a
+    // small board, so the first screens do not pay for a page they leave mostly empty; larger boards
+    // take a second. The bound on them all stays 16 MB.
+    static constexpr int PAGE_WIDTH = 1024, PAGE_HEIGHT = 512;  // pixels
+    static constexpr size_t MAX_PAGES = 8;
     static constexpr int MAX_MADE_PER_FRAME = 8;    // rasterising costs; the rest wait a frame
     static constexpr uint64_t UNUSED_FRAMES = 600;  // about ten seconds, then a look's place is free
     static constexpr float MAX_SIDE = 480;          // bigger hexagons are drawn as triangles
+    static_assert(MAX_SIDE + 16 <= PAGE_HEIGHT, "the largest look, its rim and its shelf fit on a page");
 
     // A look at a pixel size (in 1/16 pixels) and colour (8 bits a channel): what a texture shows.
     struct Key {
