@@ -20,9 +20,8 @@ namespace engine {
 
 class HexTextureCache {
   public:
-    // A page is as wide as before but half as tall (2 MB): one holds every look of a screen of a
-    // small board, so the first screens do not pay for a page they leave mostly empty; larger boards
-    // take a second. The bound on them all stays 16 MB.
+    // 2 MB a page: one holds every look of a small board's screen, so the first screens do not pay
+    // for a page they leave mostly empty; larger boards take a second. 16 MB at most in all.
     static constexpr int PAGE_WIDTH = 1024, PAGE_HEIGHT = 512;  // pixels
     static constexpr size_t MAX_PAGES = 8;
     static constexpr int MAX_MADE_PER_FRAME = 8;    // rasterising costs; the rest wait a frame
