@@ -1,7 +1,8 @@
 // The built game, started as a player starts it (under SDL's offscreen driver), against a remote
 // configuration server on 127.0.0.1 and a data folder holding what an earlier run or a tamperer left
 // there. Whatever the answer or the cache holds, the game plays on, says what it refused in one log
-// line and quits normally when the window manager asks it to.
+// line and quits normally when the window manager asks it to. Without an address the HTTP library is
+// never loaded at all.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/test_http_server.h"
 
@@ -63,7 +66,8 @@ class GameRemoteValues : public testing::Test {
     // Starts the game with `url` as its remote configuration and waits until `done` holds for what it
     // logged (or it ended by itself); then asks it to quit as a window manager does. The bound on
     // the wait is for a loaded machine, not a measure of anything.
-    Run StartUntil(const std::string& url, const std::function<bool(const std::string&)>& done) {
+    Run StartUntil(const std::string& url, const std::function<bool(const std::string&)>& done,
+                   const std::vector<std::pair<std::string, std::string>>& env = {}) {
         const fs::path errFile = dir_ / "stderr";
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -76,6 +80,7 @@ class GameRemoteValues : public testing::Test {
             ::setenv("HEXFILL_REMOTE_CONFIG_URL", url.c_str(), 1);
             ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
             ::alarm(60);
             ::execl(HEXFILL_GAME, HEXFILL_GAME, static_cast<char*>(nullptr));
             ::_exit(127);
@@ -147,6 +152,24 @@ TEST_F(GameRemoteValues, ACacheNestedTooDeeplyIsIgnoredInOneLineAndTheServerAske
         << run.log;
     EXPECT_EQ(Count(run.log, TOO_DEEP), 1u) << run.log;
     EXPECT_GE(server.RequestCount(), 1u);
+}
+
+TEST_F(GameRemoteValues, WithoutAnAddressNoHttpLibraryIsLoadedAndTheMixerOnlyAfterTheFirstFrame) {
+    // The dynamic loader names every library it maps (LD_DEBUG=files): the first frame must not wait
+    // for libcurl's thirty libraries, SDL_mixer's codecs nor SDL_image's decoders. The music a new
+    // player hears still starts, so the mixer does come, after the first frame.
+    const std::string mixer = "file=libSDL2_mixer";
+    const Run run =
+        StartUntil("", [&](const std::string& log) { return log.find(mixer) != std::string::npos; },
+                   {{"LD_DEBUG", "files"}, {"HEXFILL_REPORT_FIRST_PRESENT", "1"}});
+    EXPECT_EQ(run.ending, "exit 0");
+    const std::size_t firstPresent = run.log.find("first present at ");
+    ASSERT_NE(firstPresent, std::string::npos);
+    EXPECT_EQ(run.log.find("file=libcurl"), std::string::npos);
+    EXPECT_EQ(run.log.find("file=libSDL2_image"), std::string::npos);
+    const std::size_t mixerLoaded = run.log.find(mixer);
+    ASSERT_NE(mixerLoaded, std::string::npos) << "the music never started";
+    EXPECT_GT(mixerLoaded, firstPresent);
 }
 
 }  // namespace

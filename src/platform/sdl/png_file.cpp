@@ -1,7 +1,8 @@
 #include "platform/sdl/png_file.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+
+#include "platform/sdl/sdl_image_library.h"
 
 namespace engine {
 
@@ -11,6 +12,8 @@ bool WritePngFile(const RgbaImage& image, const std::string& path, std::string* 
         if (why) *why = "the picture is empty";
         return false;
     }
+    const ImageLibrary* images = Images(why);
+    if (!images) return false;
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -18,7 +21,7 @@ bool WritePngFile(const RgbaImage& image, const std::string& path, std::string* 
         if (why) *why = SDL_GetError();
         return false;
     }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    const bool ok = images->SavePNG(surface, path.c_str()) == 0;
     if (!ok && why) *why = IMG_GetError();
     SDL_FreeSurface(surface);
     return ok;

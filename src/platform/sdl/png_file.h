@@ -1,6 +1,6 @@
 #pragma once
-// The engine's PNG writer on the desktop (SDL_image): screenshots, the maker's pictures, the icons
-// the browser build is given.
+// The engine's PNG writer on the desktop (SDL_image, loaded on first use): screenshots, the maker's pictures,
+// the icons the browser build is given.
 #include <string>
 
 #include "platform/engine/objects/backend.h"

@@ -6,10 +6,17 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <string>
 #include <system_error>
 
 #include "platform/engine/audio/audio_file_length.h"
+#include "platform/engine/files/shared_library.h"
 #include "platform/engine/objects/log.h"
+
+#ifndef HEXFILL_MIXER_LIBRARY
+#define HEXFILL_MIXER_LIBRARY "libSDL2_mixer-2.0.so.0"
+#endif
 
 namespace engine {
 namespace {
@@ -19,6 +26,72 @@ constexpr int OUTPUT_CHANNELS = 2;
 constexpr int BUFFER_FRAMES = 1024;  // about 23 ms: short enough for button clicks to feel immediate
 // A voice picked up this close to its start simply starts from the beginning.
 constexpr double PICK_UP_FROM = 0.02;
+
+// SDL_mixer and its codecs (FLAC, MP3, Opus, MIDI synthesis and the libraries they bring, some
+// thirty) are loaded when the device first opens, not with the game: the first frame needs none.
+struct Mixer {
+    decltype(&Mix_AllocateChannels) AllocateChannels;
+    decltype(&Mix_CloseAudio) CloseAudio;
+    decltype(&Mix_FreeChunk) FreeChunk;
+    decltype(&Mix_FreeMusic) FreeMusic;
+    decltype(&Mix_HaltChannel) HaltChannel;
+    decltype(&Mix_HaltMusic) HaltMusic;
+    decltype(&Mix_Init) Init;
+    decltype(&Mix_LoadMUS) LoadMUS;
+    decltype(&Mix_LoadWAV) LoadWAV;
+    decltype(&Mix_OpenAudioDevice) OpenAudioDevice;
+    decltype(&Mix_PlayChannel) PlayChannel;
+    decltype(&Mix_PlayMusic) PlayMusic;
+    decltype(&Mix_Playing) Playing;
+    decltype(&Mix_PlayingMusic) PlayingMusic;
+    decltype(&Mix_QuerySpec) QuerySpec;
+    decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW;
+    decltype(&Mix_SetMusicPosition) SetMusicPosition;
+    decltype(&Mix_Volume) Volume;
+    decltype(&Mix_VolumeMusic) VolumeMusic;
+};
+
+const Mixer* loadedMixer = nullptr;
+
+// The mixer once loaded, or null (with the reason in *why) when it cannot be.
+const Mixer* LoadMixer(std::string* why) {
+    static Mixer mixer;
+    static std::string failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static SharedLibrary library(HEXFILL_MIXER_LIBRARY);
+        library.Take(mixer.AllocateChannels, "Mix_AllocateChannels");
+        library.Take(mixer.CloseAudio, "Mix_CloseAudio");
+        library.Take(mixer.FreeChunk, "Mix_FreeChunk");
+        library.Take(mixer.FreeMusic, "Mix_FreeMusic");
+        library.Take(mixer.HaltChannel, "Mix_HaltChannel");
+        library.Take(mixer.HaltMusic, "Mix_HaltMusic");
+        library.Take(mixer.Init, "Mix_Init");
+        library.Take(mixer.LoadMUS, "Mix_LoadMUS");
+        library.Take(mixer.LoadWAV, "Mix_LoadWAV");
+        library.Take(mixer.OpenAudioDevice, "Mix_OpenAudioDevice");
+        library.Take(mixer.PlayChannel, "Mix_PlayChannel");
+        library.Take(mixer.PlayMusic, "Mix_PlayMusic");
+        library.Take(mixer.Playing, "Mix_Playing");
+        library.Take(mixer.PlayingMusic, "Mix_PlayingMusic");
+        library.Take(mixer.QuerySpec, "Mix_QuerySpec");
+        library.Take(mixer.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        library.Take(mixer.SetMusicPosition, "Mix_SetMusicPosition");
+        library.Take(mixer.Volume, "Mix_Volume");
+        library.Take(mixer.VolumeMusic, "Mix_VolumeMusic");
+        if (library.ok())
+            loadedMixer = &mixer;
+        else
+            failure = library.failure();
+    });
+    if (!loadedMixer && why) *why = failure;
+    return loadedMixer;
+}
+
+// Only called while the mixer is open, which it never is without the library.
+const Mixer& M() {
+    return *loadedMixer;
+}
 
 int ToMixVolume(float gain) {
     if (!(gain > 0)) return 0;  // also catches NaN
@@ -33,11 +106,11 @@ std::string CurrentError() {
 }  // namespace
 
 void SdlAudioBackend::ChunkFreer::operator()(Mix_Chunk* chunk) const {
-    if (chunk) Mix_FreeChunk(chunk);
+    if (chunk) M().FreeChunk(chunk);
 }
 
 void SdlAudioBackend::MusicFreer::operator()(Mix_Music* music) const {
-    if (music) Mix_FreeMusic(music);
+    if (music) M().FreeMusic(music);
 }
 
 SdlAudioBackend::SdlAudioBackend(bool fallBackToSilentDriver, double idleCloseSeconds)
@@ -48,12 +121,13 @@ SdlAudioBackend::~SdlAudioBackend() {
 }
 
 bool SdlAudioBackend::OpenMixer(std::string* why) {
+    if (!LoadMixer(why)) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *why = CurrentError();
         return false;
     }
     subsystemStarted_ = true;
-    if (Mix_OpenAudioDevice(FREQUENCY, MIX_DEFAULT_FORMAT, OUTPUT_CHANNELS, BUFFER_FRAMES, nullptr,
+    if (M().OpenAudioDevice(FREQUENCY, MIX_DEFAULT_FORMAT, OUTPUT_CHANNELS, BUFFER_FRAMES, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         *why = CurrentError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -93,14 +167,14 @@ bool SdlAudioBackend::EnsureOpen() {
         return false;
     }
     // Ogg Vorbis needs its decoder started; WAV needs nothing. A failure shows when a clip plays.
-    Mix_Init(MIX_INIT_OGG);
+    M().Init(MIX_INIT_OGG);
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    M().QuerySpec(&frequency, &format, &channels);
     frequency_ = frequency;
     bytesPerFrame_ = int(SDL_AUDIO_BITSIZE(format) / 8) * channels;
     channelOwners_.assign(std::max<size_t>(CHANNELS, channelOwners_.size()), 0);
-    Mix_AllocateChannels(int(channelOwners_.size()));
+    M().AllocateChannels(int(channelOwners_.size()));
     lastHeardMs_ = SDL_GetTicks64();
     return true;
 }
@@ -108,8 +182,8 @@ bool SdlAudioBackend::EnsureOpen() {
 void SdlAudioBackend::CloseMixer() {
     if (mixerOpen_) {
         // Every voice goes back on the clock; it is silent, or the device would not be closing.
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        M().HaltChannel(-1);
+        M().HaltMusic();
         for (auto& [id, voice] : voices_) {
             voice.channel = -1;
             voice.onStream = false;
@@ -122,7 +196,7 @@ void SdlAudioBackend::CloseMixer() {
         for (Clip& clip : clips_) clip.chunk.reset();
         music_.reset();
         musicClip_ = 0;
-        Mix_CloseAudio();
+        M().CloseAudio();
         mixerOpen_ = false;
         audible_ = false;
     }
@@ -161,7 +235,7 @@ float SdlAudioBackend::ClipLength(ClipId clip) const {
 Mix_Chunk* SdlAudioBackend::ChunkOf(Clip& clip) {
     if (!clip.chunk && !clip.unreadable) {
         // Mix_LoadWAV reads WAV and Ogg Vorbis alike and converts them to the device's format.
-        clip.chunk.reset(Mix_LoadWAV(clip.path.c_str()));
+        clip.chunk.reset(M().LoadWAV(clip.path.c_str()));
         if (!clip.chunk) {
             Log::Error("Sound " + clip.path + " could not be decoded: " + Mix_GetError());
             clip.unreadable = true;
@@ -173,8 +247,8 @@ Mix_Chunk* SdlAudioBackend::ChunkOf(Clip& clip) {
 Mix_Music* SdlAudioBackend::MusicOf(const Clip& clip) {
     const ClipId id = ClipId(&clip - clips_.data() + 1);
     if (musicClip_ != id) {
-        Mix_HaltMusic();
-        music_.reset(Mix_LoadMUS(clip.path.c_str()));
+        M().HaltMusic();
+        music_.reset(M().LoadMUS(clip.path.c_str()));
         musicClip_ = music_ ? id : 0;
         if (!music_) Log::Error("Music " + clip.path + " could not be opened: " + Mix_GetError());
     }
@@ -184,10 +258,10 @@ Mix_Music* SdlAudioBackend::MusicOf(const Clip& clip) {
 int SdlAudioBackend::FreeChannel() {
     const int count = int(channelOwners_.size());
     for (int channel = 0; channel < count; ++channel)
-        if (!Mix_Playing(channel)) return channel;
+        if (!M().Playing(channel)) return channel;
     if (count >= MAX_CHANNELS) return -1;
     const int grown = std::min(count * 2, MAX_CHANNELS);
-    Mix_AllocateChannels(grown);
+    M().AllocateChannels(grown);
     channelOwners_.resize(size_t(grown), 0);
     return count;
 }
@@ -208,12 +282,12 @@ bool SdlAudioBackend::Sound(VoiceId id, Voice& voice) {
         Mix_Music* music = MusicOf(clip);
         if (!music) return true;
         // The volume is set before the stream starts so not even the first samples play too loud.
-        Mix_VolumeMusic(ToMixVolume(voice.gain));
-        if (Mix_PlayMusic(music, voice.loop ? -1 : 1) != 0) {
+        M().VolumeMusic(ToMixVolume(voice.gain));
+        if (M().PlayMusic(music, voice.loop ? -1 : 1) != 0) {
             Log::Error(std::string("Music could not be played: ") + Mix_GetError());
             return true;
         }
-        if (at > 0) Mix_SetMusicPosition(at);
+        if (at > 0) M().SetMusicPosition(at);
         voice.onStream = true;
         streamOwner_ = id;
         return true;
@@ -241,14 +315,14 @@ bool SdlAudioBackend::Sound(VoiceId id, Voice& voice) {
             samples = voice.partSamples.data();
             bytes = whole->alen;
         }
-        voice.partChunk.reset(Mix_QuickLoad_RAW(samples, bytes));
+        voice.partChunk.reset(M().QuickLoad_RAW(samples, bytes));
         if (voice.partChunk) {
             voice.partChunk->volume = whole->volume;
             chunk = voice.partChunk.get();
         }
     }
-    Mix_Volume(channel, ToMixVolume(voice.gain));
-    if (Mix_PlayChannel(channel, chunk, voice.loop ? -1 : 0) < 0) {
+    M().Volume(channel, ToMixVolume(voice.gain));
+    if (M().PlayChannel(channel, chunk, voice.loop ? -1 : 0) < 0) {
         Log::Error(std::string("Sound could not be played: ") + Mix_GetError());
         return true;
     }
@@ -259,8 +333,8 @@ bool SdlAudioBackend::Sound(VoiceId id, Voice& voice) {
 
 bool SdlAudioBackend::Sounding(VoiceId id, const Voice& voice) const {
     if (voice.channel >= 0)
-        return channelOwners_[size_t(voice.channel)] == id && Mix_Playing(voice.channel) != 0;
-    return voice.onStream && streamOwner_ == id && Mix_PlayingMusic() != 0;
+        return channelOwners_[size_t(voice.channel)] == id && M().Playing(voice.channel) != 0;
+    return voice.onStream && streamOwner_ == id && M().PlayingMusic() != 0;
 }
 
 bool SdlAudioBackend::Alive(const Voice& voice, uint64_t nowMs) const {
@@ -269,10 +343,10 @@ bool SdlAudioBackend::Alive(const Voice& voice, uint64_t nowMs) const {
 
 void SdlAudioBackend::Halt(Voice& voice) {
     if (voice.channel >= 0) {
-        Mix_HaltChannel(voice.channel);
+        M().HaltChannel(voice.channel);
         channelOwners_[size_t(voice.channel)] = 0;
     }
-    if (voice.onStream) Mix_HaltMusic();
+    if (voice.onStream) M().HaltMusic();
     voice.channel = -1;
     voice.onStream = false;
 }
@@ -316,9 +390,9 @@ void SdlAudioBackend::SetGain(VoiceId id, float gain) {
     const bool heard = ToMixVolume(gain) > 0;
     if (heard) lastHeardMs_ = SDL_GetTicks64();
     if (voice.channel >= 0)
-        Mix_Volume(voice.channel, ToMixVolume(gain));
+        M().Volume(voice.channel, ToMixVolume(gain));
     else if (voice.onStream)
-        Mix_VolumeMusic(ToMixVolume(gain));
+        M().VolumeMusic(ToMixVolume(gain));
     else if (heard && EnsureOpen())
         Sound(id, voice);  // picked up where the clock says it is
 }
@@ -329,9 +403,9 @@ float SdlAudioBackend::Gain(VoiceId id) const {
     const Voice& voice = it->second;
     int volume = ToMixVolume(voice.gain);
     if (voice.channel >= 0)
-        volume = Mix_Volume(voice.channel, -1);
+        volume = M().Volume(voice.channel, -1);
     else if (voice.onStream)
-        volume = Mix_VolumeMusic(-1);
+        volume = M().VolumeMusic(-1);
     return float(volume) / float(MIX_MAX_VOLUME);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Sound through SDL_mixer, with the sound device open only while something can be heard.
 //
-// Nothing is opened at start: loading a clip reads its length from the file's headers. The device
+// Nothing is opened at start, and SDL_mixer itself is loaded only when the device first opens:
+// loading a clip reads its length from the file's headers. The device
 // opens when a voice must be heard (played, or turned up, at a gain above 0) and closes again once
 // nothing has been heard for IDLE_CLOSE_SECONDS, so a game with sound and music off, or one that has
 // gone quiet, leaves the sound card and its mixing thread alone. Voices go on without a device: a

@@ -1,7 +1,5 @@
 #include "platform/sdl/sdl_render_backend.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -13,6 +11,7 @@
 
 #include "platform/engine/objects/log.h"
 #include "platform/sdl/png_file.h"
+#include "platform/sdl/sdl_image_library.h"
 
 namespace engine {
 namespace {
@@ -35,7 +34,7 @@ uint16_t LittleEndian16(std::span<const uint8_t> b, size_t at) {
 
 // A picture's decoder and the size its header declares: the largest area the decoder will allocate.
 struct Header {
-    SDL_Surface* (*load)(SDL_RWops*);
+    SDL_Surface* (*ImageLibrary::*load)(SDL_RWops*);
     Vec2i size;
 };
 
@@ -95,14 +94,14 @@ std::optional<Header> CheckedHeader(std::span<const uint8_t> b) {
         std::equal(std::begin(IHDR), std::end(IHDR), b.begin() + 12)) {
         // The first chunk is IHDR: width and height, four bytes each, big-endian.
         const uint32_t w = BigEndian32(b, 16), h = BigEndian32(b, 20);
-        return Header{IMG_LoadPNG_RW,
+        return Header{&ImageLibrary::LoadPNG_RW,
                       {int(std::min<uint32_t>(w, 1u << 30)), int(std::min<uint32_t>(h, 1u << 30))}};
     }
     if (b.size() >= 6 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') {
-        if (const std::optional<Vec2i> size = GifSize(b)) return Header{IMG_LoadGIF_RW, *size};
+        if (const std::optional<Vec2i> size = GifSize(b)) return Header{&ImageLibrary::LoadGIF_RW, *size};
     }
     if (b.size() >= 4 && b[0] == 0xff && b[1] == 0xd8) {
-        if (const std::optional<Vec2i> size = JpegSize(b)) return Header{IMG_LoadJPG_RW, *size};
+        if (const std::optional<Vec2i> size = JpegSize(b)) return Header{&ImageLibrary::LoadJPG_RW, *size};
     }
     return std::nullopt;
 }
@@ -133,10 +132,12 @@ bool SdlRenderBackend::DecodeImage(std::span<const uint8_t> bytes, Vec2i maxSize
         why = "the picture is " + SizeText(header->size) + " pixels, more than " + SizeText(maxSize);
         return false;
     }
+    const ImageLibrary* images = Images(&why);
+    if (!images) return false;
     // Decoded by the decoder of the format whose header was checked, whatever else the bytes might
     // pass for.
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(std::min<size_t>(bytes.size(), INT32_MAX)));
-    SDL_Surface* decoded = source ? header->load(source) : nullptr;
+    SDL_Surface* decoded = source ? (images->*(header->load))(source) : nullptr;
     if (source) SDL_RWclose(source);
     if (!decoded) {
         why = std::string("not a picture SDL_image reads (") + IMG_GetError() + ")";
@@ -331,9 +332,11 @@ TextureId SdlRenderBackend::LoadTexture(const std::string& path, Vec2i* size) {
         if (size) SDL_QueryTexture(textures_.at(known->second).get(), nullptr, nullptr, &size->x, &size->y);
         return known->second;
     }
-    SDL_Texture* texture = IMG_LoadTexture(renderer_, path.c_str());
+    std::string why;
+    const ImageLibrary* images = Images(&why);
+    SDL_Texture* texture = images ? images->LoadTexture(renderer_, path.c_str()) : nullptr;
     if (!texture) {
-        Log::Error("Texture " + path + " could not be loaded: " + IMG_GetError());
+        Log::Error("Texture " + path + " could not be loaded: " + (images ? IMG_GetError() : why));
         if (size) *size = {};
         return 0;
     }

@@ -67,12 +67,12 @@ void HexTextureCache::BeginFrame(uint64_t looksRevision) {
 std::optional<Vec2i> HexTextureCache::PlaceOn(Page& page, int width, int height) {
     const int shelfHeight = (height + SHELF_STEP - 1) / SHELF_STEP * SHELF_STEP;
     for (Shelf& s : page.shelves)
-        if (s.height == shelfHeight && s.x + width <= PAGE_SIZE) {
+        if (s.height == shelfHeight && s.x + width <= PAGE_WIDTH) {
             const Vec2i at{s.x, s.y};
             s.x += width;
             return at;
         }
-    if (page.top + shelfHeight > PAGE_SIZE) return std::nullopt;
+    if (page.top + shelfHeight > PAGE_HEIGHT) return std::nullopt;
     page.shelves.push_back({page.top, shelfHeight, width});
     const Vec2i at{0, page.top};
     page.top += shelfHeight;
@@ -85,8 +85,9 @@ std::optional<std::pair<size_t, Vec2i>> HexTextureCache::Place(int width, int he
         if (auto at = PlaceOn(pages_[i], width, height)) return std::pair{i, *at};
     if (pages_.size() < MAX_PAGES) {
         RgbaImage blank;
-        blank.width = blank.height = PAGE_SIZE;
-        blank.pixels.assign(size_t(PAGE_SIZE) * PAGE_SIZE * 4, 0);
+        blank.width = PAGE_WIDTH;
+        blank.height = PAGE_HEIGHT;
+        blank.pixels.assign(size_t(PAGE_WIDTH) * PAGE_HEIGHT * 4, 0);
         Page page;
         page.id = backend.CreateTexture(blank);
         if (!page.id) return std::nullopt;
@@ -131,10 +132,10 @@ std::optional<HexTextureCache::Texture> HexTextureCache::Get(const Key& key, con
     Entry& e = it->second;
     e.lastUsed = frame_;
     pages_[e.page].lastUsed = frame_;
-    constexpr float INV = 1.f / PAGE_SIZE;
+    constexpr float INV_W = 1.f / PAGE_WIDTH, INV_H = 1.f / PAGE_HEIGHT;
     return Texture{pages_[e.page].id,
                    {float(e.width), float(e.height)},
-                   {float(e.x) * INV, float(e.y) * INV, float(e.width) * INV, float(e.height) * INV}};
+                   {float(e.x) * INV_W, float(e.y) * INV_H, float(e.width) * INV_W, float(e.height) * INV_H}};
 }
 
 }  // namespace engine

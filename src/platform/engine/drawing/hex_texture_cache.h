@@ -20,11 +20,14 @@ namespace engine {
 
 class HexTextureCache {
   public:
-    static constexpr int PAGE_SIZE = 1024;  // pixels a side; 4 MB a page
-    static constexpr size_t MAX_PAGES = 4;
+    // 2 MB a page: one holds every look of a small board's screen, so the first screens do not pay
+    // for a page they leave mostly empty; larger boards take a second. 16 MB at most in all.
+    static constexpr int PAGE_WIDTH = 1024, PAGE_HEIGHT = 512;  // pixels
+    static constexpr size_t MAX_PAGES = 8;
     static constexpr int MAX_MADE_PER_FRAME = 8;    // rasterising costs; the rest wait a frame
     static constexpr uint64_t UNUSED_FRAMES = 600;  // about ten seconds, then a look's place is free
     static constexpr float MAX_SIDE = 480;          // bigger hexagons are drawn as triangles
+    static_assert(MAX_SIDE + 16 <= PAGE_HEIGHT, "the largest look, its rim and its shelf fit on a page");
 
     // A look at a pixel size (in 1/16 pixels) and colour (8 bits a channel): what a texture shows.
     struct Key {
