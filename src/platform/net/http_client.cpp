@@ -42,12 +42,7 @@ struct Curl {
 
 // The library once loaded and started, or null (with the reason in *why) when it cannot be.
 const Curl* LoadCurl(std::string* why) {
-    static Curl curl;
-    static const Curl* loaded = nullptr;
-    static std::string failure;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static SharedLibrary library(HEXFILL_CURL_LIBRARY);
+    auto take = [](SharedLibrary& library, Curl& curl) {
         library.Take(curl.global_init, "curl_global_init");
         library.Take(curl.easy_init, "curl_easy_init");
         library.Take(curl.easy_cleanup, "curl_easy_cleanup");
@@ -65,16 +60,11 @@ const Curl* LoadCurl(std::string* why) {
         library.Take(curl.multi_info_read, "curl_multi_info_read");
         library.Take(curl.slist_append, "curl_slist_append");
         library.Take(curl.slist_free_all, "curl_slist_free_all");
-        if (!library.ok()) {
-            failure = library.failure();
-        } else if (curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-            failure = "libcurl could not be started";
-        } else {
-            loaded = &curl;
-        }
-    });
-    if (!loaded && why) *why = failure;
-    return loaded;
+        if (library.ok() && curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return std::string("libcurl could not be started");
+        return std::string();
+    };
+    return SharedLibrary::LoadOnce<Curl>(HEXFILL_CURL_LIBRARY, why, take);
 }
 
 struct Sink {

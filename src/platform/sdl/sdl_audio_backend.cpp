@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -55,11 +54,7 @@ const Mixer* loadedMixer = nullptr;
 
 // The mixer once loaded, or null (with the reason in *why) when it cannot be.
 const Mixer* LoadMixer(std::string* why) {
-    static Mixer mixer;
-    static std::string failure;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static SharedLibrary library(HEXFILL_MIXER_LIBRARY);
+    auto take = [](SharedLibrary& library, Mixer& mixer) {
         library.Take(mixer.AllocateChannels, "Mix_AllocateChannels");
         library.Take(mixer.CloseAudio, "Mix_CloseAudio");
         library.Take(mixer.FreeChunk, "Mix_FreeChunk");
@@ -79,13 +74,11 @@ const Mixer* LoadMixer(std::string* why) {
         library.Take(mixer.SetMusicPosition, "Mix_SetMusicPosition");
         library.Take(mixer.Volume, "Mix_Volume");
         library.Take(mixer.VolumeMusic, "Mix_VolumeMusic");
-        if (library.ok())
-            loadedMixer = &mixer;
-        else
-            failure = library.failure();
-    });
-    if (!loadedMixer && why) *why = failure;
-    return loadedMixer;
+        // Set once, before anyone can open the device and call M().
+        if (library.ok()) loadedMixer = &mixer;
+        return std::string();
+    };
+    return SharedLibrary::LoadOnce<Mixer>(HEXFILL_MIXER_LIBRARY, why, take);
 }
 
 // Only called while the mixer is open, which it never is without the library.

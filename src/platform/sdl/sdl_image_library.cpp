@@ -1,7 +1,5 @@
 #include "platform/sdl/sdl_image_library.h"
 
-#include <mutex>
-
 #include "platform/engine/files/shared_library.h"
 
 #ifndef HEXFILL_IMAGE_LIBRARY
@@ -11,24 +9,15 @@
 namespace engine {
 
 const ImageLibrary* Images(std::string* why) {
-    static ImageLibrary images;
-    static const ImageLibrary* loaded = nullptr;
-    static std::string failure;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        static SharedLibrary library(HEXFILL_IMAGE_LIBRARY);
+    auto take = [](SharedLibrary& library, ImageLibrary& images) {
         library.Take(images.LoadPNG_RW, "IMG_LoadPNG_RW");
         library.Take(images.LoadGIF_RW, "IMG_LoadGIF_RW");
         library.Take(images.LoadJPG_RW, "IMG_LoadJPG_RW");
         library.Take(images.LoadTexture, "IMG_LoadTexture");
         library.Take(images.SavePNG, "IMG_SavePNG");
-        if (library.ok())
-            loaded = &images;
-        else
-            failure = library.failure();
-    });
-    if (!loaded && why) *why = failure;
-    return loaded;
+        return std::string();
+    };
+    return SharedLibrary::LoadOnce<ImageLibrary>(HEXFILL_IMAGE_LIBRARY, why, take);
 }
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 // it may be called at any time after.
 #include <dlfcn.h>
 
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -35,6 +37,29 @@ class SharedLibrary {
     bool ok() const { return failure_.empty(); }
     // Why not, for the log.
     const std::string& failure() const { return failure_; }
+
+    // The table of functions `fill(library, table)` takes from the library `name`, loaded on the first
+    // call and kept for the run. `fill` answers why the table cannot be used once taken (empty when it
+    // can). Null, with the reason in *why, when the library, one of its functions or `fill` failed.
+    template <class Table, class Fill>
+    static const Table* LoadOnce(const char* name, std::string* why, Fill fill) {
+        static Table table;
+        static const Table* loaded = nullptr;
+        static std::string failure;
+        static std::once_flag once;
+        std::call_once(once, [&] {
+            static SharedLibrary library(name);
+            std::string refused = fill(library, table);
+            if (!library.ok())
+                failure = library.failure();
+            else if (!refused.empty())
+                failure = std::move(refused);
+            else
+                loaded = &table;
+        });
+        if (!loaded && why) *why = failure;
+        return loaded;
+    }
 
   private:
     std::string name_;
