@@ -5,16 +5,21 @@
 
 The characters are every printable ASCII one (numbers, names, anything typed), every character of
 every string in the JSON files given (the term tables of every language, the catalogue's world
-names), and every non-ASCII character of the source files given (texts the code draws itself). A
+names), and every non-ASCII character of the source files given, written as it is or as a \\u / \\U escape
+(texts the code draws itself). A
 language added to assets/i18n is picked up by the next build. Each FONT is written to OUTDIR under
 its own file name, without hinting (stb_truetype does not use it); OUTDIR holds nothing else.
 """
 import argparse
 import json
 import os
+import re
 import sys
 
 from fontTools import subset
+
+
+ESCAPE = re.compile(r'\\u([0-9a-fA-F]{4})|\\U([0-9a-fA-F]{8})')  # a C++ universal character name
 
 
 def strings_of(value):
@@ -38,6 +43,8 @@ def characters(files):
                 wanted.update(s)
         else:
             wanted.update(c for c in text if ord(c) > 0x7F)
+            # The code writes its own glyphs (arrows, a tick, a star) as universal character names.
+            wanted.update(chr(int(m.group(1) or m.group(2), 16)) for m in ESCAPE.finditer(text))
     # Arabic is drawn through its presentation forms (each letter in its joined shape).
     if any(0x0600 <= ord(c) <= 0x06FF for c in wanted):
         wanted.update(chr(c) for c in range(0xFB50, 0xFE00))

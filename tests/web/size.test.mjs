@@ -63,6 +63,22 @@ test('the fonts cut to the game\'s characters still draw every text of every lan
                 `no packed font has ${JSON.stringify(c)} of ${path.basename(file)}`);
     }
   }
+  // And the glyphs the code draws itself (arrows, the replay ring, the badges' tick and star),
+  // written in the sources as universal character names.
+  const drawn = new Set();
+  const walk = (folder) => {
+    for (const entry of fs.readdirSync(folder, {withFileTypes: true})) {
+      const file = path.join(folder, entry.name);
+      if (entry.isDirectory()) walk(file);
+      else if (/\.(cpp|h)$/.test(entry.name))
+        for (const m of fs.readFileSync(file, 'utf8').matchAll(/\\u([0-9a-fA-F]{4})/g)) drawn.add(parseInt(m[1], 16));
+    }
+  };
+  walk(new URL('../../src/', import.meta.url).pathname);
+  assert.ok(drawn.has(0x21bb), 'the replay ring is found in the sources');
+  for (const code of drawn) {
+    assert.ok(fonts.some((font) => font.has.has(code)), `no packed font has U+${code.toString(16)} the code draws`);
+  }
 });
 
 test('the music is fetched after the first frame and decoded by the browser', async () => {
