@@ -227,15 +227,20 @@ TEST_F(ServicesInitTest, EventsLoggedEarlyReachTheServiceInOrderOnePerFrameFromA
     engine::AnalyticsService& service = engine::OutsideServices::Current().Analytics();
     runner().Step();  // starts the services
     ASSERT_TRUE(Eventually([] { return ServicesInit::isServicesInitialized.load(); }));
-    // The worker hands readiness to the main thread: it lands in whichever frame comes after it.
-    ASSERT_TRUE(runner().StepUntil([this] { return app().analyticsFlushStarted(); }, 200));
+    // The worker hands readiness to the main thread: it lands in whichever frame comes after it,
+    // so frames are stepped in real time until it has.
+    ASSERT_TRUE(Eventually([this] {
+        runner().Step();
+        return app().analyticsFlushStarted();
+    }));
     const float ready = engine::Time::time();
     app().LogEvent("Direct");
     EXPECT_EQ(service.UnsentCount(), 1u) << "once the service is ready, an event goes at once";
 
     ASSERT_TRUE(runner().StepUntil([&] { return service.UnsentCount() > 1; }, 200));
     const float first = engine::Time::time();
-    EXPECT_GE(first - ready, ApplicationController::FLUSH_DELAY - 1e-3f);
+    // The wait starts inside the frame's update, and that frame counts towards it.
+    EXPECT_GE(first - ready, ApplicationController::FLUSH_DELAY - runner().fixedStep() - 1e-3f);
     EXPECT_LE(first - ready, ApplicationController::FLUSH_DELAY + 2 * runner().fixedStep());
     EXPECT_EQ(service.UnsentCount(), 2u);
     runner().Step();
