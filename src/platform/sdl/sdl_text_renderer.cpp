@@ -9,39 +9,6 @@
 namespace engine {
 namespace {
 
-enum class Horizontal { Left, Center, Right };
-enum class Vertical { Upper, Middle, Lower };
-
-Horizontal HorizontalOf(TextAlign a) {
-    switch (a) {
-        case TextAlign::UpperLeft:
-        case TextAlign::MiddleLeft:
-        case TextAlign::LowerLeft:
-            return Horizontal::Left;
-        case TextAlign::UpperRight:
-        case TextAlign::MiddleRight:
-        case TextAlign::LowerRight:
-            return Horizontal::Right;
-        default:
-            return Horizontal::Center;
-    }
-}
-
-Vertical VerticalOf(TextAlign a) {
-    switch (a) {
-        case TextAlign::UpperLeft:
-        case TextAlign::UpperCenter:
-        case TextAlign::UpperRight:
-            return Vertical::Upper;
-        case TextAlign::LowerLeft:
-        case TextAlign::LowerCenter:
-        case TextAlign::LowerRight:
-            return Vertical::Lower;
-        default:
-            return Vertical::Middle;
-    }
-}
-
 Uint8 ToByte(float channel) {
     return Uint8(std::lround(std::clamp(channel, 0.f, 1.f) * 255.f));
 }
@@ -51,22 +18,22 @@ Uint8 ToByte(float channel) {
 SDL_Rect SdlTextRenderer::Place(const Rect& box, int width, int height, TextAlign align) {
     float x = box.x, y = box.y;
     switch (HorizontalOf(align)) {
-        case Horizontal::Left:
+        case TextHorizontal::Left:
             break;
-        case Horizontal::Center:
+        case TextHorizontal::Center:
             x += (box.width - float(width)) / 2;
             break;
-        case Horizontal::Right:
+        case TextHorizontal::Right:
             x += box.width - float(width);
             break;
     }
     switch (VerticalOf(align)) {
-        case Vertical::Upper:
+        case TextVertical::Upper:
             break;
-        case Vertical::Middle:
+        case TextVertical::Middle:
             y += (box.height - float(height)) / 2;
             break;
-        case Vertical::Lower:
+        case TextVertical::Lower:
             y += box.height - float(height);
             break;
     }
@@ -160,10 +127,10 @@ void SdlTextRenderer::Draw(const TextDraw& text) {
     int lineAlign = 0;
 #if SDL_TTF_VERSION_ATLEAST(2, 20, 0)
     if (multiLine) {
-        Horizontal h = HorizontalOf(text.align);
-        lineAlign = h == Horizontal::Left     ? TTF_WRAPPED_ALIGN_LEFT
-                    : h == Horizontal::Center ? TTF_WRAPPED_ALIGN_CENTER
-                                              : TTF_WRAPPED_ALIGN_RIGHT;
+        TextHorizontal h = HorizontalOf(text.align);
+        lineAlign = h == TextHorizontal::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                    : h == TextHorizontal::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                  : TTF_WRAPPED_ALIGN_RIGHT;
     }
 #endif
     const bool rightToLeft = IsRightToLeft(text.text);

@@ -59,38 +59,6 @@ std::vector<uint32_t> Decode(const std::string& text) {
     return out;
 }
 
-enum class Horizontal { Left, Center, Right };
-
-Horizontal HorizontalOf(TextAlign a) {
-    switch (a) {
-        case TextAlign::UpperLeft:
-        case TextAlign::MiddleLeft:
-        case TextAlign::LowerLeft:
-            return Horizontal::Left;
-        case TextAlign::UpperRight:
-        case TextAlign::MiddleRight:
-        case TextAlign::LowerRight:
-            return Horizontal::Right;
-        default:
-            return Horizontal::Center;
-    }
-}
-
-int VerticalOf(TextAlign a) {  // 0 upper, 1 middle, 2 lower
-    switch (a) {
-        case TextAlign::UpperLeft:
-        case TextAlign::UpperCenter:
-        case TextAlign::UpperRight:
-            return 0;
-        case TextAlign::LowerLeft:
-        case TextAlign::LowerCenter:
-        case TextAlign::LowerRight:
-            return 2;
-        default:
-            return 1;
-    }
-}
-
 }  // namespace
 
 WebTextRenderer::WebTextRenderer(std::string fontDirectory) : fontDirectory_(std::move(fontDirectory)) {}
@@ -231,8 +199,8 @@ std::vector<WebTextRenderer::Line> WebTextRenderer::Layout(Font& font, float sca
 
 bool WebTextRenderer::RenderRightToLeft(WebRenderBackend& render, const TextDraw& text,
                                         const std::string& family, int pixelSize, Label& out) {
-    const Horizontal h = HorizontalOf(text.align);
-    const int align = h == Horizontal::Left ? 0 : h == Horizontal::Center ? 1 : 2;
+    const TextHorizontal h = HorizontalOf(text.align);
+    const int align = h == TextHorizontal::Left ? 0 : h == TextHorizontal::Center ? 1 : 2;
     const int wrapWidth = text.wrap ? std::max(1, int(std::floor(text.box.width))) : 0;
     int size[2] = {0, 0};
     uint8_t* pixels =
@@ -287,12 +255,12 @@ void WebTextRenderer::DrawRightToLeft(WebRenderBackend& render, const TextDraw& 
     if (!label.texture) return;
 
     float x = text.box.x, y = text.box.y;
-    const Horizontal h = HorizontalOf(text.align);
-    if (h == Horizontal::Center) x += (text.box.width - float(label.width)) / 2;
-    if (h == Horizontal::Right) x += text.box.width - float(label.width);
-    const int vertical = VerticalOf(text.align);
-    if (vertical == 1) y += (text.box.height - float(label.height)) / 2;
-    if (vertical == 2) y += text.box.height - float(label.height);
+    const TextHorizontal h = HorizontalOf(text.align);
+    if (h == TextHorizontal::Center) x += (text.box.width - float(label.width)) / 2;
+    if (h == TextHorizontal::Right) x += text.box.width - float(label.width);
+    const TextVertical vertical = VerticalOf(text.align);
+    if (vertical == TextVertical::Middle) y += (text.box.height - float(label.height)) / 2;
+    if (vertical == TextVertical::Lower) y += text.box.height - float(label.height);
     x = std::floor(x + 0.5f);
     y = std::floor(y + 0.5f);
     const float x1 = x + float(label.width), y1 = y + float(label.height);
@@ -333,10 +301,10 @@ void WebTextRenderer::Draw(WebRenderBackend& render, const TextDraw& text) {
     }
     const float ascent = float(font->ascent) * scale;
     float top = text.box.y;
-    const int vertical = VerticalOf(text.align);
-    if (vertical == 1) top += (text.box.height - blockHeight) / 2;
-    if (vertical == 2) top += text.box.height - blockHeight;
-    const Horizontal horizontal = HorizontalOf(text.align);
+    const TextVertical vertical = VerticalOf(text.align);
+    if (vertical == TextVertical::Middle) top += (text.box.height - blockHeight) / 2;
+    if (vertical == TextVertical::Lower) top += text.box.height - blockHeight;
+    const TextHorizontal horizontal = HorizontalOf(text.align);
 
     // Quads are gathered per atlas page and drawn one batch a page.
     std::vector<std::vector<Vertex>> vertices(MAX_PAGES);
@@ -345,8 +313,8 @@ void WebTextRenderer::Draw(WebRenderBackend& render, const TextDraw& text) {
     for (size_t n = 0; n < lines.size(); ++n) {
         const Line& line = lines[n];
         float x = text.box.x;
-        if (horizontal == Horizontal::Center) x += (text.box.width - line.width) / 2;
-        if (horizontal == Horizontal::Right) x += text.box.width - line.width;
+        if (horizontal == TextHorizontal::Center) x += (text.box.width - line.width) / 2;
+        if (horizontal == TextHorizontal::Right) x += text.box.width - line.width;
         x = std::floor(x + 0.5f);
         const float baseline = std::floor(top + ascent + lineHeight * float(n) + 0.5f);
         for (size_t i = 0; i < line.codes.size(); ++i) {

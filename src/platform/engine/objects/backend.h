@@ -36,6 +36,40 @@ enum class TextAlign {
     LowerRight
 };
 
+// The two halves of an alignment, as both text renderers lay a line out.
+enum class TextHorizontal { Left, Center, Right };
+enum class TextVertical { Upper, Middle, Lower };
+
+inline TextHorizontal HorizontalOf(TextAlign a) {
+    switch (a) {
+        case TextAlign::UpperLeft:
+        case TextAlign::MiddleLeft:
+        case TextAlign::LowerLeft:
+            return TextHorizontal::Left;
+        case TextAlign::UpperRight:
+        case TextAlign::MiddleRight:
+        case TextAlign::LowerRight:
+            return TextHorizontal::Right;
+        default:
+            return TextHorizontal::Center;
+    }
+}
+
+inline TextVertical VerticalOf(TextAlign a) {
+    switch (a) {
+        case TextAlign::UpperLeft:
+        case TextAlign::UpperCenter:
+        case TextAlign::UpperRight:
+            return TextVertical::Upper;
+        case TextAlign::LowerLeft:
+        case TextAlign::LowerCenter:
+        case TextAlign::LowerRight:
+            return TextVertical::Lower;
+        default:
+            return TextVertical::Middle;
+    }
+}
+
 struct TextDraw {
     std::string text;
     std::string font;     // family name, for example "DejaVuSans" or "DejaVuSans-Bold"
