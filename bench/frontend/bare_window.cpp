@@ -13,12 +13,16 @@
 // With --sprite it clears and draws one small sprite gliding across the window at 60 frames a
 // second, straight into the window: the floor under a screen with one looping decoration.
 //
+// With --flush it hands every presented frame to the GL driver at once (glFlush after the present),
+// as the game's renderer does. Under a driver whose present shows nothing (offscreen) a software GL
+// driver otherwise never draws the frames at all, and a baseline that draws nothing is no floor.
+//
 // With HEXFILL_REPORT_FIRST_PRESENT set it prints the wall-clock time of its first present to
 // stderr, as the game does, so start-up is measured the same way for both.
 //
 // --size WxH opens it at another size than the game's default 540 x 960 (the size the game's own
 // window took on this screen, so the two draw the same number of pixels).
-//   hexfill-bare-window [--draw | --wait | --sprite] [--size WxH] [SECONDS]
+//   hexfill-bare-window [--draw | --wait | --sprite] [--flush] [--size WxH] [SECONDS]
 #include <SDL.h>
 
 #include <chrono>
@@ -30,7 +34,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    bool draw = false, wait = false, sprite = false;
+    bool draw = false, wait = false, sprite = false, flush = false;
     double seconds = 0;  // 0: until interrupted
     int width = 540, height = 960;
     for (int i = 1; i < argc; ++i) {
@@ -43,6 +47,8 @@ int main(int argc, char** argv) {
             wait = true;
         else if (std::strcmp(argv[i], "--sprite") == 0)
             sprite = true;
+        else if (std::strcmp(argv[i], "--flush") == 0)
+            flush = true;
         else
             seconds = std::atof(argv[i]);
     }
@@ -68,6 +74,10 @@ int main(int argc, char** argv) {
     SDL_GetRendererInfo(renderer, &info);
     std::fprintf(stderr, "bare window: renderer %s%s\n", info.name,
                  (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", presents with vsync" : "");
+    using GlFlush = void (*)();
+    GlFlush glFlush = nullptr;
+    if (flush && info.name && std::strncmp(info.name, "opengl", 6) == 0 && SDL_GL_GetCurrentContext())
+        glFlush = reinterpret_cast<GlFlush>(SDL_GL_GetProcAddress("glFlush"));
 
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -118,6 +128,7 @@ int main(int argc, char** argv) {
             SDL_RenderCopy(renderer, picture, nullptr, &where);
         }
         SDL_RenderPresent(renderer);
+        if (glFlush) glFlush();
         if (!drawn) {
             if (const char* report = std::getenv("HEXFILL_REPORT_FIRST_PRESENT"); report && *report) {
                 const auto now = std::chrono::system_clock::now().time_since_epoch();

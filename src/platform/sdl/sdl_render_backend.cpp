@@ -350,14 +350,23 @@ TextureId SdlRenderBackend::LoadTexture(const std::string& path, Vec2i* size) {
 }
 
 TextureId SdlRenderBackend::CreateTexture(const RgbaImage& image) {
-    if (image.width < 1 || image.height < 1 ||
-        image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
+    if (image.pixels.size() != size_t(std::max(image.width, 0)) * size_t(std::max(image.height, 0)) * 4)
         return 0;
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             image.width, image.height);
-    if (!texture || SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4) != 0) {
+    const TextureId id = CreateBlankTexture({image.width, image.height});
+    if (id && SDL_UpdateTexture(textures_.at(id).get(), nullptr, image.pixels.data(), image.width * 4) != 0) {
         Log::Error(std::string("A texture could not be made: ") + SDL_GetError());
-        if (texture) SDL_DestroyTexture(texture);
+        textures_.erase(id);
+        return 0;
+    }
+    return id;
+}
+
+TextureId SdlRenderBackend::CreateBlankTexture(Vec2i size) {
+    if (size.x < 1 || size.y < 1) return 0;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, size.x, size.y);
+    if (!texture) {
+        Log::Error(std::string("A texture could not be made: ") + SDL_GetError());
         return 0;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

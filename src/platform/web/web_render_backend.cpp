@@ -229,6 +229,13 @@ TextureId WebRenderBackend::CreateTexture(const RgbaImage& image) {
     return id;
 }
 
+TextureId WebRenderBackend::CreateBlankTexture(Vec2i size) {
+    if (size.x < 1 || size.y < 1) return 0;
+    const TextureId id = nextId_++;
+    textures_[id] = Texture{MakeTexture(size, GL_RGBA, nullptr), size, false};
+    return id;
+}
+
 TextureId WebRenderBackend::CreateTextureFromEncoded(std::span<const uint8_t> bytes, Vec2i maxSize,
                                                      Vec2i* size, std::string* why) {
     if (size) *size = {};

@@ -31,6 +31,7 @@ class WebRenderBackend : public RenderBackend {
     void EndFrame(bool present) override;
     TextureId LoadTexture(const std::string& path, Vec2i* size) override;
     TextureId CreateTexture(const RgbaImage& image) override;
+    TextureId CreateBlankTexture(Vec2i size) override;  // WebGL starts every texture cleared
     TextureId CreateTextureFromEncoded(std::span<const uint8_t> bytes, Vec2i maxSize, Vec2i* size,
                                        std::string* why) override;
     bool UpdateTexture(TextureId texture, Vec2i at, const RgbaImage& image) override;

@@ -192,6 +192,42 @@ TEST_F(HexTextureTest, TheAtlasStaysBoundedAndNeverDropsWhatTheFrameDraws) {
     EXPECT_EQ(runner.render().madeCount(), HexTextureCache::MAX_PAGES);  // emptied pages are reused
 }
 
+TEST_F(HexTextureTest, ANewLookOnAnEmptiedPageHasNothingOfTheOldLooksBesideIt) {
+    // Filtering at a quad's edge mixes in the pixels just outside its look: on an emptied page those
+    // must be clear, not what the page showed before.
+    Image* hex = nullptr;
+    LoadTestScene(runner, [&] {
+        hex = MakeImage(MakeCanvas("canvas")->object(), "hex", {0, 0}, {300, 260}, Sprite::Hexagon(PLAIN_HEX),
+                        BLUE);
+    });
+    Frame();
+    const TriangleBatch large = std::get<TriangleBatch>(Frame().commands()[0]);
+    runner.engine().renderer().looks().Register(PLAIN_HEX, TestLook(RING_HEX));  // every page emptied
+    hex->object()->SetSize({84, 72.744f});
+    Frame();
+    const TriangleBatch small = std::get<TriangleBatch>(Frame().commands()[0]);
+    ASSERT_EQ(small.texture, large.texture);
+    const RgbaImage* page = runner.render().Made(small.texture);
+    ASSERT_NE(page, nullptr);
+    auto pixelsAt = [&](const TriangleBatch& b, int corner) {
+        const Vec2 uv = b.vertices[size_t(corner)].uv;
+        return Vec2i{int(std::lround(uv.x * float(page->width))),
+                     int(std::lround(uv.y * float(page->height)))};
+    };
+    const Vec2i oldEnd = pixelsAt(large, 2), newStart = pixelsAt(small, 0), newEnd = pixelsAt(small, 2);
+    ASSERT_EQ(newStart, (Vec2i{0, 0}));
+    ASSERT_LT(newEnd.y, oldEnd.y);
+    // The new look's shelf: the rows of its height, rounded up to a whole step of shelves.
+    const int shelfEnd = (newEnd.y + 7) / 8 * 8;
+    int leftOver = 0;
+    for (int y = 0; y < shelfEnd; ++y)
+        for (int x = 0; x < oldEnd.x; ++x)
+            if ((x >= newEnd.x || y >= newEnd.y) &&
+                page->pixels[(size_t(y) * size_t(page->width) + size_t(x)) * 4 + 3] != 0)
+                ++leftOver;
+    EXPECT_EQ(leftOver, 0) << "pixels of the old look beside the new one";
+}
+
 TEST_F(HexTextureTest, ALookRegisteredAnewIsRasterisedAnew) {
     LoadTestScene(runner, [] {
         MakeImage(MakeCanvas("canvas")->object(), "hex", {0, 0}, {84, 72.744f}, Sprite::Hexagon(PLAIN_HEX),

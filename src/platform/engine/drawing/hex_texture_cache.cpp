@@ -64,7 +64,7 @@ void HexTextureCache::BeginFrame(uint64_t looksRevision) {
             if (pages_[i].top > 0 && frame_ - pages_[i].lastUsed > UNUSED_FRAMES) Forget(i);
 }
 
-std::optional<Vec2i> HexTextureCache::PlaceOn(Page& page, int width, int height) {
+std::optional<Vec2i> HexTextureCache::PlaceOn(Page& page, int width, int height, RenderBackend& backend) {
     const int shelfHeight = (height + SHELF_STEP - 1) / SHELF_STEP * SHELF_STEP;
     for (Shelf& s : page.shelves)
         if (s.height == shelfHeight && s.x + width <= PAGE_WIDTH) {
@@ -73,6 +73,13 @@ std::optional<Vec2i> HexTextureCache::PlaceOn(Page& page, int width, int height)
             return at;
         }
     if (page.top + shelfHeight > PAGE_HEIGHT) return std::nullopt;
+    // A page starts with nothing to rely on, and an emptied one with the looks it held: a new shelf
+    // is cleared first, so the filtering at a look's edge only ever mixes in transparent pixels.
+    RgbaImage band;
+    band.width = PAGE_WIDTH;
+    band.height = shelfHeight;
+    band.pixels.assign(size_t(PAGE_WIDTH) * size_t(shelfHeight) * 4, 0);
+    if (!backend.UpdateTexture(page.id, {0, page.top}, band)) return std::nullopt;
     page.shelves.push_back({page.top, shelfHeight, width});
     const Vec2i at{0, page.top};
     page.top += shelfHeight;
@@ -82,17 +89,14 @@ std::optional<Vec2i> HexTextureCache::PlaceOn(Page& page, int width, int height)
 std::optional<std::pair<size_t, Vec2i>> HexTextureCache::Place(int width, int height,
                                                                RenderBackend& backend) {
     for (size_t i = 0; i < pages_.size(); ++i)
-        if (auto at = PlaceOn(pages_[i], width, height)) return std::pair{i, *at};
+        if (auto at = PlaceOn(pages_[i], width, height, backend)) return std::pair{i, *at};
     if (pages_.size() < MAX_PAGES) {
-        RgbaImage blank;
-        blank.width = PAGE_WIDTH;
-        blank.height = PAGE_HEIGHT;
-        blank.pixels.assign(size_t(PAGE_WIDTH) * PAGE_HEIGHT * 4, 0);
         Page page;
-        page.id = backend.CreateTexture(blank);
+        page.id = backend.CreateBlankTexture({PAGE_WIDTH, PAGE_HEIGHT});
         if (!page.id) return std::nullopt;
         pages_.push_back(std::move(page));
-        if (auto at = PlaceOn(pages_.back(), width, height)) return std::pair{pages_.size() - 1, *at};
+        if (auto at = PlaceOn(pages_.back(), width, height, backend))
+            return std::pair{pages_.size() - 1, *at};
         return std::nullopt;
     }
     // Every page is full: empty the one unused longest, unless this frame has drawn from it.
@@ -101,7 +105,7 @@ std::optional<std::pair<size_t, Vec2i>> HexTextureCache::Place(int width, int he
         if (pages_[i].lastUsed < pages_[stalest].lastUsed) stalest = i;
     if (pages_[stalest].lastUsed >= frame_) return std::nullopt;
     Forget(stalest);
-    if (auto at = PlaceOn(pages_[stalest], width, height)) return std::pair{stalest, *at};
+    if (auto at = PlaceOn(pages_[stalest], width, height, backend)) return std::pair{stalest, *at};
     return std::nullopt;
 }
 

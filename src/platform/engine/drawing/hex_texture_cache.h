@@ -82,7 +82,7 @@ class HexTextureCache {
     };
     // A free place of the size on a page, opening a page or emptying the stalest one when needed.
     std::optional<std::pair<size_t, Vec2i>> Place(int width, int height, RenderBackend& backend);
-    static std::optional<Vec2i> PlaceOn(Page& page, int width, int height);
+    static std::optional<Vec2i> PlaceOn(Page& page, int width, int height, RenderBackend& backend);
     void Forget(size_t page);  // drops the page's looks; its place is free again
 
     std::unordered_map<Key, Entry, KeyHash> entries_;

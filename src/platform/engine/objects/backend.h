@@ -101,6 +101,17 @@ class RenderBackend {
     virtual TextureId LoadTexture(const std::string& path, Vec2i* size) = 0;  // 0 when it cannot be read
     // A texture holding the image (straight alpha), drawn filtered; 0 when it cannot be made.
     virtual TextureId CreateTexture(const RgbaImage& image) = 0;
+    // A texture of the size for UpdateTexture to fill, drawn like CreateTexture's; what has not been
+    // written holds nothing to rely on. A front end that can make one without handing over a picture
+    // of the whole size saves that picture and its copy.
+    virtual TextureId CreateBlankTexture(Vec2i size) {
+        if (size.x < 1 || size.y < 1) return 0;
+        RgbaImage blank;
+        blank.width = size.x;
+        blank.height = size.y;
+        blank.pixels.assign(size_t(size.x) * size_t(size.y) * 4, 0);
+        return CreateTexture(blank);
+    }
     // A texture made like CreateTexture from a picture encoded in memory (PNG, JPEG, ... whatever the
     // front end reads), no larger than maxSize pixels either way; 0, with the reason in *why, when it
     // cannot be read or is larger. A renderer that reads no pictures makes none.
