@@ -194,8 +194,9 @@ std::size_t SoundFileReader::ReadOgg(void* out, std::size_t frames) {
     // The decoder hands out at most a packet at a time.
     while (have < want) {
         int section = 0;
-        const long got = ogg_->vorbis->Read(&ogg_->file, bytes + have, int(std::min<size_t>(want - have, 1 << 20)),
-                                            SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
+        const long got =
+            ogg_->vorbis->Read(&ogg_->file, bytes + have, int(std::min<size_t>(want - have, 1 << 20)),
+                               SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
         if (got <= 0) break;  // the end, or a stream damaged beyond this point
         have += size_t(got);
     }
