@@ -236,7 +236,7 @@ bool SdlAudioBackend::Sound(VoiceId id, Voice& voice) {
     if (at < PICK_UP_FROM) at = 0;
 
     if (clip.loading == ClipLoading::Streamed) {
-        // The file is opened (and its first block read) here rather than on the device's thread.
+        // The file is opened and its first block read here rather than on the device's thread.
         std::string why;
         std::unique_ptr<SoundStream> source = SoundStream::Open(clip.path, format_, at, voice.loop, &why);
         if (!source) {

@@ -1,7 +1,7 @@
 #include "platform/sdl/sound_file_reader.h"
 
-// The decoder's own callbacks (and the unused statics that come with them) stay out: only
-// ov_fopen is called, and every function through the table loaded below.
+// Without the header's static file callbacks, which would go unused: every function of the decoder
+// is called through the table loaded below.
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 

@@ -30,6 +30,8 @@ std::unique_ptr<SoundStream> SoundStream::Open(const std::string& path, SoundFor
     stream->outFrameBytes_ = int(sizeof(int16_t)) * to.channels;
     stream->loop_ = loop;
     stream->block_.resize(size_t(BLOCK_FRAMES) * size_t(reader.FrameBytes()));
+    // The first block comes on the caller's thread, so the device's first call finds it ready.
+    stream->Feed();
     return stream;
 }
 

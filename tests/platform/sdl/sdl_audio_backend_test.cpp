@@ -61,10 +61,10 @@ struct Phase {
     size_t frames = 0;
 };
 
-std::string Walk(const std::vector<int16_t>& heard, size_t from, std::vector<Phase>& phases) {
+std::string Walk(const std::vector<int16_t>& heard, std::vector<Phase>& phases) {
     size_t at = 0;
-    for (size_t i = from; i + 1 < heard.size(); i += 2) {
-        const size_t frame = (i - from) / 2;
+    for (size_t i = 0; i + 1 < heard.size(); i += 2) {
+        const size_t frame = i / 2;
         if (heard[i + 1] != -heard[i] && !(heard[i] == INT16_MAX && heard[i + 1] == INT16_MIN))
             return "frame " + std::to_string(frame) + ": right " + std::to_string(heard[i + 1]) +
                    " is not the left's negative " + std::to_string(heard[i]);
@@ -86,8 +86,6 @@ class SdlAudioBackendTest : public ::testing::Test {
         sdltest::WriteWav(dir_.File("short.wav"), 0.1f);
         sdltest::WriteWav(dir_.File("long.wav"), 2.0f, 44100);
     }
-    // The silent driver whatever the machine has: a developer's sound card neither beeps nor
-    // changes what the tests see.
     // Runs `play` on a backend whose device is SDL's disk driver and returns what it played, from
     // its first sound on (the device starts where the first voice starts).
     std::vector<int16_t> HeardFromTheDevice(const std::function<void(SdlAudioBackend&)>& play) {
@@ -104,6 +102,8 @@ class SdlAudioBackendTest : public ::testing::Test {
         heard.erase(heard.begin(), first - (first - heard.begin()) % 2);
         return heard;
     }
+    // The silent driver whatever the machine has: a developer's sound card neither beeps nor
+    // changes what the tests see.
     sdltest::ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
     sdltest::TempDir dir_;
 };
@@ -389,7 +389,7 @@ TEST_F(SdlAudioBackendTest, TheDevicePlaysTheSumOfItsVoicesAtTheirGains) {
         {"two loud clips", [](size_t, int left) { return left == 30000 || left == INT16_MAX; }},
         {"silence at the end", [](size_t, int left) { return left == 0; }},
     };
-    EXPECT_EQ(Walk(heard, 0, phases), "");
+    EXPECT_EQ(Walk(heard, phases), "");
     EXPECT_EQ(longFrames, LONG);  // every sample of each clip, once
     EXPECT_EQ(shortFrames, SHORT);
     EXPECT_GT(phases[0].frames, size_t(RATE) / 2);
@@ -434,7 +434,7 @@ TEST_F(SdlAudioBackendTest, TheMusicStreamPlaysItsFileInOrderAndTheNextTrackRepl
         {"the next track", [](size_t, int left) { return left == 3000; }},
         {"silence at the end", [](size_t, int left) { return left == 0; }},
     };
-    EXPECT_EQ(Walk(heard, 0, phases), "");
+    EXPECT_EQ(Walk(heard, phases), "");
     EXPECT_GT(phases[0].frames, TRACK);  // round the loop at least once
     EXPECT_EQ(clickFrames, CLICK);
     EXPECT_EQ(phases[1].frames, NEXT);
