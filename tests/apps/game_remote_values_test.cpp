@@ -9,7 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -154,22 +158,45 @@ TEST_F(GameRemoteValues, ACacheNestedTooDeeplyIsIgnoredInOneLineAndTheServerAske
     EXPECT_GE(server.RequestCount(), 1u);
 }
 
-TEST_F(GameRemoteValues, WithoutAnAddressNoHttpLibraryIsLoadedAndTheMixerOnlyAfterTheFirstFrame) {
+TEST_F(GameRemoteValues, WithoutAnAddressNoHttpLibraryIsLoadedAndTheSoundDeviceOpensAfterTheFirstFrame) {
     // The dynamic loader names every library it maps (LD_DEBUG=files): the first frame must not wait
-    // for libcurl's thirty libraries, SDL_mixer's codecs nor SDL_image's decoders. The music a new
-    // player hears still starts, so the mixer does come, after the first frame.
-    const std::string mixer = "file=libSDL2_mixer";
-    const Run run =
-        StartUntil("", [&](const std::string& log) { return log.find(mixer) != std::string::npos; },
-                   {{"LD_DEBUG", "files"}, {"HEXFILL_REPORT_FIRST_PRESENT", "1"}});
+    // for libcurl's thirty libraries nor SDL_image's decoders, and the game mixes its WAV sounds
+    // itself, so neither SDL_mixer nor the decoders and synthesisers it would bring are ever mapped.
+    // (libsndfile with FLAC, Vorbis, Opus and MP3 come with SDL's PulseAudio client on Debian, in
+    // every SDL program.) The music a new player hears still starts, after the first frame: SDL's
+    // disk driver writes what the device plays to a file, and says so when it opens.
+    const fs::path heard = dir_ / "heard.raw";
+    const std::string opened = "SDL disk i/o audio driver";
+    constexpr std::uintmax_t SECOND = 44100 * 2 * 2;
+    const Run run = StartUntil("",
+                               [&](const std::string& log) {
+                                   std::error_code ec;
+                                   return log.find(opened) != std::string::npos &&
+                                          fs::file_size(heard, ec) >= SECOND && !ec;
+                               },
+                               {{"LD_DEBUG", "files"},
+                                {"HEXFILL_REPORT_FIRST_PRESENT", "1"},
+                                {"SDL_AUDIODRIVER", "disk"},
+                                {"SDL_DISKAUDIOFILE", heard.string()}});
     EXPECT_EQ(run.ending, "exit 0");
     const std::size_t firstPresent = run.log.find("first present at ");
     ASSERT_NE(firstPresent, std::string::npos);
     EXPECT_EQ(run.log.find("file=libcurl"), std::string::npos);
     EXPECT_EQ(run.log.find("file=libSDL2_image"), std::string::npos);
-    const std::size_t mixerLoaded = run.log.find(mixer);
-    ASSERT_NE(mixerLoaded, std::string::npos) << "the music never started";
-    EXPECT_GT(mixerLoaded, firstPresent);
+    for (const char* library : {"libSDL2_mixer", "libvorbisfile", "libopusfile", "libmodplug",
+                                "libfluidsynth", "libinstpatch", "libjack", "libxmp", "libwavpack", "libgme"})
+        EXPECT_EQ(run.log.find(std::string("file=") + library), std::string::npos) << library;
+    const std::size_t deviceOpened = run.log.find(opened);
+    ASSERT_NE(deviceOpened, std::string::npos) << "the music never started";
+    EXPECT_GT(deviceOpened, firstPresent);
+    const std::string sound = ReadAll(heard);
+    int loudest = 0;
+    for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
+        int16_t sample = 0;  // the device's samples, in the machine's byte order
+        std::memcpy(&sample, sound.data() + i, sizeof sample);
+        loudest = std::max(loudest, std::abs(int(sample)));
+    }
+    EXPECT_GT(loudest, 1000) << "the device played silence";
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "platform/sdl/sdl_audio_backend.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,12 +8,7 @@
 #include <system_error>
 
 #include "platform/engine/audio/audio_file_length.h"
-#include "platform/engine/files/shared_library.h"
 #include "platform/engine/objects/log.h"
-
-#ifndef HEXFILL_MIXER_LIBRARY
-#define HEXFILL_MIXER_LIBRARY "libSDL2_mixer-2.0.so.0"
-#endif
 
 namespace engine {
 namespace {
@@ -26,69 +19,14 @@ constexpr int BUFFER_FRAMES = 1024;  // about 23 ms: short enough for button cli
 // A voice picked up this close to its start simply starts from the beginning.
 constexpr double PICK_UP_FROM = 0.02;
 
-// SDL_mixer and its codecs (FLAC, MP3, Opus, MIDI synthesis and the libraries they bring, some
-// thirty) are loaded when the device first opens, not with the game: the first frame needs none.
-struct Mixer {
-    decltype(&Mix_AllocateChannels) AllocateChannels;
-    decltype(&Mix_CloseAudio) CloseAudio;
-    decltype(&Mix_FreeChunk) FreeChunk;
-    decltype(&Mix_FreeMusic) FreeMusic;
-    decltype(&Mix_HaltChannel) HaltChannel;
-    decltype(&Mix_HaltMusic) HaltMusic;
-    decltype(&Mix_Init) Init;
-    decltype(&Mix_LoadMUS) LoadMUS;
-    decltype(&Mix_LoadWAV) LoadWAV;
-    decltype(&Mix_OpenAudioDevice) OpenAudioDevice;
-    decltype(&Mix_PlayChannel) PlayChannel;
-    decltype(&Mix_PlayMusic) PlayMusic;
-    decltype(&Mix_Playing) Playing;
-    decltype(&Mix_PlayingMusic) PlayingMusic;
-    decltype(&Mix_QuerySpec) QuerySpec;
-    decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW;
-    decltype(&Mix_SetMusicPosition) SetMusicPosition;
-    decltype(&Mix_Volume) Volume;
-    decltype(&Mix_VolumeMusic) VolumeMusic;
-};
-
-const Mixer* loadedMixer = nullptr;
-
-// The mixer once loaded, or null (with the reason in *why) when it cannot be.
-const Mixer* LoadMixer(std::string* why) {
-    auto take = [](SharedLibrary& library, Mixer& mixer) {
-        library.Take(mixer.AllocateChannels, "Mix_AllocateChannels");
-        library.Take(mixer.CloseAudio, "Mix_CloseAudio");
-        library.Take(mixer.FreeChunk, "Mix_FreeChunk");
-        library.Take(mixer.FreeMusic, "Mix_FreeMusic");
-        library.Take(mixer.HaltChannel, "Mix_HaltChannel");
-        library.Take(mixer.HaltMusic, "Mix_HaltMusic");
-        library.Take(mixer.Init, "Mix_Init");
-        library.Take(mixer.LoadMUS, "Mix_LoadMUS");
-        library.Take(mixer.LoadWAV, "Mix_LoadWAV");
-        library.Take(mixer.OpenAudioDevice, "Mix_OpenAudioDevice");
-        library.Take(mixer.PlayChannel, "Mix_PlayChannel");
-        library.Take(mixer.PlayMusic, "Mix_PlayMusic");
-        library.Take(mixer.Playing, "Mix_Playing");
-        library.Take(mixer.PlayingMusic, "Mix_PlayingMusic");
-        library.Take(mixer.QuerySpec, "Mix_QuerySpec");
-        library.Take(mixer.QuickLoad_RAW, "Mix_QuickLoad_RAW");
-        library.Take(mixer.SetMusicPosition, "Mix_SetMusicPosition");
-        library.Take(mixer.Volume, "Mix_Volume");
-        library.Take(mixer.VolumeMusic, "Mix_VolumeMusic");
-        // Set once, before anyone can open the device and call M().
-        if (library.ok()) loadedMixer = &mixer;
-        return std::string();
-    };
-    return SharedLibrary::LoadOnce<Mixer>(HEXFILL_MIXER_LIBRARY, why, take);
-}
-
-// Only called while the mixer is open, which it never is without the library.
-const Mixer& M() {
-    return *loadedMixer;
-}
-
-int ToMixVolume(float gain) {
+float Applied(float gain) {
     if (!(gain > 0)) return 0;  // also catches NaN
-    return int(std::lround(std::min(gain, 1.f) * MIX_MAX_VOLUME));
+    const float steps = float(SdlAudioBackend::GAIN_STEPS);
+    return std::round(std::min(gain, 1.f) * steps) / steps;
+}
+
+bool Heard(float gain) {
+    return Applied(gain) > 0;
 }
 
 std::string CurrentError() {
@@ -98,44 +36,88 @@ std::string CurrentError() {
 
 }  // namespace
 
-void SdlAudioBackend::ChunkFreer::operator()(Mix_Chunk* chunk) const {
-    if (chunk) M().FreeChunk(chunk);
-}
-
-void SdlAudioBackend::MusicFreer::operator()(Mix_Music* music) const {
-    if (music) M().FreeMusic(music);
-}
-
 SdlAudioBackend::SdlAudioBackend(bool fallBackToSilentDriver, double idleCloseSeconds)
     : fallBack_(fallBackToSilentDriver), idleCloseSeconds_(idleCloseSeconds) {}
 
 SdlAudioBackend::~SdlAudioBackend() {
-    CloseMixer();
+    CloseDevice();
 }
 
-bool SdlAudioBackend::OpenMixer(std::string* why) {
-    if (!LoadMixer(why)) return false;
+void SDLCALL SdlAudioBackend::Fill(void* self, Uint8* out, int bytes) {
+    static_cast<SdlAudioBackend*>(self)->Mix(out, bytes);
+}
+
+// On the device's thread, with the device locked. Every voice adds its samples at its gain; the sum
+// is clipped to the sample range rather than wrapped round, which would be a loud crack.
+void SdlAudioBackend::Mix(Uint8* out, int bytes) {
+    const int width = format_.channels;
+    const size_t frames = size_t(bytes) / (sizeof(int16_t) * size_t(width));
+    const size_t count = frames * size_t(width);
+    sum_.assign(count, 0.f);
+    for (Channel& channel : channels_) {
+        size_t done = 0;
+        while (channel.playing && done < frames) {
+            const size_t n = std::min(frames - done, channel.frames - channel.at);
+            const int16_t* from = channel.samples + channel.at * size_t(width);
+            float* to = sum_.data() + done * size_t(width);
+            for (size_t i = 0; i < n * size_t(width); ++i) to[i] += float(from[i]) * channel.gain;
+            channel.at += n;
+            done += n;
+            // A loop goes on with its first sample in the same buffer: no gap at the seam.
+            if (channel.at >= channel.frames) {
+                channel.at = 0;
+                channel.playing = channel.loop && channel.frames > 0;
+            }
+        }
+    }
+    if (stream_.playing) {
+        pulled_.resize(count);
+        const int got = stream_.source->Pull(pulled_.data(), int(frames));
+        for (size_t i = 0; i < size_t(got) * size_t(width); ++i) sum_[i] += float(pulled_[i]) * stream_.gain;
+        if (size_t(got) < frames) stream_.playing = false;
+    }
+    mixed_.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        mixed_[i] = int16_t(std::clamp(std::lrint(sum_[i]), long(INT16_MIN), long(INT16_MAX)));
+    std::memcpy(out, mixed_.data(), count * sizeof(int16_t));
+    std::memset(out + count * sizeof(int16_t), 0, size_t(bytes) - count * sizeof(int16_t));
+}
+
+bool SdlAudioBackend::OpenDevice(std::string* why) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *why = CurrentError();
         return false;
     }
     subsystemStarted_ = true;
-    if (M().OpenAudioDevice(FREQUENCY, MIX_DEFAULT_FORMAT, OUTPUT_CHANNELS, BUFFER_FRAMES, nullptr,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+    SDL_AudioSpec want{};
+    want.freq = FREQUENCY;
+    want.format = AUDIO_S16SYS;
+    want.channels = OUTPUT_CHANNELS;
+    want.samples = BUFFER_FRAMES;
+    want.callback = &SdlAudioBackend::Fill;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // The device may pick its own rate and channel count; the samples stay 16-bit, converted by SDL
+    // where the card wants another kind.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device_ == 0) {
         *why = CurrentError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemStarted_ = false;
         return false;
     }
-    mixerOpen_ = true;
+    format_ = {have.freq, have.channels};
+    channels_.assign(std::max<size_t>(CHANNELS, channels_.size()), Channel{});
+    SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
 bool SdlAudioBackend::EnsureOpen() {
-    if (mixerOpen_) return true;
+    if (device_) return true;
     if (openFailed_) return false;
     std::string why;
-    if (OpenMixer(&why)) {
+    if (OpenDevice(&why)) {
         const char* driver = SDL_GetCurrentAudioDriver();
         audible_ = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "disk") != 0;
     } else {
@@ -147,7 +129,7 @@ bool SdlAudioBackend::EnsureOpen() {
         if (fallBack_) {
             SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
             std::string ignored;
-            OpenMixer(&ignored);
+            OpenDevice(&ignored);
             // Only this opening is pinned to it; the next one tries the real device again.
 #if SDL_VERSION_ATLEAST(2, 24, 0)
             SDL_ResetHint(SDL_HINT_AUDIODRIVER);
@@ -155,42 +137,31 @@ bool SdlAudioBackend::EnsureOpen() {
         }
         audible_ = false;
     }
-    if (!mixerOpen_) {
+    if (!device_) {
         openFailed_ = true;
         return false;
     }
-    // Ogg Vorbis needs its decoder started; WAV needs nothing. A failure shows when a clip plays.
-    M().Init(MIX_INIT_OGG);
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    M().QuerySpec(&frequency, &format, &channels);
-    frequency_ = frequency;
-    bytesPerFrame_ = int(SDL_AUDIO_BITSIZE(format) / 8) * channels;
-    channelOwners_.assign(std::max<size_t>(CHANNELS, channelOwners_.size()), 0);
-    M().AllocateChannels(int(channelOwners_.size()));
     lastHeardMs_ = SDL_GetTicks64();
     return true;
 }
 
-void SdlAudioBackend::CloseMixer() {
-    if (mixerOpen_) {
+void SdlAudioBackend::CloseDevice() {
+    if (device_) {
         // Every voice goes back on the clock; it is silent, or the device would not be closing.
-        M().HaltChannel(-1);
-        M().HaltMusic();
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
         for (auto& [id, voice] : voices_) {
             voice.channel = -1;
             voice.onStream = false;
-            voice.partChunk.reset();
-            voice.partSamples.clear();
         }
-        std::fill(channelOwners_.begin(), channelOwners_.end(), 0);
+        std::fill(channels_.begin(), channels_.end(), Channel{});
+        stream_ = Stream{};
         // Decoded clips are in the format of this device, and are decoded again for the next one:
         // a few small effects, and while the device is closed their memory is free.
-        for (Clip& clip : clips_) clip.chunk.reset();
-        music_.reset();
-        musicClip_ = 0;
-        M().CloseAudio();
-        mixerOpen_ = false;
+        for (Clip& clip : clips_) {
+            clip.samples = {};
+            clip.decoded = false;
+        }
         audible_ = false;
     }
     if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -225,37 +196,30 @@ float SdlAudioBackend::ClipLength(ClipId clip) const {
     return clips_[clip - 1].seconds;
 }
 
-Mix_Chunk* SdlAudioBackend::ChunkOf(Clip& clip) {
-    if (!clip.chunk && !clip.unreadable) {
-        // Mix_LoadWAV reads WAV and Ogg Vorbis alike and converts them to the device's format.
-        clip.chunk.reset(M().LoadWAV(clip.path.c_str()));
-        if (!clip.chunk) {
-            Log::Error("Sound " + clip.path + " could not be decoded: " + Mix_GetError());
+const std::vector<int16_t>* SdlAudioBackend::SamplesOf(Clip& clip) {
+    if (!clip.decoded && !clip.unreadable) {
+        std::string why;
+        if (std::optional<std::vector<int16_t>> samples = SoundStream::Decode(clip.path, format_, &why)) {
+            clip.samples = std::move(*samples);
+            clip.decoded = true;
+        } else {
+            Log::Error("Sound " + clip.path + " could not be decoded: " + why);
             clip.unreadable = true;
         }
     }
-    return clip.chunk.get();
-}
-
-Mix_Music* SdlAudioBackend::MusicOf(const Clip& clip) {
-    const ClipId id = ClipId(&clip - clips_.data() + 1);
-    if (musicClip_ != id) {
-        M().HaltMusic();
-        music_.reset(M().LoadMUS(clip.path.c_str()));
-        musicClip_ = music_ ? id : 0;
-        if (!music_) Log::Error("Music " + clip.path + " could not be opened: " + Mix_GetError());
-    }
-    return music_.get();
+    return clip.decoded ? &clip.samples : nullptr;
 }
 
 int SdlAudioBackend::FreeChannel() {
-    const int count = int(channelOwners_.size());
-    for (int channel = 0; channel < count; ++channel)
-        if (!M().Playing(channel)) return channel;
+    const int count = int(channels_.size());
+    {
+        DeviceLock lock(device_);
+        for (int channel = 0; channel < count; ++channel)
+            if (!channels_[size_t(channel)].playing) return channel;
+    }
     if (count >= MAX_CHANNELS) return -1;
-    const int grown = std::min(count * 2, MAX_CHANNELS);
-    M().AllocateChannels(grown);
-    channelOwners_.resize(size_t(grown), 0);
+    DeviceLock lock(device_);
+    channels_.resize(size_t(std::min(count * 2, MAX_CHANNELS)));
     return count;
 }
 
@@ -272,62 +236,51 @@ bool SdlAudioBackend::Sound(VoiceId id, Voice& voice) {
     if (at < PICK_UP_FROM) at = 0;
 
     if (clip.loading == ClipLoading::Streamed) {
-        Mix_Music* music = MusicOf(clip);
-        if (!music) return true;
-        // The volume is set before the stream starts so not even the first samples play too loud.
-        M().VolumeMusic(ToMixVolume(voice.gain));
-        if (M().PlayMusic(music, voice.loop ? -1 : 1) != 0) {
-            Log::Error(std::string("Music could not be played: ") + Mix_GetError());
+        // The file is opened and its first block read here rather than on the device's thread.
+        std::string why;
+        std::unique_ptr<SoundStream> source = SoundStream::Open(clip.path, format_, at, voice.loop, &why);
+        if (!source) {
+            Log::Error("Music " + clip.path + " could not be opened: " + why);
             return true;
         }
-        if (at > 0) M().SetMusicPosition(at);
+        {
+            DeviceLock lock(device_);
+            // The track before leaves the lock with the old source, and is closed outside it.
+            std::swap(stream_.source, source);
+            stream_.owner = id;
+            stream_.gain = Applied(voice.gain);
+            stream_.playing = true;
+        }
         voice.onStream = true;
         streamOwner_ = id;
         return true;
     }
 
-    Mix_Chunk* whole = ChunkOf(clip);
+    const std::vector<int16_t>* samples = SamplesOf(clip);
     // A clip that cannot be decoded goes on silently on the clock (its error is logged once).
-    if (!whole || bytesPerFrame_ <= 0) return true;
+    if (!samples) return true;
     const int channel = FreeChannel();
     if (channel < 0) {
         Log::Warning("Every sound channel is busy; a sound was dropped");
         return false;
     }
-    Mix_Chunk* chunk = whole;
-    const Uint32 frames = whole->alen / Uint32(bytesPerFrame_);
-    const Uint32 skip = std::min(frames, Uint32(std::lround(at * frequency_)));
-    if (skip > 0 && skip < frames) {
-        const Uint32 offset = skip * Uint32(bytesPerFrame_);
-        Uint8* samples = whole->abuf + offset;
-        Uint32 bytes = whole->alen - offset;
-        if (voice.loop) {
-            // The loop turned round, so every pass after this one is the whole clip again.
-            voice.partSamples.assign(samples, whole->abuf + whole->alen);
-            voice.partSamples.insert(voice.partSamples.end(), whole->abuf, samples);
-            samples = voice.partSamples.data();
-            bytes = whole->alen;
-        }
-        voice.partChunk.reset(M().QuickLoad_RAW(samples, bytes));
-        if (voice.partChunk) {
-            voice.partChunk->volume = whole->volume;
-            chunk = voice.partChunk.get();
-        }
-    }
-    M().Volume(channel, ToMixVolume(voice.gain));
-    if (M().PlayChannel(channel, chunk, voice.loop ? -1 : 0) < 0) {
-        Log::Error(std::string("Sound could not be played: ") + Mix_GetError());
-        return true;
-    }
-    channelOwners_[size_t(channel)] = id;
+    const size_t frames = samples->size() / size_t(format_.channels);
+    size_t skip = std::min(frames, size_t(std::lround(at * format_.rate)));
+    if (skip >= frames && voice.loop) skip = 0;
+    DeviceLock lock(device_);
+    channels_[size_t(channel)] = {
+        id, samples->data(), frames, skip, voice.loop, skip < frames, Applied(voice.gain)};
     voice.channel = channel;
     return true;
 }
 
 bool SdlAudioBackend::Sounding(VoiceId id, const Voice& voice) const {
-    if (voice.channel >= 0)
-        return channelOwners_[size_t(voice.channel)] == id && M().Playing(voice.channel) != 0;
-    return voice.onStream && streamOwner_ == id && M().PlayingMusic() != 0;
+    DeviceLock lock(device_);
+    if (voice.channel >= 0) {
+        const Channel& channel = channels_[size_t(voice.channel)];
+        return channel.owner == id && channel.playing;
+    }
+    return voice.onStream && stream_.owner == id && stream_.playing;
 }
 
 bool SdlAudioBackend::Alive(const Voice& voice, uint64_t nowMs) const {
@@ -335,11 +288,15 @@ bool SdlAudioBackend::Alive(const Voice& voice, uint64_t nowMs) const {
 }
 
 void SdlAudioBackend::Halt(Voice& voice) {
-    if (voice.channel >= 0) {
-        M().HaltChannel(voice.channel);
-        channelOwners_[size_t(voice.channel)] = 0;
+    std::unique_ptr<SoundStream> closed;
+    {
+        DeviceLock lock(device_);
+        if (voice.channel >= 0) channels_[size_t(voice.channel)] = Channel{};
+        if (voice.onStream) {
+            closed = std::move(stream_.source);
+            stream_ = Stream{};
+        }
     }
-    if (voice.onStream) M().HaltMusic();
     voice.channel = -1;
     voice.onStream = false;
 }
@@ -358,17 +315,17 @@ VoiceId SdlAudioBackend::Play(ClipId clip, float gain, bool loop) {
     voice.loop = loop;
     voice.startMs = SDL_GetTicks64();
     if (clips_[clip - 1].loading == ClipLoading::Streamed) {
-        // The mixer has one music stream: the track before ends here, heard or not.
+        // There is one music stream: the track before ends here, heard or not.
         if (auto it = voices_.find(streamOwner_); it != voices_.end() && it->first != id) {
             Halt(it->second);
             voices_.erase(it);
         }
         streamOwner_ = id;
     }
-    const bool heard = ToMixVolume(gain) > 0;
+    const bool heard = Heard(gain);
     if (heard) lastHeardMs_ = voice.startMs;
     // A silent voice waits on the clock rather than opening a device for nothing.
-    if ((heard ? EnsureOpen() : mixerOpen_) && !Sound(id, voice)) {
+    if ((heard ? EnsureOpen() : MixerOpen()) && !Sound(id, voice)) {
         voices_.erase(id);
         return 0;
     }
@@ -380,26 +337,23 @@ void SdlAudioBackend::SetGain(VoiceId id, float gain) {
     if (it == voices_.end() || !IsPlaying(id)) return;
     Voice& voice = it->second;
     voice.gain = gain;
-    const bool heard = ToMixVolume(gain) > 0;
+    const bool heard = Heard(gain);
     if (heard) lastHeardMs_ = SDL_GetTicks64();
-    if (voice.channel >= 0)
-        M().Volume(voice.channel, ToMixVolume(gain));
-    else if (voice.onStream)
-        M().VolumeMusic(ToMixVolume(gain));
-    else if (heard && EnsureOpen())
+    if (voice.channel >= 0) {
+        DeviceLock lock(device_);
+        channels_[size_t(voice.channel)].gain = Applied(gain);
+    } else if (voice.onStream) {
+        DeviceLock lock(device_);
+        stream_.gain = Applied(gain);
+    } else if (heard && EnsureOpen()) {
         Sound(id, voice);  // picked up where the clock says it is
+    }
 }
 
 float SdlAudioBackend::Gain(VoiceId id) const {
     auto it = voices_.find(id);
     if (it == voices_.end() || !IsPlaying(id)) return 0;
-    const Voice& voice = it->second;
-    int volume = ToMixVolume(voice.gain);
-    if (voice.channel >= 0)
-        volume = M().Volume(voice.channel, -1);
-    else if (voice.onStream)
-        volume = M().VolumeMusic(-1);
-    return float(volume) / float(MIX_MAX_VOLUME);
+    return Applied(it->second.gain);
 }
 
 void SdlAudioBackend::Stop(VoiceId id) {
@@ -425,12 +379,12 @@ int SdlAudioBackend::ChannelOf(VoiceId id) const {
 }
 
 double SdlAudioBackend::CloseWhenQuiet() {
-    if (!mixerOpen_) return FOREVER;
+    if (!device_) return FOREVER;
     ForgetEnded();
     const uint64_t now = SDL_GetTicks64();
     double heardFor = 0;  // seconds from now that what is heard goes on
     for (const auto& [id, voice] : voices_) {
-        if (ToMixVolume(voice.gain) == 0 || !Sounding(id, voice)) continue;
+        if (!Heard(voice.gain) || !Sounding(id, voice)) continue;
         if (voice.loop) return FOREVER;  // only the game stopping or muting it changes that
         const double left = double(clips_[voice.clip - 1].seconds) - ElapsedSeconds(voice, now);
         heardFor = std::max(heardFor, std::max(left, 0.001));
@@ -441,7 +395,7 @@ double SdlAudioBackend::CloseWhenQuiet() {
     }
     const double quiet = double(now - lastHeardMs_) / 1000;
     if (quiet < idleCloseSeconds_) return idleCloseSeconds_ - quiet;
-    CloseMixer();
+    CloseDevice();
     return FOREVER;
 }
 

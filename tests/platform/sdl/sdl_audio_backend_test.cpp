@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -27,12 +29,78 @@ bool Eventually(F condition) {
     return condition();
 }
 
+// What the device plays with SDL's "disk" driver, which writes it to a file instead of a sound
+// card: the backend asks for 16-bit stereo at 44.1 kHz and the disk driver takes it as asked.
+constexpr int RATE = 44100;
+
+std::vector<int16_t> ReadSamples(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<int16_t> samples;
+    int16_t sample = 0;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+    return samples;
+}
+
+// A stereo clip at the device's rate, so that what it adds to the mix is its samples exactly: the
+// left sample of frame k is left(k), the right one its negative.
+template <typename F>
+void WriteStereo(const std::string& file, size_t frames, F left) {
+    std::vector<int16_t> samples;
+    for (size_t k = 0; k < frames; ++k) {
+        samples.push_back(int16_t(left(k)));
+        samples.push_back(int16_t(-left(k)));
+    }
+    sdltest::WriteWavSamples(file, RATE, 2, samples);
+}
+
+// Walks the frames of what the device played through phases in their order: every frame must fit
+// the phase it is in or one after it. The answer names the first frame that fits none.
+struct Phase {
+    std::string name;
+    std::function<bool(size_t frame, int left)> fits;
+    size_t frames = 0;
+};
+
+std::string Walk(const std::vector<int16_t>& heard, std::vector<Phase>& phases) {
+    size_t at = 0;
+    for (size_t i = 0; i + 1 < heard.size(); i += 2) {
+        const size_t frame = i / 2;
+        if (heard[i + 1] != -heard[i] && !(heard[i] == INT16_MAX && heard[i + 1] == INT16_MIN))
+            return "frame " + std::to_string(frame) + ": right " + std::to_string(heard[i + 1]) +
+                   " is not the left's negative " + std::to_string(heard[i]);
+        size_t next = at;
+        while (next < phases.size() && !phases[next].fits(frame, heard[i])) ++next;
+        if (next == phases.size())
+            return "frame " + std::to_string(frame) + " (" + std::to_string(heard[i]) + ") fits neither " +
+                   phases[at].name + " nor what follows it";
+        at = next;
+        ++phases[at].frames;
+    }
+    return "";
+}
+
 class SdlAudioBackendTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Log::Clear();
         sdltest::WriteWav(dir_.File("short.wav"), 0.1f);
         sdltest::WriteWav(dir_.File("long.wav"), 2.0f, 44100);
+    }
+    // Runs `play` on a backend whose device is SDL's disk driver and returns what it played, from
+    // its first sound on (the device starts where the first voice starts).
+    std::vector<int16_t> HeardFromTheDevice(const std::function<void(SdlAudioBackend&)>& play) {
+        const std::string file = dir_.File("heard.raw");
+        sdltest::ScopedEnv disk("SDL_AUDIODRIVER", "disk");
+        sdltest::ScopedEnv output("SDL_DISKAUDIOFILE", file.c_str());
+        {
+            SdlAudioBackend audio;
+            play(audio);
+            EXPECT_TRUE(audio.MixerOpen());
+        }
+        std::vector<int16_t> heard = ReadSamples(file);
+        auto first = std::find_if(heard.begin(), heard.end(), [](int16_t s) { return s != 0; });
+        heard.erase(heard.begin(), first - (first - heard.begin()) % 2);
+        return heard;
     }
     // The silent driver whatever the machine has: a developer's sound card neither beeps nor
     // changes what the tests see.
@@ -129,14 +197,30 @@ TEST_F(SdlAudioBackendTest, UnreadableClipsAndNoneAreHarmless) {
 }
 
 TEST_F(SdlAudioBackendTest, ReadsOggVorbis) {
-    const std::string ogg = dir_.File("tone.ogg");
-    const std::string command = "sox -q -n -r 22050 -c 1 '" + ogg + "' synth 0.5 sine 440 2>/dev/null";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "sox cannot write Ogg Vorbis here";
-    SdlAudioBackend audio;
-    ClipId clip = audio.LoadClip(ogg);
-    ASSERT_NE(clip, 0u) << Log::Texts(LogLevel::Error).front();
-    EXPECT_NEAR(audio.ClipLength(clip), 0.5f, 0.01f);
-    EXPECT_TRUE(audio.IsPlaying(audio.Play(clip, 1, false)));
+    const std::string wav = dir_.File("tone.wav"), ogg = dir_.File("tone.ogg");
+    sdltest::WriteWav(wav, 0.5f);
+    const std::string command = "oggenc -Q -o '" + ogg + "' '" + wav + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "oggenc (vorbis-tools, from scripts/setup) is missing";
+    std::vector<int16_t> heard = HeardFromTheDevice([&](SdlAudioBackend& audio) {
+        ClipId clip = audio.LoadClip(ogg);
+        ASSERT_NE(clip, 0u) << Log::Texts(LogLevel::Error).front();
+        EXPECT_NEAR(audio.ClipLength(clip), 0.5f, 0.01f);
+        const VoiceId voice = audio.Play(clip, 1, false);
+        EXPECT_TRUE(audio.IsPlaying(voice));
+        EXPECT_TRUE(Eventually([&] { return !audio.IsPlaying(voice); }));
+    });
+    EXPECT_TRUE(Log::Texts(LogLevel::Error).empty()) << Log::Texts(LogLevel::Error).front();
+    // The tone of amplitude 8000, decoded and taken from 22.05 to 44.1 kHz: loud, never clipped, for
+    // the half second it lasts.
+    int16_t loudest = 0;
+    size_t sounding = 0;
+    for (size_t i = 0; i < heard.size(); i += 2) {
+        loudest = std::max<int16_t>(loudest, int16_t(std::abs(heard[i])));
+        if (std::abs(heard[i]) > 2000) ++sounding;
+    }
+    EXPECT_GT(loudest, 7000);
+    EXPECT_LT(loudest, 9000);
+    EXPECT_NEAR(double(sounding) / RATE, 0.5 * 0.84, 0.05);  // |sin| is above a quarter 84% of the time
 }
 
 TEST_F(SdlAudioBackendTest, WithoutADeviceTheGameRunsSilentlyAndSaysSoOnce) {
@@ -260,6 +344,101 @@ TEST_F(SdlAudioBackendTest, AStreamedClipPlaysOnTheMusicStreamAndTheNextOneEndsI
     EXPECT_TRUE(audio.IsPlaying(next));
     audio.Stop(next);
     EXPECT_FALSE(audio.IsPlaying(next));
+}
+
+// Through the device: a loop, two clips over it, a gain, a stop and a sum too loud for 16 bits.
+TEST_F(SdlAudioBackendTest, TheDevicePlaysTheSumOfItsVoicesAtTheirGains) {
+    constexpr size_t LOOP = 441, LONG = 22050, SHORT = 13230, LOUD = 2205;
+    auto loop = [](size_t k) { return 200 + 4 * int(k % LOOP); };  // a ramp: a gap or a skip shows
+    WriteStereo(dir_.File("loop.wav"), LOOP, loop);
+    WriteStereo(dir_.File("a.wav"), LONG, [](size_t) { return 1000; });
+    WriteStereo(dir_.File("b.wav"), SHORT, [](size_t) { return 4000; });
+    WriteStereo(dir_.File("loud.wav"), LOUD, [](size_t) { return 30000; });
+    const std::vector<int16_t> heard = HeardFromTheDevice([&](SdlAudioBackend& audio) {
+        const VoiceId looped = audio.Play(audio.LoadClip(dir_.File("loop.wav")), 1, true);
+        const VoiceId a = audio.Play(audio.LoadClip(dir_.File("a.wav")), 1, false);
+        const VoiceId b = audio.Play(audio.LoadClip(dir_.File("b.wav")), 0.5f, false);
+        EXPECT_TRUE(Eventually([&] { return !audio.IsPlaying(a) && !audio.IsPlaying(b); }));
+        std::this_thread::sleep_for(200ms);
+        audio.SetGain(looped, 0.25f);
+        std::this_thread::sleep_for(200ms);
+        audio.Stop(looped);
+        std::this_thread::sleep_for(100ms);
+        const ClipId loud = audio.LoadClip(dir_.File("loud.wav"));
+        const VoiceId first = audio.Play(loud, 1, false), second = audio.Play(loud, 1, false);
+        EXPECT_TRUE(Eventually([&] { return !audio.IsPlaying(first) && !audio.IsPlaying(second); }));
+        std::this_thread::sleep_for(100ms);
+    });
+    // The loop starts at the first frame heard; the clips a frame of the device's buffer later at most.
+    size_t longFrames = 0, shortFrames = 0;
+    auto near = [](int got, int expected) { return std::abs(got - expected) <= 1; };
+    std::vector<Phase> phases = {
+        {"the loop with the clips",
+         [&](size_t frame, int left) {
+             const int over = left - loop(frame);
+             for (int clips : {0, 1000, 3000})
+                 if (near(over, clips)) {
+                     longFrames += clips > 0;
+                     shortFrames += clips > 1000;
+                     return true;
+                 }
+             return false;
+         }},
+        {"the loop at a quarter", [&](size_t frame, int left) { return near(left, loop(frame) / 4); }},
+        {"silence after the stop", [](size_t, int left) { return left == 0; }},
+        {"two loud clips", [](size_t, int left) { return left == 30000 || left == INT16_MAX; }},
+        {"silence at the end", [](size_t, int left) { return left == 0; }},
+    };
+    EXPECT_EQ(Walk(heard, phases), "");
+    EXPECT_EQ(longFrames, LONG);  // every sample of each clip, once
+    EXPECT_EQ(shortFrames, SHORT);
+    EXPECT_GT(phases[0].frames, size_t(RATE) / 2);
+    EXPECT_GT(phases[1].frames, 0u);
+    EXPECT_GT(phases[2].frames, 0u);
+    // Clipped at the top of the range, not wrapped round to a negative sample.
+    EXPECT_NE(std::find(heard.begin(), heard.end(), INT16_MAX), heard.end());
+    EXPECT_GE(phases[3].frames, LOUD);
+    EXPECT_GT(phases[4].frames, 0u);
+}
+
+// The music comes from its file as it plays: in order, round its loop without a seam, under a click,
+// and the next track takes the stream over from the first.
+TEST_F(SdlAudioBackendTest, TheMusicStreamPlaysItsFileInOrderAndTheNextTrackReplacesIt) {
+    constexpr size_t TRACK = 30011, CLICK = 4410, NEXT = 8820;  // the track a little over 0.68 s
+    auto track = [](size_t k) { return int((k % TRACK) * 7 % 16000) - 8000; };
+    WriteStereo(dir_.File("track.wav"), TRACK, track);
+    WriteStereo(dir_.File("click.wav"), CLICK, [](size_t) { return 1000; });
+    WriteStereo(dir_.File("next.wav"), NEXT, [](size_t) { return 3000; });
+    const std::vector<int16_t> heard = HeardFromTheDevice([&](SdlAudioBackend& audio) {
+        const VoiceId music =
+            audio.Play(audio.LoadClip(dir_.File("track.wav"), ClipLoading::Streamed), 0.5f, true);
+        std::this_thread::sleep_for(200ms);
+        audio.Play(audio.LoadClip(dir_.File("click.wav")), 1, false);
+        std::this_thread::sleep_for(1000ms);
+        EXPECT_TRUE(audio.IsPlaying(music));
+        const VoiceId next =
+            audio.Play(audio.LoadClip(dir_.File("next.wav"), ClipLoading::Streamed), 1, false);
+        EXPECT_FALSE(audio.IsPlaying(music));
+        EXPECT_TRUE(Eventually([&] { return !audio.IsPlaying(next); }));
+        std::this_thread::sleep_for(100ms);
+    });
+    size_t clickFrames = 0;
+    std::vector<Phase> phases = {
+        {"the track with the click",
+         [&](size_t frame, int left) {
+             const int over = left - track(frame) / 2;
+             if (std::abs(over) <= 1) return true;
+             clickFrames += std::abs(over - 1000) <= 1;
+             return std::abs(over - 1000) <= 1;
+         }},
+        {"the next track", [](size_t, int left) { return left == 3000; }},
+        {"silence at the end", [](size_t, int left) { return left == 0; }},
+    };
+    EXPECT_EQ(Walk(heard, phases), "");
+    EXPECT_GT(phases[0].frames, TRACK);  // round the loop at least once
+    EXPECT_EQ(clickFrames, CLICK);
+    EXPECT_EQ(phases[1].frames, NEXT);
+    EXPECT_GT(phases[2].frames, 0u);
 }
 
 }  // namespace

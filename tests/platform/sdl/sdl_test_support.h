@@ -35,10 +35,10 @@ class TempDir {
     std::filesystem::path path_;
 };
 
-// A mono 16-bit PCM sine tone.
-inline void WriteWav(const std::string& file, float seconds, int rate = 22050) {
-    const uint32_t frames = uint32_t(std::lround(seconds * float(rate)));
-    const uint32_t dataBytes = frames * 2;
+// A 16-bit PCM WAV of interleaved samples.
+inline void WriteWavSamples(const std::string& file, int rate, int channels,
+                            const std::vector<int16_t>& samples) {
+    const uint32_t dataBytes = uint32_t(samples.size() * 2);
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&out](uint32_t v) {
         for (int i = 0; i < 4; ++i) out.put(char((v >> (8 * i)) & 0xff));
@@ -52,15 +52,22 @@ inline void WriteWav(const std::string& file, float seconds, int rate = 22050) {
     out.write("WAVEfmt ", 8);
     u32(16);
     u16(1);  // PCM
-    u16(1);  // mono
+    u16(uint16_t(channels));
     u32(uint32_t(rate));
-    u32(uint32_t(rate) * 2);
-    u16(2);
+    u32(uint32_t(rate * channels * 2));
+    u16(uint16_t(channels * 2));
     u16(16);
     out.write("data", 4);
     u32(dataBytes);
-    for (uint32_t i = 0; i < frames; ++i)
-        u16(uint16_t(int16_t(8000 * std::sin(2 * 3.14159265 * 440 * double(i) / rate))));
+    for (int16_t sample : samples) u16(uint16_t(sample));
+}
+
+// A mono 16-bit PCM sine tone.
+inline void WriteWav(const std::string& file, float seconds, int rate = 22050) {
+    std::vector<int16_t> samples(size_t(std::lround(seconds * float(rate))));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = int16_t(8000 * std::sin(2 * 3.14159265 * 440 * double(i) / rate));
+    WriteWavSamples(file, rate, 1, samples);
 }
 
 // Sets an environment variable for one scope.
