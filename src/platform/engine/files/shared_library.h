@@ -2,7 +2,7 @@
 // A library the desktop build loads when it is first needed rather than with the program. Every
 // library loaded at start costs start-up time (the GL driver loaded after it resolves its symbols
 // through every library already there) and resident memory; one that the first frame does not need
-// (the HTTP transport, the sound mixer and its codecs, the picture decoders) waits for its first
+// (the HTTP transport, the Ogg Vorbis decoder, the picture decoders) waits for its first
 // use. It is loaded into a scope of its own, so its symbols never stand in for anyone else's, and
 // it stays loaded for the rest of the run, as a linked library would, since the functions taken from
 // it may be called at any time after.
