@@ -13,8 +13,9 @@
 //   column, cannot cover the open primary columns any more. The wider form also keeps a table of
 //   states (covered columns and capacities used) searched to no cover, so that a branch that
 //   reaches one of them again by other rows ends at once; and counted to a limit it runs in rounds
-//   of growing size on two orders of trying rows (widest first, or as added), sharing that table, so
-//   that a board where one order is unlucky is counted on the other.
+//   of growing size on several orders of trying rows (widest first, as added, and told which
+//   columns lie side by side, those that pack tightest first), sharing that table, so that a board
+//   where one order is unlucky is counted on another.
 // - Tables, for any size: flat arrays instead of linked nodes. A row leaves the search when it
 //   clashes with a chosen row, each primary column keeps its number of live rows, and everything is
 //   undone from a trail of the rows taken out, in reverse.
@@ -43,6 +44,15 @@ class ExactCover {
     // Repeated column numbers count once. Throws std::out_of_range for a column beyond the matrix.
     // A row with no primary column is kept but can never be part of a cover.
     std::size_t AddRow(std::span<const int> primary, std::span<const int> secondary = {});
+
+    // Which primary columns lie side by side (the cells of a board): for each primary column, the
+    // columns next to it, and -1 for each side that faces none (the edge of the board, a stone). With
+    // it, a count to a limit beyond 64 primary columns also runs rounds that try first the rows of a
+    // branch that touch the most covered columns and sides facing none: rows that pack tightly
+    // against what is laid leave fewer pockets that no piece left can fill. Only the order of the
+    // search changes, never what it counts. Throws std::invalid_argument unless there is one entry
+    // per primary column, std::out_of_range for a column beyond the matrix.
+    void SetNeighbours(std::vector<std::vector<int>> neighbours);
 
     std::size_t PrimaryColumns() const { return primaryCount_; }
     std::size_t SecondaryColumns() const { return capacities_.size(); }
@@ -96,6 +106,9 @@ class ExactCover {
     // The same engine over K words of primary columns, for matrices of 65 to 256 of them. Its sets
     // are made from the row lists when a search starts.
     void PrepareWide(bool widestFirst);
+    // The entries of one branch in the order it tries them, from `first` on in wideBranch_.
+    template <std::size_t K>
+    void OrderBranch(std::size_t first, const std::uint64_t* covered);
     template <std::size_t K>
     void SearchWide();
     void WideCover();
@@ -246,6 +259,22 @@ class ExactCover {
     // try, the first round's; the covers of the order running, and the distinct ones of both.
     static constexpr std::uint64_t kFirstRoundNodes = 4096;
     bool wideWidestFirst_ = false;
+    // The order a round tries a branch's rows in: rows widest first or as added, and then, when
+    // contactWidth is not negative, by what they touch (see SetNeighbours) plus contactWidth for
+    // each of their columns, the most first.
+    struct WideOrder {
+        bool widestFirst;
+        int contactWidth;
+    };
+    int wideContactWidth_ = -1;
+    // Per primary column: the columns next to it (K words each, beside the wide entries); per
+    // entry: the sides of its columns that face none, and its columns.
+    std::vector<std::vector<int>> neighbours_;
+    std::vector<std::uint64_t> wideNeighbours_;
+    std::vector<int> wideEdges_;
+    // The branches being tried, level after level: each entry in the low half, what orders it in
+    // the high half.
+    std::vector<std::uint64_t> wideBranch_;
     bool portfolio_ = false;
     std::uint64_t roundEnd_ = 0;  // 0: no round budget
     bool roundOut_ = false;
