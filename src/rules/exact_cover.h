@@ -243,12 +243,14 @@ class ExactCover {
     // States searched to no cover, so that a branch reaching one again ends at once: a state is the
     // covered columns and, in one word, how much of each secondary column is used (a field per
     // column, wideUseCode_ per entry adds its row's share), whether a flagged row is chosen, and a
-    // mark that the slot is taken. One state per slot, the last one kept.
+    // mark that the slot is taken. One state per slot, the last one kept. It grows with the search
+    // up to 2^18 slots (6 MB at 128 columns): with four orders, each one meets the dead ends of the
+    // others, and on four 127-cell boards a table four times larger cut their rows by 0 to 36%.
     static constexpr int kMemoUseBits = 61;
     static constexpr std::uint64_t kMemoNeededBit = std::uint64_t{1} << 62;
     static constexpr std::uint64_t kMemoTaken = std::uint64_t{1} << 63;
     static constexpr std::size_t kMemoFirstSlots = 1024;
-    static constexpr std::size_t kMemoMaxSlots = std::size_t{1} << 16;
+    static constexpr std::size_t kMemoMaxSlots = std::size_t{1} << 18;
     std::size_t memoSlots_ = kMemoFirstSlots;
     static constexpr std::uint64_t kMemoMinNodes = 4;
     bool memoUsable_ = false;
