@@ -476,18 +476,7 @@ void ExactCover::PrepareWide(bool widestFirst) {
     }
     wideAll_.assign(k, 0);
     for (std::size_t c = 0; c < primaryCount_; ++c) wideAll_[c / 64] |= std::uint64_t{1} << (c % 64);
-    wideNeighbours_.assign(neighbours_.empty() ? 0 : primaryCount_ * k, 0);
-    wideEdges_.assign(neighbours_.empty() ? 0 : entries, 0);
-    for (std::size_t c = 0; c < primaryCount_ && !neighbours_.empty(); ++c)
-        for (const int n : neighbours_[c])
-            if (n >= 0)
-                wideNeighbours_[c * k + static_cast<std::size_t>(n) / 64] |= std::uint64_t{1} << (n % 64);
-    for (std::size_t e = 0; e < entries && !neighbours_.empty(); ++e) {
-        const std::size_t r = wideRow_[e];
-        for (std::size_t i = rowStart_[r]; i < rowPrimaryEnd_[r]; ++i)
-            for (const int n : neighbours_[static_cast<std::size_t>(rowColumns_[i])])
-                wideEdges_[e] += n < 0 ? 1 : 0;
-    }
+    touchReady_ = false;
     // What a branch has used of the secondary columns, as one word for the table of dead ends: a
     // field per column just wide enough for its capacity, so that adding a row's bits never carries
     // into the next field. Without room for them all the table is not used.
@@ -506,6 +495,27 @@ void ExactCover::PrepareWide(bool widestFirst) {
             wideUseCode_[e] += fieldBit[static_cast<std::size_t>(std::countr_zero(sec))];
     widePrepared_ = true;
     wideWidestFirst_ = widestFirst;
+}
+
+void ExactCover::PrepareTouch() {
+    // Made only when an order that packs tightly first runs: a search that ends in its first round
+    // does not pay for it.
+    if (touchReady_) return;
+    const std::size_t k = wideWords_;
+    const std::size_t entries = wideRow_.size();
+    wideNeighbours_.assign(primaryCount_ * k, 0);
+    wideEdges_.assign(entries, 0);
+    for (std::size_t c = 0; c < primaryCount_; ++c)
+        for (const int n : neighbours_[c])
+            if (n >= 0)
+                wideNeighbours_[c * k + static_cast<std::size_t>(n) / 64] |= std::uint64_t{1} << (n % 64);
+    for (std::size_t e = 0; e < entries; ++e) {
+        const std::size_t r = wideRow_[e];
+        for (std::size_t i = rowStart_[r]; i < rowPrimaryEnd_[r]; ++i)
+            for (const int n : neighbours_[static_cast<std::size_t>(rowColumns_[i])])
+                wideEdges_[e] += n < 0 ? 1 : 0;
+    }
+    touchReady_ = true;
 }
 
 template <std::size_t K>
@@ -622,7 +632,7 @@ void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
     for (std::size_t bw = 0; bw < words; ++bw)
         for (std::uint64_t branch = live[bw] & branchRows[bw]; branch != 0; branch &= branch - 1)
             wideBranch_.push_back(bw * 64 + static_cast<std::size_t>(std::countr_zero(branch)));
-    if (wideContactWidth_ >= 0) OrderBranch<K>(branchFirst, covered);
+    if (wideTightFirst_) OrderBranch<K>(branchFirst, covered);
     const std::size_t branchEnd = wideBranch_.size();
     std::size_t at = branchFirst;
     if (replaying)
@@ -706,17 +716,15 @@ void ExactCover::OrderBranch(std::size_t first, const std::uint64_t* covered) {
     for (std::size_t at = first; at < wideBranch_.size(); ++at) {
         const std::size_t e = static_cast<std::size_t>(wideBranch_[at]);
         int touching = wideEdges_[e];
-        int width = 0;
         for (std::size_t k = 0; k < K; ++k) {
             for (std::uint64_t p = primary[e * K + k]; p != 0; p &= p - 1) {
                 const std::uint64_t* next =
                     wideNeighbours_.data() + (k * 64 + static_cast<std::size_t>(std::countr_zero(p))) * K;
                 for (std::size_t j = 0; j < K; ++j) touching += Bits(next[j] & covered[j]);
-                ++width;
             }
         }
         // The most first, and among as many the entries in their order: the key counts down.
-        const auto key = static_cast<std::uint64_t>(0xffff - (touching + wideContactWidth_ * width));
+        const auto key = static_cast<std::uint64_t>(0xffff - touching);
         wideBranch_[at] |= key << 32;
     }
     std::sort(wideBranch_.begin() + static_cast<std::ptrdiff_t>(first), wideBranch_.end());
@@ -759,13 +767,14 @@ void ExactCover::SearchWide() {
     usedCode_ = 0;
     memoSlots_ = kMemoFirstSlots;
     if (memoUsable_) memo_.assign(memoSlots_ * (K + 1), 0);
-    // With the neighbours known, the rows that pack tightest go first in three of four orders: the
-    // widest first and among as wide those that touch the most; those that touch the most with
-    // twice their width added; and those that touch the most. On 127-cell boards no one order is
-    // best: each of these finds the first covers of some board within a million rows where the
-    // others find none in millions. The rows as added stay the first round.
-    static constexpr WideOrder kPlainOrders[] = {{false, -1}, {true, -1}};
-    static constexpr WideOrder kBoardOrders[] = {{false, -1}, {true, 2}, {false, 2}, {false, 0}};
+    // With the neighbours known, the rows as added have the first round only, and the rounds after
+    // it go to the widest rows first and to the rows that touch the most first: on the 127-cell
+    // boards each of those two counts some boards in under a million rows where the other takes
+    // millions. Every order in the rounds costs its share on every board: kept in them all, the
+    // rows as added would win on the one board they fill first and lose on the others.
+    static constexpr WideOrder kPlainOrders[] = {{false, false, false}, {true, false, false}};
+    static constexpr WideOrder kBoardOrders[] = {
+        {false, false, true}, {true, false, false}, {false, true, false}};
     const std::span<const WideOrder> orders = neighbours_.empty() ? std::span<const WideOrder>(kPlainOrders)
                                                                   : std::span<const WideOrder>(kBoardOrders);
     std::vector<std::size_t> paths[std::size(kBoardOrders)];
@@ -774,8 +783,10 @@ void ExactCover::SearchWide() {
     wideBranch_.clear();
     for (std::uint64_t budget = kFirstRoundNodes;; budget *= 2) {
         for (std::size_t order = 0; order < orders.size(); ++order) {
+            if (orders[order].firstRoundOnly && budget > kFirstRoundNodes) continue;
             PrepareWide(orders[order].widestFirst);
-            wideContactWidth_ = orders[order].contactWidth;
+            wideTightFirst_ = orders[order].tightFirst;
+            if (wideTightFirst_) PrepareTouch();
             const std::size_t entries = wideRow_.size();
             const std::size_t words = words_;
             wideNeeded_.assign(words, 0);

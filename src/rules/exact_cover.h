@@ -106,6 +106,8 @@ class ExactCover {
     // The same engine over K words of primary columns, for matrices of 65 to 256 of them. Its sets
     // are made from the row lists when a search starts.
     void PrepareWide(bool widestFirst);
+    // What each entry touches, for the orders that try the rows packing tightest first.
+    void PrepareTouch();
     // The entries of one branch in the order it tries them, from `first` on in wideBranch_.
     template <std::size_t K>
     void OrderBranch(std::size_t first, const std::uint64_t* covered);
@@ -244,8 +246,8 @@ class ExactCover {
     // covered columns and, in one word, how much of each secondary column is used (a field per
     // column, wideUseCode_ per entry adds its row's share), whether a flagged row is chosen, and a
     // mark that the slot is taken. One state per slot, the last one kept. It grows with the search
-    // up to 2^18 slots (6 MB at 128 columns): with four orders, each one meets the dead ends of the
-    // others, and on four 127-cell boards a table four times larger cut their rows by 0 to 36%.
+    // up to 2^18 slots (6 MB at 128 columns): with several orders, each one meets the dead ends of
+    // the others, and on four 127-cell boards a table four times larger cut their rows by 0 to 36%.
     static constexpr int kMemoUseBits = 61;
     static constexpr std::uint64_t kMemoNeededBit = std::uint64_t{1} << 62;
     static constexpr std::uint64_t kMemoTaken = std::uint64_t{1} << 63;
@@ -261,19 +263,20 @@ class ExactCover {
     // try, the first round's; the covers of the order running, and the distinct ones of both.
     static constexpr std::uint64_t kFirstRoundNodes = 4096;
     bool wideWidestFirst_ = false;
-    // The order a round tries a branch's rows in: rows widest first or as added, and then, when
-    // contactWidth is not negative, by what they touch (see SetNeighbours) plus contactWidth for
-    // each of their columns, the most first.
+    // How a round tries a branch's rows: widest first or as added, and then, when tightFirst, the
+    // ones touching the most first (see SetNeighbours); and whether only in the first round.
     struct WideOrder {
         bool widestFirst;
-        int contactWidth;
+        bool tightFirst;
+        bool firstRoundOnly;
     };
-    int wideContactWidth_ = -1;
+    bool wideTightFirst_ = false;
     // Per primary column: the columns next to it (K words each, beside the wide entries); per
     // entry: the sides of its columns that face none, and its columns.
     std::vector<std::vector<int>> neighbours_;
     std::vector<std::uint64_t> wideNeighbours_;
     std::vector<int> wideEdges_;
+    bool touchReady_ = false;
     // The branches being tried, level after level: each entry in the low half, what orders it in
     // the high half.
     std::vector<std::uint64_t> wideBranch_;

@@ -301,7 +301,7 @@ TEST(LevelSolver, WideBoardsCountAsThePlainSearchDoes) {
         {"a count to two over more rounds", 10, 8, 16, 7, 2},
         // Counted to one more than there are over rounds, where with the neighbours an order that
         // packs tightest is the one to search to the end: its rounds must have resumed exactly.
-        {"a limit above the count, over rounds", 12, 6, 16, 9, 37},
+        {"a limit above the count, over rounds", 10, 7, 16, 12, 7},
         // 62 pieces: too many columns for the table's key, which is then not used.
         {"too many pieces for the table", 11, 6, 62, 1, 5},
     };
