@@ -642,57 +642,54 @@ void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
         std::size_t first;
         ~PopBranch() { branch.resize(first); }
     } pop{wideBranch_, branchFirst};
-    {
-        for (; at < branchEnd; ++at) {
-            const std::size_t e = static_cast<std::size_t>(wideBranch_[at] & 0xffffffffU);
-            const bool again = replayLeft_ > 0 && e == firstEntry;
-            if (!again) {
-                replayLeft_ = 0;
-                if (OutOfBudget()) {
-                    result_.outOfNodes = !roundOut_;  // a round's own budget is no stop
-                    stop_ = true;
-                    if (roundOut_) {
-                        resumePath_.resize(depth + 1);
-                        resumePath_[depth] = e;
-                    }
-                    return;
-                }
-                ++result_.nodes;
-            }
-            std::copy(live, live + words, child);
-            const std::uint64_t* m = primary + e * K;
-            for (std::size_t k = 0; k < K; ++k) {
-                next[k] = covered[k] | m[k];
-                for (std::uint64_t p = m[k]; p != 0; p &= p - 1) {
-                    const std::uint64_t* rows =
-                        wideColumns_.data() +
-                        (k * 64 + static_cast<std::size_t>(std::countr_zero(p))) * words;
-                    for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
-                }
-            }
-            for (std::uint64_t sec = wideSecondary_[e]; sec != 0; sec &= sec - 1) {
-                const auto j = static_cast<std::size_t>(std::countr_zero(sec));
-                if (--maskLeft_[j] > 0) continue;
-                const std::uint64_t* rows = wideSecondaryRows_.data() + j * words;
-                for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
-            }
-            const std::size_t row = wideRow_[e];
-            chosen_.push_back(row);
-            const std::size_t needed = !needOneOf_.empty() && needOneOf_[row] != 0 ? 1 : 0;
-            chosenNeeded_ += needed;
-            usedCode_ += wideUseCode_[e];
-            DescendWide<K>(depth + 1, next);
-            usedCode_ -= wideUseCode_[e];
-            chosenNeeded_ -= needed;
-            chosen_.pop_back();
-            for (std::uint64_t sec = wideSecondary_[e]; sec != 0; sec &= sec - 1)
-                ++maskLeft_[static_cast<std::size_t>(std::countr_zero(sec))];
-            // Whatever the row taken again led to, the rest of this level is searched afresh.
+    for (; at < branchEnd; ++at) {
+        const std::size_t e = static_cast<std::size_t>(wideBranch_[at] & 0xffffffffU);
+        const bool again = replayLeft_ > 0 && e == firstEntry;
+        if (!again) {
             replayLeft_ = 0;
-            if (stop_) {
-                if (roundOut_ && resumePath_.size() > depth) resumePath_[depth] = e;
+            if (OutOfBudget()) {
+                result_.outOfNodes = !roundOut_;  // a round's own budget is no stop
+                stop_ = true;
+                if (roundOut_) {
+                    resumePath_.resize(depth + 1);
+                    resumePath_[depth] = e;
+                }
                 return;
             }
+            ++result_.nodes;
+        }
+        std::copy(live, live + words, child);
+        const std::uint64_t* m = primary + e * K;
+        for (std::size_t k = 0; k < K; ++k) {
+            next[k] = covered[k] | m[k];
+            for (std::uint64_t p = m[k]; p != 0; p &= p - 1) {
+                const std::uint64_t* rows =
+                    wideColumns_.data() + (k * 64 + static_cast<std::size_t>(std::countr_zero(p))) * words;
+                for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
+            }
+        }
+        for (std::uint64_t sec = wideSecondary_[e]; sec != 0; sec &= sec - 1) {
+            const auto j = static_cast<std::size_t>(std::countr_zero(sec));
+            if (--maskLeft_[j] > 0) continue;
+            const std::uint64_t* rows = wideSecondaryRows_.data() + j * words;
+            for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
+        }
+        const std::size_t row = wideRow_[e];
+        chosen_.push_back(row);
+        const std::size_t needed = !needOneOf_.empty() && needOneOf_[row] != 0 ? 1 : 0;
+        chosenNeeded_ += needed;
+        usedCode_ += wideUseCode_[e];
+        DescendWide<K>(depth + 1, next);
+        usedCode_ -= wideUseCode_[e];
+        chosenNeeded_ -= needed;
+        chosen_.pop_back();
+        for (std::uint64_t sec = wideSecondary_[e]; sec != 0; sec &= sec - 1)
+            ++maskLeft_[static_cast<std::size_t>(std::countr_zero(sec))];
+        // Whatever the row taken again led to, the rest of this level is searched afresh.
+        replayLeft_ = 0;
+        if (stop_) {
+            if (roundOut_ && resumePath_.size() > depth) resumePath_[depth] = e;
+            return;
         }
     }
     // Searched to the end without a cover: worth keeping when it took more than a few rows (a

@@ -259,8 +259,8 @@ class ExactCover {
     std::vector<std::uint64_t> wideUseCode_;
     std::vector<std::uint64_t> memo_;
     std::uint64_t usedCode_ = 0;
-    // Rounds of the wide engine on the two orders of rows (see SearchWide): the rows a round may
-    // try, the first round's; the covers of the order running, and the distinct ones of both.
+    // Rounds of the wide engine on its orders of rows (see SearchWide): the rows a round may try,
+    // the first round's; the covers of the order running, and the distinct ones of them all.
     static constexpr std::uint64_t kFirstRoundNodes = 4096;
     bool wideWidestFirst_ = false;
     // How a round tries a branch's rows: widest first or as added, and then, when tightFirst, the
@@ -271,8 +271,8 @@ class ExactCover {
         bool firstRoundOnly;
     };
     bool wideTightFirst_ = false;
-    // Per primary column: the columns next to it (K words each, beside the wide entries); per
-    // entry: the sides of its columns that face none, and its columns.
+    // The neighbours as given; made from them by PrepareTouch: per primary column the columns next
+    // to it (K words each), per entry the sides of its columns that face none.
     std::vector<std::vector<int>> neighbours_;
     std::vector<std::uint64_t> wideNeighbours_;
     std::vector<int> wideEdges_;
