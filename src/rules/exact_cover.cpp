@@ -139,6 +139,16 @@ std::size_t ExactCover::AddRow(std::span<const int> primary, std::span<const int
     return rows_++;
 }
 
+void ExactCover::SetNeighbours(std::vector<std::vector<int>> neighbours) {
+    if (neighbours.size() != primaryCount_)
+        throw std::invalid_argument("SetNeighbours takes one list per primary column");
+    for (const std::vector<int>& next : neighbours)
+        for (const int c : next)
+            if (c < -1 || c >= static_cast<int>(primaryCount_)) OutOfRange("neighbouring", c, primaryCount_);
+    neighbours_ = std::move(neighbours);
+    widePrepared_ = false;
+}
+
 void ExactCover::ListsFromMasks() {
     rowStart_.assign(1, 0);
     rowPrimaryEnd_.clear();
@@ -466,6 +476,7 @@ void ExactCover::PrepareWide(bool widestFirst) {
     }
     wideAll_.assign(k, 0);
     for (std::size_t c = 0; c < primaryCount_; ++c) wideAll_[c / 64] |= std::uint64_t{1} << (c % 64);
+    touchReady_ = false;
     // What a branch has used of the secondary columns, as one word for the table of dead ends: a
     // field per column just wide enough for its capacity, so that adding a row's bits never carries
     // into the next field. Without room for them all the table is not used.
@@ -484,6 +495,27 @@ void ExactCover::PrepareWide(bool widestFirst) {
             wideUseCode_[e] += fieldBit[static_cast<std::size_t>(std::countr_zero(sec))];
     widePrepared_ = true;
     wideWidestFirst_ = widestFirst;
+}
+
+void ExactCover::PrepareTouch() {
+    // Made only when an order that packs tightly first runs: a search that ends in its first round
+    // does not pay for it.
+    if (touchReady_) return;
+    const std::size_t k = wideWords_;
+    const std::size_t entries = wideRow_.size();
+    wideNeighbours_.assign(primaryCount_ * k, 0);
+    wideEdges_.assign(entries, 0);
+    for (std::size_t c = 0; c < primaryCount_; ++c)
+        for (const int n : neighbours_[c])
+            if (n >= 0)
+                wideNeighbours_[c * k + static_cast<std::size_t>(n) / 64] |= std::uint64_t{1} << (n % 64);
+    for (std::size_t e = 0; e < entries; ++e) {
+        const std::size_t r = wideRow_[e];
+        for (std::size_t i = rowStart_[r]; i < rowPrimaryEnd_[r]; ++i)
+            for (const int n : neighbours_[static_cast<std::size_t>(rowColumns_[i])])
+                wideEdges_[e] += n < 0 ? 1 : 0;
+    }
+    touchReady_ = true;
 }
 
 template <std::size_t K>
@@ -594,59 +626,70 @@ void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
     }
     std::uint64_t* child = wideLive_.data() + (depth + 1) * words;
     std::uint64_t next[K];
-    for (std::size_t bw = firstEntry / 64; bw < words; ++bw) {
-        std::uint64_t branch = live[bw] & branchRows[bw];
-        if (bw == firstEntry / 64) branch &= ~std::uint64_t{0} << (firstEntry % 64);
-        for (; branch != 0; branch &= branch - 1) {
-            const std::size_t e = bw * 64 + static_cast<std::size_t>(std::countr_zero(branch));
-            const bool again = replayLeft_ > 0 && e == firstEntry;
-            if (!again) {
-                replayLeft_ = 0;
-                if (OutOfBudget()) {
-                    result_.outOfNodes = !roundOut_;  // a round's own budget is no stop
-                    stop_ = true;
-                    if (roundOut_) {
-                        resumePath_.resize(depth + 1);
-                        resumePath_[depth] = e;
-                    }
-                    return;
-                }
-                ++result_.nodes;
-            }
-            std::copy(live, live + words, child);
-            const std::uint64_t* m = primary + e * K;
-            for (std::size_t k = 0; k < K; ++k) {
-                next[k] = covered[k] | m[k];
-                for (std::uint64_t p = m[k]; p != 0; p &= p - 1) {
-                    const std::uint64_t* rows =
-                        wideColumns_.data() +
-                        (k * 64 + static_cast<std::size_t>(std::countr_zero(p))) * words;
-                    for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
-                }
-            }
-            for (std::uint64_t sec = wideSecondary_[e]; sec != 0; sec &= sec - 1) {
-                const auto j = static_cast<std::size_t>(std::countr_zero(sec));
-                if (--maskLeft_[j] > 0) continue;
-                const std::uint64_t* rows = wideSecondaryRows_.data() + j * words;
-                for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
-            }
-            const std::size_t row = wideRow_[e];
-            chosen_.push_back(row);
-            const std::size_t needed = !needOneOf_.empty() && needOneOf_[row] != 0 ? 1 : 0;
-            chosenNeeded_ += needed;
-            usedCode_ += wideUseCode_[e];
-            DescendWide<K>(depth + 1, next);
-            usedCode_ -= wideUseCode_[e];
-            chosenNeeded_ -= needed;
-            chosen_.pop_back();
-            for (std::uint64_t sec = wideSecondary_[e]; sec != 0; sec &= sec - 1)
-                ++maskLeft_[static_cast<std::size_t>(std::countr_zero(sec))];
-            // Whatever the row taken again led to, the rest of this level is searched afresh.
+    // The rows of the branch go on a stack shared by the levels (a deeper level pushes its own
+    // above them and takes them off when it returns), in the order this round tries them.
+    const std::size_t branchFirst = wideBranch_.size();
+    for (std::size_t bw = 0; bw < words; ++bw)
+        for (std::uint64_t branch = live[bw] & branchRows[bw]; branch != 0; branch &= branch - 1)
+            wideBranch_.push_back(bw * 64 + static_cast<std::size_t>(std::countr_zero(branch)));
+    if (wideTightFirst_) OrderBranch<K>(branchFirst, covered);
+    const std::size_t branchEnd = wideBranch_.size();
+    std::size_t at = branchFirst;
+    if (replaying)
+        while (at < branchEnd && (wideBranch_[at] & 0xffffffffU) != firstEntry) ++at;
+    struct PopBranch {
+        std::vector<std::uint64_t>& branch;
+        std::size_t first;
+        ~PopBranch() { branch.resize(first); }
+    } pop{wideBranch_, branchFirst};
+    for (; at < branchEnd; ++at) {
+        const std::size_t e = static_cast<std::size_t>(wideBranch_[at] & 0xffffffffU);
+        const bool again = replayLeft_ > 0 && e == firstEntry;
+        if (!again) {
             replayLeft_ = 0;
-            if (stop_) {
-                if (roundOut_ && resumePath_.size() > depth) resumePath_[depth] = e;
+            if (OutOfBudget()) {
+                result_.outOfNodes = !roundOut_;  // a round's own budget is no stop
+                stop_ = true;
+                if (roundOut_) {
+                    resumePath_.resize(depth + 1);
+                    resumePath_[depth] = e;
+                }
                 return;
             }
+            ++result_.nodes;
+        }
+        std::copy(live, live + words, child);
+        const std::uint64_t* m = primary + e * K;
+        for (std::size_t k = 0; k < K; ++k) {
+            next[k] = covered[k] | m[k];
+            for (std::uint64_t p = m[k]; p != 0; p &= p - 1) {
+                const std::uint64_t* rows =
+                    wideColumns_.data() + (k * 64 + static_cast<std::size_t>(std::countr_zero(p))) * words;
+                for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
+            }
+        }
+        for (std::uint64_t sec = wideSecondary_[e]; sec != 0; sec &= sec - 1) {
+            const auto j = static_cast<std::size_t>(std::countr_zero(sec));
+            if (--maskLeft_[j] > 0) continue;
+            const std::uint64_t* rows = wideSecondaryRows_.data() + j * words;
+            for (std::size_t w = 0; w < words; ++w) child[w] &= ~rows[w];
+        }
+        const std::size_t row = wideRow_[e];
+        chosen_.push_back(row);
+        const std::size_t needed = !needOneOf_.empty() && needOneOf_[row] != 0 ? 1 : 0;
+        chosenNeeded_ += needed;
+        usedCode_ += wideUseCode_[e];
+        DescendWide<K>(depth + 1, next);
+        usedCode_ -= wideUseCode_[e];
+        chosenNeeded_ -= needed;
+        chosen_.pop_back();
+        for (std::uint64_t sec = wideSecondary_[e]; sec != 0; sec &= sec - 1)
+            ++maskLeft_[static_cast<std::size_t>(std::countr_zero(sec))];
+        // Whatever the row taken again led to, the rest of this level is searched afresh.
+        replayLeft_ = 0;
+        if (stop_) {
+            if (roundOut_ && resumePath_.size() > depth) resumePath_[depth] = e;
+            return;
         }
     }
     // Searched to the end without a cover: worth keeping when it took more than a few rows (a
@@ -660,6 +703,28 @@ void ExactCover::DescendWide(std::size_t depth, const std::uint64_t* covered) {
         std::copy(covered, covered + K, slot);
         slot[K] = useKey;
     }
+}
+
+template <std::size_t K>
+void ExactCover::OrderBranch(std::size_t first, const std::uint64_t* covered) {
+    // What a row touches: for each of its columns, the covered columns next to it and the sides
+    // facing none.
+    const std::uint64_t* primary = widePrimary_.data();
+    for (std::size_t at = first; at < wideBranch_.size(); ++at) {
+        const std::size_t e = static_cast<std::size_t>(wideBranch_[at]);
+        int touching = wideEdges_[e];
+        for (std::size_t k = 0; k < K; ++k) {
+            for (std::uint64_t p = primary[e * K + k]; p != 0; p &= p - 1) {
+                const std::uint64_t* next =
+                    wideNeighbours_.data() + (k * 64 + static_cast<std::size_t>(std::countr_zero(p))) * K;
+                for (std::size_t j = 0; j < K; ++j) touching += Bits(next[j] & covered[j]);
+            }
+        }
+        // The most first, and among as many the entries in their order: the key counts down.
+        const auto key = static_cast<std::uint64_t>(0xffff - touching);
+        wideBranch_[at] |= key << 32;
+    }
+    std::sort(wideBranch_.begin() + static_cast<std::ptrdiff_t>(first), wideBranch_.end());
 }
 
 template <std::size_t K>
@@ -686,25 +751,39 @@ std::uint64_t* ExactCover::MemoSlot(const std::uint64_t* covered, std::uint64_t 
 template <std::size_t K>
 void ExactCover::SearchWide() {
     const std::uint64_t limit = options_->limit;
-    // Counted to a limit, the search is run in rounds on the two orders of rows (as added, then
+    // Counted to a limit, the search is run in rounds on several orders of rows (as added, then
     // widest first, and again with twice the rows), each round going on where its order's last one
     // stopped, until one order has searched to the end or they have found `limit` distinct covers
-    // between them: a board filled at once on one order may take millions of rows on the other. The
+    // between them: a board filled at once on one order may take millions of rows on another. The
     // table of dead ends carries over from round to round (it holds states, whatever order reached
-    // them), so neither order searches again what the other has searched to no cover. Without a
-    // limit every cover has to be found and the order changes nothing: one round, unbounded.
+    // them), so no order searches again what another has searched to no cover. Without a limit
+    // every cover has to be found and the order changes nothing: one round, unbounded.
     portfolio_ = limit != 0;
     foundCovers_.clear();
     foundKeys_.clear();
     usedCode_ = 0;
     memoSlots_ = kMemoFirstSlots;
     if (memoUsable_) memo_.assign(memoSlots_ * (K + 1), 0);
-    std::vector<std::size_t> paths[2];
-    std::vector<std::vector<std::size_t>> orderCovers[2];
-    bool started[2] = {false, false};
+    // With the neighbours known, the rows as added have the first round only, and the rounds after
+    // it go to the widest rows first and to the rows that touch the most first: on the 127-cell
+    // boards each of those two counts some boards in under a million rows where the other takes
+    // millions. Every order in the rounds costs its share on every board: kept in them all, the
+    // rows as added would win on the one board they fill first and lose on the others.
+    static constexpr WideOrder kPlainOrders[] = {{false, false, false}, {true, false, false}};
+    static constexpr WideOrder kBoardOrders[] = {
+        {false, false, true}, {true, false, false}, {false, true, false}};
+    const std::span<const WideOrder> orders = neighbours_.empty() ? std::span<const WideOrder>(kPlainOrders)
+                                                                  : std::span<const WideOrder>(kBoardOrders);
+    std::vector<std::size_t> paths[std::size(kBoardOrders)];
+    std::vector<std::vector<std::size_t>> orderCovers[std::size(kBoardOrders)];
+    bool started[std::size(kBoardOrders)] = {};
+    wideBranch_.clear();
     for (std::uint64_t budget = kFirstRoundNodes;; budget *= 2) {
-        for (const int order : {0, 1}) {
-            PrepareWide(order == 1);
+        for (std::size_t order = 0; order < orders.size(); ++order) {
+            if (orders[order].firstRoundOnly && budget > kFirstRoundNodes) continue;
+            PrepareWide(orders[order].widestFirst);
+            wideTightFirst_ = orders[order].tightFirst;
+            if (wideTightFirst_) PrepareTouch();
             const std::size_t entries = wideRow_.size();
             const std::size_t words = words_;
             wideNeeded_.assign(words, 0);

@@ -13,8 +13,9 @@
 //   column, cannot cover the open primary columns any more. The wider form also keeps a table of
 //   states (covered columns and capacities used) searched to no cover, so that a branch that
 //   reaches one of them again by other rows ends at once; and counted to a limit it runs in rounds
-//   of growing size on two orders of trying rows (widest first, or as added), sharing that table, so
-//   that a board where one order is unlucky is counted on the other.
+//   of growing size on several orders of trying rows (widest first, as added, and told which
+//   columns lie side by side, those that pack tightest first), sharing that table, so that a board
+//   where one order is unlucky is counted on another.
 // - Tables, for any size: flat arrays instead of linked nodes. A row leaves the search when it
 //   clashes with a chosen row, each primary column keeps its number of live rows, and everything is
 //   undone from a trail of the rows taken out, in reverse.
@@ -43,6 +44,15 @@ class ExactCover {
     // Repeated column numbers count once. Throws std::out_of_range for a column beyond the matrix.
     // A row with no primary column is kept but can never be part of a cover.
     std::size_t AddRow(std::span<const int> primary, std::span<const int> secondary = {});
+
+    // Which primary columns lie side by side (the cells of a board): for each primary column, the
+    // columns next to it, and -1 for each side that faces none (the edge of the board, a stone). With
+    // it, a count to a limit beyond 64 primary columns also runs rounds that try first the rows of a
+    // branch that touch the most covered columns and sides facing none: rows that pack tightly
+    // against what is laid leave fewer pockets that no piece left can fill. Only the order of the
+    // search changes, never what it counts. Throws std::invalid_argument unless there is one entry
+    // per primary column, std::out_of_range for a column beyond the matrix.
+    void SetNeighbours(std::vector<std::vector<int>> neighbours);
 
     std::size_t PrimaryColumns() const { return primaryCount_; }
     std::size_t SecondaryColumns() const { return capacities_.size(); }
@@ -96,6 +106,11 @@ class ExactCover {
     // The same engine over K words of primary columns, for matrices of 65 to 256 of them. Its sets
     // are made from the row lists when a search starts.
     void PrepareWide(bool widestFirst);
+    // What each entry touches, for the orders that try the rows packing tightest first.
+    void PrepareTouch();
+    // The entries of one branch in the order it tries them, from `first` on in wideBranch_.
+    template <std::size_t K>
+    void OrderBranch(std::size_t first, const std::uint64_t* covered);
     template <std::size_t K>
     void SearchWide();
     void WideCover();
@@ -230,22 +245,41 @@ class ExactCover {
     // States searched to no cover, so that a branch reaching one again ends at once: a state is the
     // covered columns and, in one word, how much of each secondary column is used (a field per
     // column, wideUseCode_ per entry adds its row's share), whether a flagged row is chosen, and a
-    // mark that the slot is taken. One state per slot, the last one kept.
+    // mark that the slot is taken. One state per slot, the last one kept. It grows with the search
+    // up to 2^18 slots (6 MB at 128 columns): with several orders, each one meets the dead ends of
+    // the others, and on four 127-cell boards a table four times larger cut their rows by 0 to 36%.
     static constexpr int kMemoUseBits = 61;
     static constexpr std::uint64_t kMemoNeededBit = std::uint64_t{1} << 62;
     static constexpr std::uint64_t kMemoTaken = std::uint64_t{1} << 63;
     static constexpr std::size_t kMemoFirstSlots = 1024;
-    static constexpr std::size_t kMemoMaxSlots = std::size_t{1} << 16;
+    static constexpr std::size_t kMemoMaxSlots = std::size_t{1} << 18;
     std::size_t memoSlots_ = kMemoFirstSlots;
     static constexpr std::uint64_t kMemoMinNodes = 4;
     bool memoUsable_ = false;
     std::vector<std::uint64_t> wideUseCode_;
     std::vector<std::uint64_t> memo_;
     std::uint64_t usedCode_ = 0;
-    // Rounds of the wide engine on the two orders of rows (see SearchWide): the rows a round may
-    // try, the first round's; the covers of the order running, and the distinct ones of both.
+    // Rounds of the wide engine on its orders of rows (see SearchWide): the rows a round may try,
+    // the first round's; the covers of the order running, and the distinct ones of them all.
     static constexpr std::uint64_t kFirstRoundNodes = 4096;
     bool wideWidestFirst_ = false;
+    // How a round tries a branch's rows: widest first or as added, and then, when tightFirst, the
+    // ones touching the most first (see SetNeighbours); and whether only in the first round.
+    struct WideOrder {
+        bool widestFirst;
+        bool tightFirst;
+        bool firstRoundOnly;
+    };
+    bool wideTightFirst_ = false;
+    // The neighbours as given; made from them by PrepareTouch: per primary column the columns next
+    // to it (K words each), per entry the sides of its columns that face none.
+    std::vector<std::vector<int>> neighbours_;
+    std::vector<std::uint64_t> wideNeighbours_;
+    std::vector<int> wideEdges_;
+    bool touchReady_ = false;
+    // The branches being tried, level after level: each entry in the low half, what orders it in
+    // the high half.
+    std::vector<std::uint64_t> wideBranch_;
     bool portfolio_ = false;
     std::uint64_t roundEnd_ = 0;  // 0: no round budget
     bool roundOut_ = false;

@@ -165,6 +165,15 @@ LevelSolveResult SolveLevel(const LevelLayout& layout, const SolveOptions& optio
         for (std::size_t p : groups[g].members) groupOf[p] = static_cast<int>(g);
     }
     ExactCover cover(matrix.cells.size(), capacities);
+    if (matrix.cells.size() > 64) {
+        // A board beyond one word of cells is searched with rounds that lay pieces tight against
+        // what is covered and against the edge (a stone is an edge too).
+        const CellIndex index(matrix.cells);
+        std::vector<std::vector<int>> neighbours(matrix.cells.size());
+        for (std::size_t c = 0; c < matrix.cells.size(); ++c)
+            for (GridCoord n : GetNeighbours(matrix.cells[c])) neighbours[c].push_back(index.Find(n));
+        cover.SetNeighbours(std::move(neighbours));
+    }
     std::vector<const LevelMatrix::Row*> rowOf;
     std::vector<std::uint8_t> decoyRow;
     for (const LevelMatrix::Row& row : matrix.rows) {

@@ -176,6 +176,12 @@ TEST_P(ExactCoverEngines, EdgeCasesOfTheMatrix) {
     EXPECT_THROW(twice.AddRow(first, beyond), std::out_of_range);
     const int negative[] = {-1};
     EXPECT_THROW(twice.AddRow(negative), std::out_of_range);
+    // Neighbours: one list per primary column, each a column of the matrix or -1 for none.
+    EXPECT_THROW(twice.SetNeighbours({}), std::invalid_argument);
+    EXPECT_THROW(twice.SetNeighbours({{1}}), std::out_of_range);
+    EXPECT_THROW(twice.SetNeighbours({{-2}}), std::out_of_range);
+    twice.SetNeighbours({{-1, 0}});
+    EXPECT_EQ(twice.Search(With({})).covers, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, ExactCoverEngines, testing::Values(Engine::Bitmask, Engine::Tables),

@@ -261,11 +261,26 @@ TEST(LevelSolver, BoardsOfNinetyOneCellsCountAlikeOnBothEngines) {
     EXPECT_GE(compared, 2);
 }
 
+// The cells next to each cell of a board, as SetNeighbours takes them.
+std::vector<std::vector<int>> BoardNeighbours(const std::vector<GridCoord>& cells) {
+    std::map<std::pair<float, float>, int> at;
+    for (std::size_t i = 0; i < cells.size(); ++i) at[{cells[i].x, cells[i].y}] = static_cast<int>(i);
+    std::vector<std::vector<int>> neighbours(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        for (GridCoord n : GetNeighbours(cells[i])) {
+            const auto it = at.find({n.x, n.y});
+            neighbours[i].push_back(it == at.end() ? -1 : it->second);
+        }
+    return neighbours;
+}
+
 // Boards beyond 64 cells go to the wide bit sets, which try rows widest first and in the order
-// added by turns, in rounds that keep a table of states searched to no cover. Whatever those find,
-// the counts must be the plain search's (the table engine): on the plain matrix, on the matrix where
+// added by turns (and, told which cells lie side by side, the rows that pack tightest first, two
+// ways), in rounds that keep a table of states searched to no cover. Whatever those find, the
+// counts must be the plain search's (the table engine): on the plain matrix, on the matrix where
 // same-shaped pieces share a column with room for them all (a use count of several per column in
-// the table's key), and counting only covers that lay a flagged piece, as the decoy question does.
+// the table's key), and counting only covers that lay a flagged piece, as the decoy question does;
+// each with and without the neighbours.
 TEST(LevelSolver, WideBoardsCountAsThePlainSearchDoes) {
     struct Case {
         const char* name;
@@ -284,6 +299,9 @@ TEST(LevelSolver, WideBoardsCountAsThePlainSearchDoes) {
         // Searches of ten to forty thousand rows: covers found over several rounds, on both orders.
         {"a count to two over rounds", 11, 6, 14, 10, 2},
         {"a count to two over more rounds", 10, 8, 16, 7, 2},
+        // Counted to one more than there are over rounds, where with the neighbours an order that
+        // packs tightest is the one to search to the end: its rounds must have resumed exactly.
+        {"a limit above the count, over rounds", 10, 7, 16, 12, 7},
         // 62 pieces: too many columns for the table's key, which is then not used.
         {"too many pieces for the table", 11, 6, 62, 1, 5},
     };
@@ -319,14 +337,17 @@ TEST(LevelSolver, WideBoardsCountAsThePlainSearchDoes) {
         ExactCover plain = MakeExactCover(matrix);
         const auto expected = count(plain, Engine::Tables, c.limit);
         EXPECT_GE(expected.first, 1u) << c.name;
-        EXPECT_EQ(count(plain, Engine::Bitmask, c.limit), expected) << c.name;
         // Flags on some places of pieces, not on whole pieces: whether one is laid is then not told
         // by the pieces used alone.
         std::vector<std::uint8_t> flagged;
         for (std::size_t r = 0; r < matrix.rows.size(); ++r) flagged.push_back(r % 7 == 0 ? 1 : 0);
-        EXPECT_EQ(count(plain, Engine::Bitmask, c.limit, flagged),
-                  count(plain, Engine::Tables, c.limit, flagged))
-            << c.name;
+        const auto expectedFlagged = count(plain, Engine::Tables, c.limit, flagged);
+        EXPECT_EQ(count(plain, Engine::Bitmask, c.limit), expected) << c.name;
+        EXPECT_EQ(count(plain, Engine::Bitmask, c.limit, flagged), expectedFlagged) << c.name;
+        plain.SetNeighbours(BoardNeighbours(matrix.cells));
+        EXPECT_EQ(count(plain, Engine::Bitmask, c.limit), expected) << c.name << ", neighbours";
+        EXPECT_EQ(count(plain, Engine::Bitmask, c.limit, flagged), expectedFlagged)
+            << c.name << ", neighbours";
 
         // Same-shaped pieces as one column with room for each of them, the rows of the first only.
         std::vector<int> shapeOf(layout.pieces.size());
@@ -350,22 +371,16 @@ TEST(LevelSolver, WideBoardsCountAsThePlainSearchDoes) {
             const int column[] = {shape};
             grouped.AddRow(row.cells, column);
         }
-        EXPECT_EQ(count(grouped, Engine::Bitmask, c.limit), count(grouped, Engine::Tables, c.limit))
-            << c.name;
+        const auto expectedGrouped = count(grouped, Engine::Tables, c.limit);
+        EXPECT_EQ(count(grouped, Engine::Bitmask, c.limit), expectedGrouped) << c.name;
+        grouped.SetNeighbours(BoardNeighbours(matrix.cells));
+        EXPECT_EQ(count(grouped, Engine::Bitmask, c.limit), expectedGrouped) << c.name << ", neighbours";
     }
 }
 
 // The rounds of the wide engine share one budget of rows: maxNodes stops the search there, and so
-// does the cancel flag, whichever round is running.
-TEST(LevelSolver, TheWideRoundsStopAtTheNodeBudgetAndOnCancel) {
-    std::vector<GridCoord> cells;
-    for (int x = 0; x < 11; ++x)
-        for (int y = 0; y < 6; ++y) cells.push_back({static_cast<float>(x), static_cast<float>(y)});
-    SeededDraw draw(10);
-    const auto parts = RandomPartition(cells, 14, [&draw](int n) { return draw(n); });
-    ASSERT_TRUE(parts);
-    ExactCover cover = MakeExactCover(
-        BuildLevelMatrix(ReadLevelLayout({WritePositions(cells), WriteGeneratedPieces(*parts)})));
+// does the cancel flag, whichever round is running (with the neighbours, four orders of them).
+void StopsAtTheBudgetAndOnCancel(ExactCover& cover) {
     ExactCover::Options options;
     options.limit = 2;
     const ExactCover::Result whole = cover.Search(options);
@@ -383,6 +398,23 @@ TEST(LevelSolver, TheWideRoundsStopAtTheNodeBudgetAndOnCancel) {
     const ExactCover::Result cancelled = cover.Search(options);
     EXPECT_TRUE(cancelled.outOfNodes);
     EXPECT_LE(cancelled.nodes, 4096u);
+}
+
+TEST(LevelSolver, TheWideRoundsStopAtTheNodeBudgetAndOnCancel) {
+    std::vector<GridCoord> cells;
+    for (int x = 0; x < 11; ++x)
+        for (int y = 0; y < 6; ++y) cells.push_back({static_cast<float>(x), static_cast<float>(y)});
+    SeededDraw draw(10);
+    const auto parts = RandomPartition(cells, 14, [&draw](int n) { return draw(n); });
+    ASSERT_TRUE(parts);
+    const LevelMatrix matrix =
+        BuildLevelMatrix(ReadLevelLayout({WritePositions(cells), WriteGeneratedPieces(*parts)}));
+    for (const bool neighbours : {false, true}) {
+        SCOPED_TRACE(neighbours ? "with the neighbours" : "plain");
+        ExactCover cover = MakeExactCover(matrix);
+        if (neighbours) cover.SetNeighbours(BoardNeighbours(matrix.cells));
+        StopsAtTheBudgetAndOnCancel(cover);
+    }
 }
 
 TEST(LevelSolver, EveryShippedLevelHasItsDesignedSolutionAmongFewSolutions) {
