@@ -238,15 +238,19 @@ void ExactCover::Unchoose(std::size_t row, std::size_t trailMark) {
     chosen_.pop_back();
 }
 
+void ExactCover::CountCover(std::span<const std::size_t> rows) {
+    ++result_.covers;
+    if (options_->onCover) options_->onCover(rows);
+    if (options_->limit != 0 && result_.covers >= options_->limit) {
+        result_.capped = true;
+        stop_ = true;
+    }
+}
+
 void ExactCover::Descend() {
     if (openCount_ == 0) {
         if (!needOneOf_.empty() && chosenNeeded_ == 0) return;
-        ++result_.covers;
-        if (options_->onCover) options_->onCover(chosen_);
-        if (options_->limit != 0 && result_.covers >= options_->limit) {
-            result_.capped = true;
-            stop_ = true;
-        }
+        CountCover(chosen_);
         return;
     }
     if (!needOneOf_.empty() && chosenNeeded_ == 0 && liveNeeded_ == 0) return;
@@ -290,12 +294,7 @@ bool ExactCover::AnyLive(const std::uint64_t* live, const std::uint64_t* rows) c
 void ExactCover::DescendMasks(std::size_t depth, std::uint64_t covered) {
     if (covered == allPrimary_) {
         if (!needOneOf_.empty() && chosenNeeded_ == 0) return;
-        ++result_.covers;
-        if (options_->onCover) options_->onCover(std::span<const std::size_t>(maskChosen_, depth));
-        if (options_->limit != 0 && result_.covers >= options_->limit) {
-            result_.capped = true;
-            stop_ = true;
-        }
+        CountCover(std::span<const std::size_t>(maskChosen_, depth));
         return;
     }
     const std::size_t words = words_;
@@ -832,12 +831,7 @@ void ExactCover::SearchWide() {
 void ExactCover::WideCover() {
     ++runCovers_;
     if (!portfolio_) {
-        ++result_.covers;
-        if (options_->onCover) options_->onCover(chosen_);
-        if (options_->limit != 0 && result_.covers >= options_->limit) {
-            result_.capped = true;
-            stop_ = true;
-        }
+        CountCover(chosen_);
         return;
     }
     // Rounds may find the same cover again: it is known by its rows, in increasing order.

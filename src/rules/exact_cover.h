@@ -98,6 +98,8 @@ class ExactCover {
     void Kill(std::size_t row);
     void Choose(std::size_t row);
     void Unchoose(std::size_t row, std::size_t trailMark);
+    // A cover found: counted, handed to the caller, and the search stopped at the limit.
+    void CountCover(std::span<const std::size_t> rows);
     void Descend();
     // The bitmask engine.
     void SearchMasks();
