@@ -1,26 +1,16 @@
 // One copy of the game per browser profile and origin: a second tab is refused with a message before
 // it reads or writes the saved data, as long as the first one lives, and the tab that dies (closed or
 // crashed) leaves the game to the next one.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {site, launch, newPage, open, probe} from './browser.mjs';
+import {sharedBrowser, newPage, open, probe} from './browser.mjs';
 
-let served, browser;
-
-before(async () => {
-  served = await site();
-  browser = await launch(served.profile);
-});
-
-after(async () => {
-  await browser?.close();
-  served?.close();
-});
+const shared = sharedBrowser();
 
 // A second tab of the game: refused, with the message on the page, and nothing of the store opened.
 async function refusedTab() {
-  const page = await newPage(browser);
-  await page.goto(served.address);
+  const page = await newPage(shared.browser);
+  await page.goto(shared.site.address);
   await page.heard('hexfill: refused, the game is open in another tab');
   const seen = await page.evaluate(() => ({
     message: document.getElementById('status')?.textContent,
@@ -34,7 +24,7 @@ async function refusedTab() {
 }
 
 test('a second tab is refused while the first plays; closing or crashing the first frees the game', async () => {
-  const first = await open(browser, served.address);
+  const first = await open(shared.browser, shared.site.address);
   assert.equal((await probe(first)).title, 'Beginner - 1');
   const second = await refusedTab();
   assert.ok(!second.said.some((t) => t.includes('hexfill: first frame')));
@@ -43,7 +33,7 @@ test('a second tab is refused while the first plays; closing or crashing the fir
 
   // Closed: the refused tab, reloaded, gets the game.
   await first.close();
-  await second.goto(served.address);
+  await second.goto(shared.site.address);
   await second.heard('hexfill: first frame', 60000);
   assert.equal((await probe(second)).store.saving, true);
 
@@ -53,7 +43,7 @@ test('a second tab is refused while the first plays; closing or crashing the fir
   const crashed = new Promise((resolve) => second.once('error', resolve));
   session.send('Page.crash').catch(() => {});  // never answered: the renderer is gone
   await crashed;
-  await third.goto(served.address);
+  await third.goto(shared.site.address);
   await third.heard('hexfill: first frame', 60000);
   assert.equal((await probe(third)).title, 'Beginner - 1');
 });

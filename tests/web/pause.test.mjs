@@ -1,21 +1,11 @@
 // A page in the background is a paused game, as a phone's app sent to the background is: hidden, it
 // saves (the store and the analytics log reach IndexedDB), goes silent and runs no frame; shown
 // again, it sounds and plays on.
-import {test, before, after} from 'node:test';
+import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {site, launch, open, probe, until, setShown} from './browser.mjs';
+import {sharedBrowser, open, probe, until, setShown} from './browser.mjs';
 
-let served, browser;
-
-before(async () => {
-  served = await site();
-  browser = await launch(served.profile);
-});
-
-after(async () => {
-  await browser?.close();
-  served?.close();
-});
+const shared = sharedBrowser();
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -46,7 +36,7 @@ const keptOnIndexedDB = (page, names) => page.evaluate((files) => new Promise((r
 }), names);
 
 test('a hidden page saves, goes silent and sleeps; shown again it sounds and plays on', async () => {
-  const page = await open(browser, served.address);
+  const page = await open(shared.browser, shared.site.address);
   // The first touch lets sound start.
   await page.heard('hexfill: audio suspended');
   await page.touchscreen.tap(195, 20);
