@@ -53,11 +53,31 @@ class AutoplayTest : public ::testing::Test {
     }
 };
 
+// Whether `got` is the events of `recorded` with those logged before the analytics service was ready
+// (some first part of them) sent later, after its start-up: each part keeps its own order, but
+// events logged while the held ones are still being sent, one a frame, go out before them.
+bool HeldEventsMayComeLater(const std::vector<std::string>& got, const std::vector<std::string>& recorded) {
+    if (got.size() != recorded.size()) return false;
+    const size_t n = recorded.size();
+    for (size_t held = 0; held <= n; ++held) {
+        // merged[i][j]: the first i + j events received are the first i held ones and the first j others.
+        std::vector<std::vector<char>> merged(held + 1, std::vector<char>(n - held + 1, 0));
+        merged[0][0] = 1;
+        for (size_t i = 0; i <= held; ++i)
+            for (size_t j = 0; j <= n - held; ++j) {
+                if (i > 0 && merged[i - 1][j] && got[i + j - 1] == recorded[i - 1]) merged[i][j] = 1;
+                if (j > 0 && merged[i][j - 1] && got[i + j - 1] == recorded[held + j - 1]) merged[i][j] = 1;
+            }
+        if (merged[held][n - held]) return true;
+    }
+    return false;
+}
+
 std::string Level(int world, int level, const char* what) {
     return "World_" + std::to_string(world) + "_Level_" + std::to_string(level) + "_" + what;
 }
 
-TEST_F(AutoplayTest, PlaysTwelveLevelsFromANewSaveAndTheCollectorGetsEveryEventInOrder) {
+TEST_F(AutoplayTest, PlaysTwelveLevelsFromANewSaveAndTheCollectorGetsEveryEvent) {
     hexfill::test::TestHttpServer collector;
     const ProgramResult run = Autoplay(12, {{"HEXFILL_ANALYTICS_URL", collector.Url("/collect")}});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -94,7 +114,9 @@ TEST_F(AutoplayTest, PlaysTwelveLevelsFromANewSaveAndTheCollectorGetsEveryEventI
     // A wrong drop now and then counts as a move: some level took more moves than others of its size.
     EXPECT_NE(lines[0]["moves"], lines[1]["moves"]);
 
-    // The collector has every recorded event, in the order recorded, the next level's start included.
+    // The collector has every recorded event, the next level's start included, in the order recorded
+    // but for the ones held until the service was ready, which may come after the first events sent
+    // straight to it (a quick machine can clear a level in the second the held ones wait).
     std::vector<std::string> received;
     for (const hexfill::test::ReceivedRequest& r : collector.Requests())
         if (r.target == "/collect") {
@@ -103,7 +125,7 @@ TEST_F(AutoplayTest, PlaysTwelveLevelsFromANewSaveAndTheCollectorGetsEveryEventI
         }
     const std::vector<std::string> recorded = RecordedEvents();
     EXPECT_EQ(recorded.size(), 12u * 3 + 1);
-    EXPECT_EQ(received, recorded);
+    EXPECT_TRUE(HeldEventsMayComeLater(received, recorded)) << ::testing::PrintToString(received);
 
     // The next run goes on where this one stopped, with the progress it saved.
     const ProgramResult again = Autoplay(2);
